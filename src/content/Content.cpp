@@ -1,0 +1,2 @@
+// Authored content lands here (scene builders, templates, meshes, sounds, data loading).
+namespace lr::content {}

@@ -1,0 +1,306 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/store/MemoryStore.h"
+
+namespace lr::platform {
+
+World::World(std::uint64_t seed) : random(seed), store(std::make_unique<MemoryStore>()) {
+    scenes.world = this;
+    app.log = &log;
+}
+
+World::~World() {
+    for (auto& f : onTeardown) f();
+    // Behaviours are torn down with their objects; OnDestroy is not sent on teardown because
+    // it may reach into other objects that are already gone.
+    tearingDown = true;
+    roots.clear();
+    systems.clear();
+}
+
+WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
+    systems.push_back(std::move(system));
+    return *systems.back();
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *obj;
+    if (parent) {
+        obj->parentPtr = parent;
+        parent->children.push_back(std::move(obj));
+    } else {
+        AddRoot(std::move(obj));
+    }
+    return ref;
+}
+
+void World::AddRoot(std::unique_ptr<SceneObject> obj) {
+    obj->parentPtr = nullptr;
+    roots.push_back(std::move(obj));
+}
+
+std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& obj) {
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == &obj; });
+    std::unique_ptr<SceneObject> out = std::move(*it);
+    roots.erase(it);
+    return out;
+}
+
+void World::BeginCreateBatch() { createBatches.emplace_back(); }
+
+void World::EndCreateBatch() {
+    std::vector<Behaviour*> batch = std::move(createBatches.back());
+    createBatches.pop_back();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Behaviour* b = batch[i];
+        if (b && b->owner) CreateIfReady(*b);
+    }
+}
+
+void World::RegisterBehaviour(Behaviour& b) {
+    behaviours.push_back(&b);
+    ++liveBehaviours;
+    if (!createBatches.empty())
+        createBatches.back().push_back(&b);
+    else
+        CreateIfReady(b);
+}
+
+void World::UnregisterBehaviour(Behaviour& b) {
+    auto it = std::find(behaviours.begin(), behaviours.end(), &b);
+    if (it != behaviours.end()) {
+        *it = nullptr;
+        --liveBehaviours;
+        behavioursDirty = true;
+    }
+    for (auto& batch : createBatches)
+        for (auto& p : batch)
+            if (p == &b) p = nullptr;
+}
+
+void World::CreateIfReady(Behaviour& b) {
+    if (!b.owner->activeInHierarchy()) return;
+    if (!b.isCreated) {
+        b.isCreated = true;
+        b.OnCreate();
+    }
+    if (b.enabled && !b.isEnabledNotified && b.owner->activeInHierarchy()) {
+        b.isEnabledNotified = true;
+        b.OnEnable();
+    }
+}
+
+SceneObject* World::Clone(const ObjectTemplate& tmpl, SceneObject* parent) {
+    if (!tmpl) {
+        log.Error("Clone: the template '" + tmpl.name + "' is empty");
+        return nullptr;
+    }
+    BeginCreateBatch();
+    SceneObject& root = CreateObject(tmpl.name, parent);
+    tmpl.build(root);
+    EndCreateBatch();
+    return &root;
+}
+
+SceneObject* World::Clone(const ObjectTemplate& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                          SceneObject* parent) {
+    if (!tmpl) {
+        log.Error("Clone: the template '" + tmpl.name + "' is empty");
+        return nullptr;
+    }
+    BeginCreateBatch();
+    SceneObject& root = CreateObject(tmpl.name, parent);
+    tmpl.build(root);
+    root.transform.SetPosition(position);
+    root.transform.SetRotation(rotation);
+    EndCreateBatch();
+    return &root;
+}
+
+namespace {
+SceneObject* FindActive(const SceneObject& o, std::string_view name, bool byTag) {
+    if (!o.activeSelf() || o.destroyed()) return nullptr;
+    if ((byTag ? o.tag : o.name) == name) return const_cast<SceneObject*>(&o);
+    for (const auto& c : o.Children())
+        if (auto* f = FindActive(*c, name, byTag)) return f;
+    return nullptr;
+}
+void CollectTagged(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (o.tag == tag) out.push_back(const_cast<SceneObject*>(&o));
+    for (const auto& c : o.Children()) CollectTagged(*c, tag, out);
+}
+}  // namespace
+
+SceneObject* World::Find(std::string_view name) const {
+    for (const auto& r : roots)
+        if (auto* f = FindActive(*r, name, false)) return f;
+    return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& r : roots)
+        if (auto* f = FindActive(*r, tag, true)) return f;
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    for (const auto& r : roots) CollectTagged(*r, tag, out);
+}
+
+void World::SendApplicationPause(bool paused) {
+    app.isFocused = !paused;
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->isCreated && b->owner->activeInHierarchy()) b->OnApplicationPause(paused);
+    }
+}
+
+void World::FixedStep() {
+    time.inFixedStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->isStarted && b->isActiveAndEnabled()) b->OnFixedUpdate();
+    }
+    for (auto& s : systems) s->OnFixedStep(*this, time.fixedDeltaTime);
+    time.fixedTime += time.fixedDeltaTime;
+    time.inFixedStep = false;
+}
+
+// One frame:
+//  1. input is sampled;
+//  2. Start of behaviours that became active and enabled and have not started;
+//  3. fixed steps (FixedUpdate, physics, contacts) while the accumulator holds one;
+//  4. Update;  5. staged routines;  6. animation controllers and effects;  7. LateUpdate;
+//  8. rendering and the debug overlay;  9. deferred destroys, then a requested scene load.
+void World::Tick(float realDt) {
+    if (realDt < 0) realDt = 0;
+    time.realtimeSinceStartup += realDt;
+    time.unscaledDeltaTime = std::min(realDt, time.maximumDeltaTime);
+    time.unscaledTime += time.unscaledDeltaTime;
+    const float frameDt = time.unscaledDeltaTime * time.timeScale;
+    time.deltaTime = frameDt;
+    time.time += frameDt;
+    ++time.frameCount;
+
+    input.BeginFrame(time.realtimeSinceStartup);
+
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->isCreated && !b->isStarted && b->isActiveAndEnabled()) {
+            b->isStarted = true;
+            b->OnStart();
+        }
+    }
+
+    if (time.fixedDeltaTime > 0) {
+        fixedAccumulator += frameDt;
+        // A tiny tolerance keeps 1/50 s steps from slipping a frame on float round-off.
+        while (fixedAccumulator + 1e-7 >= time.fixedDeltaTime) {
+            fixedAccumulator -= time.fixedDeltaTime;
+            FixedStep();
+        }
+        if (fixedAccumulator < 0) fixedAccumulator = 0;
+    }
+    time.deltaTime = frameDt;
+
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->isStarted && b->isActiveAndEnabled()) b->OnUpdate();
+    }
+
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && !b->routines.empty()) b->ResumeRoutines();
+    }
+
+    for (auto& s : systems) s->OnAnimate(*this);
+
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->isStarted && b->isActiveAndEnabled()) b->OnLateUpdate();
+    }
+
+    for (auto& s : systems) s->OnRender(*this);
+    if (debugGui && app.isDebugBuild) {
+        for (std::size_t i = 0; i < behaviours.size(); ++i) {
+            Behaviour* b = behaviours[i];
+            if (b && b->isStarted && b->isActiveAndEnabled()) b->OnDebugGui(*debugGui);
+        }
+    }
+
+    ProcessDestroys();
+    if (scenes.loadPending()) FlushSceneLoad();
+    if (behavioursDirty) {
+        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+        behavioursDirty = false;
+    }
+}
+
+void World::DestroyNow(SceneObject& obj) {
+    if (obj.parentPtr) {
+        auto& siblings = obj.parentPtr->children;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &obj; });
+        if (it != siblings.end()) {
+            std::unique_ptr<SceneObject> doomed = std::move(*it);
+            siblings.erase(it);
+            doomed.reset();
+        }
+    } else {
+        auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == &obj; });
+        if (it != roots.end()) {
+            std::unique_ptr<SceneObject> doomed = std::move(*it);
+            roots.erase(it);
+            doomed.reset();
+        }
+    }
+}
+
+void World::ProcessDestroys() {
+    while (!destroyQueue.empty()) {
+        std::vector<SceneObject*> queue = std::move(destroyQueue);
+        destroyQueue.clear();
+        // An object whose ancestor is also queued goes with the ancestor.
+        for (SceneObject* o : queue) {
+            bool ancestorQueued = false;
+            for (SceneObject* p = o->parentPtr; p; p = p->parentPtr)
+                if (p->destroyPending) ancestorQueued = true;
+            if (!ancestorQueued) DestroyNow(*o);
+        }
+    }
+}
+
+void World::FlushSceneLoad() {
+    if (!scenes.loadPending()) return;
+    const int index = scenes.pendingIndex;
+    scenes.pendingIndex = -1;
+    LoadScene(index);
+}
+
+void World::LoadScene(int buildIndex) {
+    const SceneManager::Entry* entry = scenes.FindEntry(buildIndex);
+    if (!entry) {
+        log.Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+        return;
+    }
+    // Everything not marked to survive goes, in reverse creation order.
+    for (std::size_t i = roots.size(); i-- > 0;) {
+        if (i >= roots.size() || roots[i]->persistent) continue;
+        std::unique_ptr<SceneObject> doomed = std::move(roots[i]);
+        roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+        doomed.reset();
+    }
+    destroyQueue.clear();
+    scenes.activeIndex = buildIndex;
+    ++scenes.loads;
+    for (auto& s : systems) s->OnSceneLoaded(*this);
+    BeginCreateBatch();
+    entry->build(*this);
+    EndCreateBatch();
+}
+
+}  // namespace lr::platform

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/core/DebugGui.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/WorldSystem.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+
+namespace lr::platform {
+
+// One game world: its clocks, random generator, log, input, store, scenes, objects and engine
+// systems. The engine keeps no other global state, so tests build as many worlds as they like.
+class World {
+public:
+    Time time;
+    Random random;
+    Log log;
+    Input input;
+    Application app;
+    SceneManager scenes;
+    std::unique_ptr<SettingsStore> store;
+    // The overlay drawn each frame in development builds (nullptr: none).
+    DebugGui* debugGui = nullptr;
+
+    explicit World(std::uint64_t seed = 1);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // One frame of the world; see the .cpp for the exact order.
+    void Tick(float realDt);
+    // Runs a requested scene load now (program start, tests).
+    void FlushSceneLoad();
+    void SendApplicationPause(bool paused);
+
+    // A root object of the active scene, created active.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Builds the template's tree (under parent when given, keeping the template's local
+    // placement), then creates its behaviours.
+    SceneObject* Clone(const ObjectTemplate& tmpl, SceneObject* parent = nullptr);
+    SceneObject* Clone(const ObjectTemplate& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                       SceneObject* parent = nullptr);
+
+    // Active objects only, as a game engine's global look-ups.
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& r : roots)
+            if (auto* t = r->GetInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& r : roots) r->GetAllInChildren<T>(out, includeInactive);
+    }
+
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots; }
+    std::size_t BehaviourCount() const { return liveBehaviours; }
+
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T, class... Args>
+    T& GetOrAddSystem(Args&&... args) {
+        if (auto* t = GetSystem<T>()) return *t;
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systems.push_back(std::move(s));
+        return ref;
+    }
+    WorldSystem& AddSystem(std::unique_ptr<WorldSystem> system);
+
+    // Behaviours created inside a batch get OnCreate when the batch closes, after the whole
+    // tree and its references are authored.
+    void BeginCreateBatch();
+    void EndCreateBatch();
+
+    // Called when the world is torn down (the game clears its static access point).
+    std::vector<std::function<void()>> onTeardown;
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+
+    void RegisterBehaviour(Behaviour& b);
+    void UnregisterBehaviour(Behaviour& b);
+    void CreateIfReady(Behaviour& b);
+    void AddRoot(std::unique_ptr<SceneObject> obj);
+    std::unique_ptr<SceneObject> TakeRoot(SceneObject& obj);
+    void DestroyNow(SceneObject& obj);
+    void ProcessDestroys();
+    void LoadScene(int buildIndex);
+    void FixedStep();
+
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::vector<Behaviour*> behaviours;  // creation order; nullptr marks removed entries
+    std::size_t liveBehaviours = 0;
+    bool behavioursDirty = false;
+    std::vector<std::vector<Behaviour*>> createBatches;
+    std::vector<SceneObject*> destroyQueue;
+    std::vector<std::unique_ptr<WorldSystem>> systems;
+    double fixedAccumulator = 0;
+    bool tearingDown = false;
+};
+
+}  // namespace lr::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/store/SettingsStore.h"
+
+namespace lr::platform {
+
+// The store where a file adds nothing (most tests), and the fallback when the profile file
+// cannot be opened.
+class MemoryStore : public SettingsStore {
+public:
+    int GetInt(std::string_view key, int defaultValue = 0) override;
+    void SetInt(std::string_view key, int value) override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) override;
+    void DeleteKey(std::string_view key) override;
+
+private:
+    std::map<std::string, std::variant<int, std::string>, std::less<>> values;
+};
+
+}  // namespace lr::platform
