@@ -1,12 +1,14 @@
 // Frames per second of the GLES3 renderer at phone resolution in whatever GL the machine has
 // (Mesa's software rasteriser on CI), and the draw calls per frame.
 //   bench_render [--png=FILE] [--seconds=S] [benchmark flags]
+//   bench_render --window [lanerush window options]   shows the measured scene in a window
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/WindowRunner.h"
 #include "content/Look.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/core/World.h"
@@ -60,6 +62,20 @@ BENCHMARK(BM_RenderShowcase)->Args({1080, 1920})->Args({540, 960})->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--window") == 0) {
+        std::string error;
+        auto options = lr::app::ParseOptions(argc - 1, argv + 1, error);
+        if (!options) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        return lr::app::RunWindowWith(*options, [](const lr::app::Options& o) {
+            auto world = std::make_unique<lr::platform::World>(o.seed.value_or(7));
+            world->app.isDebugBuild = o.dev;
+            lr::content::look::BuildShowcase(*world);
+            return world;
+        });
+    }
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0)
