@@ -163,11 +163,14 @@ Controller& Controller::Entry(std::string stateName) {
 }
 
 Controller& Controller::Transition(std::string from, std::string to) {
-    if (from.empty()) {
-        def.problems.push_back("a transition to '" + to + "' has no source state");
-        from = "?";
-    }
     PendingTransition t;
+    if (from.empty()) {
+        std::string problem = "a transition to '";
+        problem += to;
+        problem += "' has no source state; it is left out";
+        def.problems.push_back(std::move(problem));
+        t.leftOut = true;
+    }
     t.from = std::move(from);
     t.to = std::move(to);
     transitions.push_back(std::move(t));
@@ -228,6 +231,7 @@ std::shared_ptr<const ControllerDefinition> Controller::Build() const {
     if (d.states.empty()) d.problems.push_back("it has no states");
 
     for (const PendingTransition& p : transitions) {
+        if (p.leftOut) continue;
         AnimTransition t;
         t.from = p.from.empty() ? AnimTransition::AnyState : d.FindState(p.from);
         t.to = d.FindState(p.to);

@@ -126,6 +126,7 @@ private:
         bool hasExitTime = false;
         float exitTime = 0;
         float duration = 0;
+        bool leftOut = false;  // kept so that its refinements do not land on another one
     };
 
     void Declare(const std::string& name, AnimParameter::Kind kind, bool defaultValue, bool setDefault);
