@@ -334,7 +334,7 @@ TEST_F(AnimFixture, RealTimeControllersMoveWhileTheGameIsPaused) {
     EXPECT_TRUE(game->IsState("Left"));
 }
 
-TEST_F(AnimFixture, DisabledOrInactiveControllerFreezes) {
+TEST_F(AnimFixture, DisabledControllerFreezes) {
     Make(Lanes());
     anim->SetTrigger("Left");
     Frames(4);
@@ -346,13 +346,32 @@ TEST_F(AnimFixture, DisabledOrInactiveControllerFreezes) {
     anim->enabled = true;
     Frames(4);
     EXPECT_FLOAT_EQ(car->transform.localPosition.x, -1.5f);
-
-    car->SetActive(false);
-    Frames(30);
-    EXPECT_TRUE(anim->IsInTransition());
-    car->SetActive(true);
     Frames(8);
     EXPECT_TRUE(anim->IsState("Left"));
+}
+
+TEST_F(AnimFixture, ReactivatedObjectStartsOverUnlessItKeepsItsState) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Make(anim::Controller("Coin")
+                 .State("Idle", anim::Clip().Scale(1, 1, 1))
+                 .State("Collected", anim::Clip().Scale(0, 0, 0))
+                 .Transition("Idle", "Collected").WhenBool("collected", true)
+                 .Build());
+        anim->keepStateWhenInactive = keep;
+        anim->SetBool("collected", true);
+        Frames(2);
+        ASSERT_TRUE(anim->IsState("Collected"));
+        car->SetActive(false);
+        Frames(5);  // an inactive object's controller does not advance
+        EXPECT_TRUE(anim->IsState("Collected"));
+        car->SetActive(true);
+        EXPECT_EQ(anim->IsState("Idle"), !keep);
+        EXPECT_EQ(anim->GetBool("collected"), keep);
+        EXPECT_EQ(car->transform.localScale.x, keep ? 0.0f : 1.0f);
+        car->Destroy();
+        Frames(1);
+    }
 }
 
 TEST_F(AnimFixture, PropertiesNoClipAnimatesAreLeftAlone) {

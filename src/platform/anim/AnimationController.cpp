@@ -67,12 +67,15 @@ AnimationController::~AnimationController() {
 void AnimationController::OnCreate() { Bind(); }
 
 void AnimationController::OnEnable() {
+    if (wasDeactivated && !keepStateWhenInactive && bound) Rebind();
+    wasDeactivated = false;
     if (registeredWith) return;
     registeredWith = &world().GetOrAddSystem<AnimationSystem>();
     registeredWith->Register(*this);
 }
 
 void AnimationController::OnDisable() {
+    wasDeactivated = true;
     if (!registeredWith) return;
     registeredWith->Unregister(*this);
     registeredWith = nullptr;

@@ -23,8 +23,10 @@ class SceneObject;
 // clip of the moment animates are left as they are, so code may move them freely.
 //
 // Triggers latch until a transition consumes them or ResetTrigger. Transitions are checked
-// once per frame while no transition plays, so a trigger set during a transition waits for it
-// to end. Unknown parameter and state names log a warning and are ignored.
+// once per frame, before the clips advance, while no transition plays: a trigger set during a
+// transition waits for it to end. A blend lerps positions, scales, colours and fields of view,
+// slerps rotations, and flips active flags half way. Unknown parameter and state names log a
+// warning and are ignored.
 class AnimationController : public Behaviour {
 public:
     // authored
@@ -33,6 +35,10 @@ public:
     float speed = 1;
     // Advance on unscaled real time: screens that move while the game is paused.
     bool useRealTime = false;
+    // An object that is deactivated and activated again starts over from the entry state with
+    // the parameters' starting values (a pooled pickup comes back spinning, not collected);
+    // true resumes where it stopped instead. Clearing `enabled` only freezes, either way.
+    bool keepStateWhenInactive = false;
 
     AnimationController() = default;
     explicit AnimationController(std::shared_ptr<const ControllerDefinition> def) : definition(std::move(def)) {}
@@ -125,7 +131,7 @@ private:
     std::vector<std::uint8_t> warnedUnbound;  // per event index
     std::vector<int> pendingEvents;         // fired this frame, dispatched after the pose
     AnimationSystem* registeredWith = nullptr;
-    bool reportedProblems = false;
+    bool wasDeactivated = false;
 };
 
 }  // namespace lr::platform
