@@ -219,18 +219,21 @@ TEST_F(StoreFixture, ValuesWrittenBeforeAKillSurvive) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    // Reports still in the pipe were written before the kill too.
+    for (int ack = 0; read(acks[0], &ack, sizeof ack) == sizeof ack;) acked = ack;
     close(acks[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
     ASSERT_GE(acked, 200);
 
     auto store = Open();
     ASSERT_TRUE(store);
-    // The child may have finished a write or two after its last report, never fewer.
+    // Every reported write is there; the kill may also have fallen after the next set returned
+    // but before its report.
     const int coins = store->GetInt("coins");
-    EXPECT_GE(coins, acked);
-    EXPECT_LE(coins, acked + 2);
+    EXPECT_TRUE(coins == acked || coins == acked + 1) << coins << " after " << acked << " reported writes";
     const int last = std::stoi(store->GetString("last", "0"));
     EXPECT_TRUE(last == coins || last == coins - 1) << last << " vs " << coins;
+    EXPECT_GE(last, acked);
 }
 
 TEST_F(StoreFixture, ASaveThatCannotTakeTheLockIsLoggedWithKeyAndFile) {
