@@ -13,6 +13,9 @@ namespace lr::content {
 // lifetime (the same pointer on every call). nullptr for a name the library does not know.
 std::shared_ptr<const platform::SoundClip> SynthesizedClip(std::string_view name);
 
+// Renders the sound anew, bypassing the cache (benchmarks); an empty clip for unknown names.
+platform::SoundClip RenderSynthesized(std::string_view name);
+
 // The names SynthesizedClip knows: the effects, then the songs.
 std::vector<std::string> SynthesizedNames();
 // The songs among them ("Menu Theme", "Game Theme", "Game Theme 2", "Garage Theme").

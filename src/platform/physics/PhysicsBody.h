@@ -8,6 +8,9 @@ namespace lr::platform {
 
 class BoxCollider;
 class PhysicsWorld;
+namespace detail {
+struct ColliderEntry;
+}
 
 // Makes the BoxCollider on the same object a moving body. Kinematic: the body follows the
 // object's transform (moved by code, an animation or a parent) and pushes dynamic bodies.
@@ -49,6 +52,8 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // The simulated entry of the body's collider after applying pending field changes.
+    detail::ColliderEntry* Current() const;
     PhysicsWorld* physics = nullptr;
     // Held while the body is out of the simulation (inactive object, kinematic).
     glm::vec3 heldVelocity{0.0f};
