@@ -157,8 +157,9 @@ TEST_F(AnimFixture, ZeroSpeedHoldsTheControllerWherever) {
 TEST_F(AnimFixture, BooleanConditionsFollowTheValue) {
     Make(anim::Controller("Alert")
              .Bool("Show")
-             .State("Move Away", anim::Clip().Position(0, -2000, 0))
              .State("Shown", anim::Clip().Position(0, 0, 0))
+             .State("Move Away", anim::Clip().Position(0, -2000, 0))
+             .Entry("Move Away")
              .Transition("Move Away", "Shown").WhenBool("Show", true).Duration(0.5f)
              .Transition("Shown", "Move Away").WhenBool("Show", false).Duration(0.5f)
              .Build());
@@ -279,16 +280,23 @@ TEST_F(AnimFixture, ClipEventsFireOncePerPass) {
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(AnimFixture, UnboundEventWarnsOnceAndBindingLaterWorks) {
+namespace {
+struct Receiver : Behaviour {
     int calls = 0;
+    void CollectAnimationDone() { ++calls; }
+};
+}  // namespace
+
+TEST_F(AnimFixture, UnboundEventWarnsOnceAndBindingLaterWorks) {
     Make(anim::Controller("Pickup").State("Spin", anim::Clip().Loop().Length(0.25f).Event(0.125f, "Done")).Build());
+    auto& receiver = car->Add<Receiver>();
     const int before = Warnings();
     Frames(64);
     EXPECT_EQ(Warnings() - before, 1);
     EXPECT_TRUE(w->log.Contains("Done"));
-    anim->BindEvent("Done", [&] { ++calls; });
+    anim->BindEvent("Done", receiver, &Receiver::CollectAnimationDone);
     Frames(16);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(receiver.calls, 1);
     EXPECT_EQ(Warnings() - before, 1);
 }
 

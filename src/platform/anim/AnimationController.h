@@ -68,8 +68,15 @@ public:
     // Jumps to the state's start, cancelling a playing transition, and applies its pose now.
     void Play(std::string_view stateName);
 
-    // The operation a clip event of this name calls. Re-binding replaces it.
+    // The operation a clip event of this name calls, after the frame's pose is applied.
+    // Re-binding replaces it; an event that fires with nothing bound logs one warning.
     void BindEvent(std::string eventName, std::function<void()> action);
+    // BindEvent("OnFadeIn", fader, &Fader::OnFadeIn). The receiver must outlive the controller
+    // (a behaviour of the same object or of an ancestor).
+    template <class T>
+    void BindEvent(std::string eventName, T& receiver, void (T::*operation)()) {
+        BindEvent(std::move(eventName), [&receiver, operation] { (receiver.*operation)(); });
+    }
 
     // Advances by `seconds` of this controller's clock (before `speed`): what the
     // AnimationSystem does every frame with the scaled or the real frame time.
