@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Behaviour.h"
@@ -41,7 +40,8 @@ public:
     bool keepStateWhenInactive = false;
 
     AnimationController() = default;
-    explicit AnimationController(std::shared_ptr<const ControllerDefinition> def) : definition(std::move(def)) {}
+    explicit AnimationController(std::shared_ptr<const ControllerDefinition> def)
+        : definition(std::move(def)) {}
     ~AnimationController() override;
 
     // parameters
@@ -134,9 +134,9 @@ private:
     float targetTime = 0;
     std::vector<ChannelState> channels;
     std::vector<EventBinding> bindings;
-    std::vector<int> eventActions;          // event index -> bindings index, -1 when unbound
+    std::vector<int> eventActions;            // event index -> bindings index, -1 when unbound
     std::vector<std::uint8_t> warnedUnbound;  // per event index
-    std::vector<int> pendingEvents;         // fired this frame, dispatched after the pose
+    std::vector<int> pendingEvents;           // fired this frame, dispatched after the pose
     AnimationSystem* registeredWith = nullptr;
     bool wasDeactivated = false;
 };

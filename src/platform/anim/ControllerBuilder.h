@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Color.h"
@@ -80,7 +79,8 @@ public:
     const ClipDefinition& Definition() const { return clip; }
 
 private:
-    Clip& AddTrack(std::string path, AnimProperty property, std::vector<float> times, std::vector<glm::vec4> values);
+    Clip& AddTrack(std::string path, AnimProperty property, std::vector<float> times,
+                   std::vector<glm::vec4> values);
 
     ClipDefinition clip;
     bool lengthAuthored = false;
