@@ -503,3 +503,33 @@ TEST_F(AnimFixture, ControllersLeaveTheSystemWithTheirObjects) {
     Frames(16);
     EXPECT_TRUE(anim->IsState("Left"));
 }
+
+namespace {
+// Sets a trigger in Update and looks at the controller in LateUpdate of the same frame.
+struct LaneInput : Behaviour {
+    AnimationController* lanes = nullptr;
+    bool press = false;
+    bool seenInLate = false;
+    float xInLate = 0;
+    void OnUpdate() override {
+        if (press) lanes->SetTrigger("Left");
+        press = false;
+    }
+    void OnLateUpdate() override {
+        seenInLate = lanes->IsInTransitionNamed("Center -> Left");
+        xInLate = object().transform.localPosition.x;
+    }
+};
+}  // namespace
+
+TEST_F(AnimFixture, TriggerSetInUpdateMovesTheObjectBeforeLateUpdate) {
+    Make(Lanes());
+    auto& input = car->Add<LaneInput>();
+    input.lanes = anim;
+    Frames(2);
+    EXPECT_FALSE(input.seenInLate);
+    input.press = true;
+    Frames(1);
+    EXPECT_TRUE(input.seenInLate);
+    EXPECT_FLOAT_EQ(input.xInLate, -3.0f / 16.0f);
+}
