@@ -57,6 +57,8 @@ public:
         glm::vec2 scale{1.0f};
     };
     Placement Resolve() const;
+    // The placement inside a parent placement already known (the drawing list walks down).
+    Placement ResolveIn(const Placement& parent) const;
 };
 
 // The pivot of a widget in screen pixels, or the world position of a plain object.

@@ -68,6 +68,7 @@ public:
 private:
     void Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent, LayoutRect* parentLayout);
     void Release(World& world, glm::vec2 position);
+    bool StillThere(const Behaviour* handler) const;
 
     std::vector<UiElement> elements;
     std::vector<Canvas*> canvases;
@@ -80,6 +81,7 @@ private:
     Behaviour* pressHandler = nullptr;  // the handler pressed
     Behaviour* dragHandler = nullptr;   // the handler that would take a drag
     bool dragging = false;
+    bool pressInteractable = false;
 };
 
 // Whether the pointer is over a widget that catches it (input code ignores such touches for
