@@ -1,6 +1,7 @@
 #include "platform/ui/TextLabel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/SceneObject.h"
@@ -12,6 +13,12 @@
 namespace lr::platform {
 
 namespace {
+
+// A widget scaled to nothing (a pop animation's first frame) keeps finite own units.
+glm::vec2 SafeScale(glm::vec2 s) {
+    const auto fix = [](float v) { return std::fabs(v) < 1e-6f ? (v < 0 ? -1e-6f : 1e-6f) : v; };
+    return {fix(s.x), fix(s.y)};
+}
 
 // Where a strike-through crosses the glyphs and how thick it is, in ems (about half the
 // x-height of DejaVu Sans).
@@ -236,7 +243,7 @@ glm::vec2 TextLabel::LocalSize() const {
     const LayoutRect* r = Get<LayoutRect>();
     if (!r) return glm::vec2(0.0f);
     const LayoutRect::Placement p = r->Resolve();
-    return p.rect.size() / p.scale;
+    return p.rect.size() / SafeScale(p.scale);
 }
 
 const TextLayout& TextLabel::Layout() const {
@@ -298,7 +305,7 @@ glm::vec2 TextLabel::ScreenToLocal(glm::vec2 screen) const {
     const LayoutRect* r = Get<LayoutRect>();
     if (!r) return screen / f;
     const LayoutRect::Placement p = r->Resolve();
-    return (screen / f - p.rect.min) / p.scale;
+    return (screen / f - p.rect.min) / SafeScale(p.scale);
 }
 
 int TextLabel::FindIntersectingLink(glm::vec2 screenPoint) const {
