@@ -388,6 +388,41 @@ TEST(SliderView, ValueIsClampedAndTheFillFollowsIt) {
         EXPECT_NEAR(fill.rect().width(), 500.0f * c.value, 1e-3f);
         EXPECT_NEAR(slider.FillScreenRect().width(), 500.0f * c.value, 1e-3f);
     }
+
+    // A display bar ignores the pointer; a settings slider follows it.
+    ui.Tap({225, 125});
+    EXPECT_EQ(slider.value(), 1.0f);
+    slider.interactable = true;
+    std::vector<float> heard;
+    slider.AddListener([&](float v) { heard.push_back(v); });
+    ui.Press({225, 125});
+    EXPECT_NEAR(slider.value(), 0.25f, 1e-4f);
+    ui.Move({475, 130});
+    ui.Move({700, 130});
+    ui.Release();
+    EXPECT_EQ(slider.value(), 1.0f);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), 1.0f);
+}
+
+TEST(ButtonView, StateTintReachesItsTargetGraphic) {
+    UiScene ui;
+    ButtonView& b = ui.Button(*ui.root, "Buy", {0, 0}, {200, 100}, nullptr);
+    auto& icon = ui.Widget(b.object(), "Icon", {10, 10}, {50, 50}).Add<ImageView>();
+    b.targetGraphic = &icon;
+    auto tintOf = [&](const SceneObject& o) {
+        for (const auto& e : ui.world->GetOrAddSystem<UiSystem>().BuildDrawList(*ui.world))
+            if (e.object == &o) return e.tint;
+        return Color(-1.0f);
+    };
+    EXPECT_EQ(tintOf(icon.object()), b.normalColor);
+    b.interactable = false;
+    EXPECT_EQ(tintOf(icon.object()), b.disabledColor);
+    EXPECT_EQ(tintOf(b.object()), Color(1.0f));
+    b.interactable = true;
+    ui.Press({100, 50});
+    EXPECT_EQ(tintOf(icon.object()), b.pressedColor);
+    ui.Release();
 }
 
 // A scroll view 400 high over content 1000 high, holding a button near the content's top.

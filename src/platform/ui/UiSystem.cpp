@@ -97,6 +97,15 @@ const std::vector<UiElement>& UiSystem::BuildDrawList(World& world) {
         }
         Collect(world, root, *canvas, context, e.layout);
     }
+
+    // Buttons tint the image they target, which may sit on another object than the button.
+    for (const auto& e : elements) {
+        const auto* button = e.object->Get<ButtonView>();
+        const ImageView* image = button && button->enabled ? button->graphic() : nullptr;
+        if (!image) continue;
+        for (auto& target : elements)
+            if (target.object == &image->object()) target.tint = button->CurrentTint();
+    }
     return elements;
 }
 

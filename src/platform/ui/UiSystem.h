@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/Color.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiRect.h"
@@ -30,6 +31,7 @@ struct UiElement {
     bool clipped = false;          // under a RectMask: draw and hit only inside clip
     UiRect clip;                   // pixels
     float alpha = 1.0f;            // product of the CanvasGroups above and on it
+    Color tint{1.0f};              // state tint of a button whose target graphic is this ImageView
     bool interactable = true;      // every CanvasGroup above allows interaction
     bool blocksRaycasts = true;    // every CanvasGroup above blocks raycasts
     int depth = 0;                 // depth below the canvas object
