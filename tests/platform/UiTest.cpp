@@ -82,11 +82,11 @@ TEST(LayoutRect, AnchorsAreFractionsOfTheParentAndOffsetsAddUnits) {
         glm::vec2 anchorMin, anchorMax, offsetMin, offsetMax;
         glm::vec2 min, max;
     } cases[] = {
-        {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}, {40, 100}, {490, 300}},             // confirm with both buttons
-        {{0.55f, 0}, {1, 1}, {0, 0}, {0, 0}, {590, 100}, {1040, 300}},           // cancel beside it
-        {{0, 0}, {1, 1}, {10, 20}, {-10, -20}, {50, 120}, {1030, 280}},          // stretched with insets
+        {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}, {40, 100}, {490, 300}},     // confirm with both buttons
+        {{0.55f, 0}, {1, 1}, {0, 0}, {0, 0}, {590, 100}, {1040, 300}},   // cancel beside it
+        {{0, 0}, {1, 1}, {10, 20}, {-10, -20}, {50, 120}, {1030, 280}},  // stretched with insets
         {{0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -25}, {50, 25}, {490, 175}, {590, 225}},  // fixed size, centred
-        {{1, 1}, {1, 1}, {-100, -50}, {0, 0}, {940, 250}, {1040, 300}},          // top-right corner
+        {{1, 1}, {1, 1}, {-100, -50}, {0, 0}, {940, 250}, {1040, 300}},              // top-right corner
     };
     for (const auto& c : cases) {
         SceneObject& o = ui.world->CreateObject("Child", &parentObj);
@@ -116,7 +116,8 @@ TEST(LayoutRect, ThePlainObjectsBetweenWidgetsDoNotChangeTheParentRect) {
 
 TEST(LayoutRect, TransformDisplacementAndScaleMoveTheWidgetAndItsChildren) {
     UiScene ui;
-    SceneObject& panel = ui.Widget(*ui.root, "Panel", {100, 100}, {500, 300});  // pivot at the centre (300, 200)
+    SceneObject& panel =
+        ui.Widget(*ui.root, "Panel", {100, 100}, {500, 300});  // pivot at the centre (300, 200)
     auto& child = ui.world->CreateObject("Fill", &panel).Add<LayoutRect>();
     child.Stretch();
 
@@ -154,7 +155,7 @@ TEST(Canvas, ScalesTheReferenceSizeToFitTheScreen) {
     } cases[] = {
         {1080, 1920, 1.0f, {1080, 1920}},
         {540, 960, 0.5f, {1080, 1920}},
-        {1080, 2400, 1.0f, {1080, 2400}},       // a taller phone: the canvas grows taller
+        {1080, 2400, 1.0f, {1080, 2400}},          // a taller phone: the canvas grows taller
         {1920, 1080, 0.5625f, {3413.333f, 1920}},  // landscape desktop: the reference height fits
     };
     for (const auto& c : cases) {
@@ -236,15 +237,12 @@ TEST(UiSystem, TheTopmostWidgetUnderThePointerTakesTheTap) {
         bool underClicked;
     } cases[] = {
         {"an interactable button over it", [](UiScene&, SceneObject&) {}, false},
-        {"a button that is not interactable", [](UiScene&, SceneObject& c) { c.Get<ButtonView>()->interactable = false; },
-         false},
+        {"a button that is not interactable",
+         [](UiScene&, SceneObject& c) { c.Get<ButtonView>()->interactable = false; }, false},
         {"an inactive button", [](UiScene&, SceneObject& c) { c.SetActive(false); }, true},
         {"a button in a group that lets raycasts through",
          [](UiScene&, SceneObject& c) { c.Add<CanvasGroup>().blocksRaycasts = false; }, true},
-        {"a plain image panel",
-         [](UiScene&, SceneObject& c) {
-             c.Get<ButtonView>()->enabled = false;
-         },
+        {"a plain image panel", [](UiScene&, SceneObject& c) { c.Get<ButtonView>()->enabled = false; },
          false},
         {"an image that is not a raycast target",
          [](UiScene&, SceneObject& c) {

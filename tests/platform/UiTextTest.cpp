@@ -89,8 +89,8 @@ TEST(RichText, InlineSpritesInQuotedAndBareForms) {
 }
 
 TEST(RichText, LinksRecordTheirIdsInOrderAndMarkTheirText) {
-    const ParsedRichText p =
-        ParseRichText("Read the <link=\"https://example.com/privacy\">policy</link> and <link=terms>terms</link>.");
+    const ParsedRichText p = ParseRichText(
+        "Read the <link=\"https://example.com/privacy\">policy</link> and <link=terms>terms</link>.");
     ASSERT_EQ(p.links.size(), 2u);
     EXPECT_EQ(p.links[0], "https://example.com/privacy");
     EXPECT_EQ(p.links[1], "terms");
@@ -99,7 +99,8 @@ TEST(RichText, LinksRecordTheirIdsInOrderAndMarkTheirText) {
         if (r.link >= 0) linked[r.link] += r.text;
     EXPECT_EQ(linked[0], "policy");
     EXPECT_EQ(linked[1], "terms");
-    EXPECT_EQ(StripRichText("Read the <link=\"https://example.com/privacy\">policy</link>."), "Read the policy.");
+    EXPECT_EQ(StripRichText("Read the <link=\"https://example.com/privacy\">policy</link>."),
+              "Read the policy.");
 }
 
 TEST(RichText, UnknownAndMalformedTagsStayLiteral) {
@@ -125,8 +126,24 @@ TEST(RichText, UnknownAndMalformedTagsStayLiteral) {
 }
 
 TEST(RichText, ArbitraryFragmentsNeverBreakParsingOrLayout) {
-    const char* fragments[] = {"<", ">", "<color=#0f0>", "</color>", "<s>", "</s>", "<link=\"a\">", "</link>",
-                               "<sprite name=Coin>", "\n", " ", "word", "\xC3\xA9", "\xE2", "<color=", "\"", "=", "/"};
+    const char* fragments[] = {"<",
+                               ">",
+                               "<color=#0f0>",
+                               "</color>",
+                               "<s>",
+                               "</s>",
+                               "<link=\"a\">",
+                               "</link>",
+                               "<sprite name=Coin>",
+                               "\n",
+                               " ",
+                               "word",
+                               "\xC3\xA9",
+                               "\xE2",
+                               "<color=",
+                               "\"",
+                               "=",
+                               "/"};
     const std::size_t n = sizeof(fragments) / sizeof(fragments[0]);
     std::uint32_t state = 12345;
     ParsedRichText parsed;
@@ -179,7 +196,8 @@ TEST(TextLayout, WrapsAtWordsInsideTheWidthAndBreaksLinesAtNewlines) {
     for (const auto& line : wrapped.lines) EXPECT_LE(line.width, 300.0f + 1e-3f);
     // Words stay whole: the lines joined by the spaces that broke them give the text back.
     std::vector<std::string> lines(wrapped.lines.size());
-    for (const auto& g : wrapped.glyphs) lines[static_cast<std::size_t>(g.line)] += static_cast<char>(g.codepoint);
+    for (const auto& g : wrapped.glyphs)
+        lines[static_cast<std::size_t>(g.line)] += static_cast<char>(g.codepoint);
     std::string joined;
     for (const auto& l : lines) joined += (joined.empty() ? "" : " ") + l;
     EXPECT_EQ(joined, "the quick brown fox jumps over the lazy dog");
@@ -208,14 +226,26 @@ TEST(TextLayout, AlignmentPlacesLinesInTheBox) {
         LayoutRichText(ParseRichText("Hello"), style, box, nullptr, out);
         const UiRect b = out.bounds;
         switch (c.h) {
-            case HorizontalAlign::Left: EXPECT_NEAR(b.min.x, 0.0f, 1e-3f); break;
-            case HorizontalAlign::Center: EXPECT_NEAR(b.center().x, box.x / 2, 1e-3f); break;
-            case HorizontalAlign::Right: EXPECT_NEAR(b.max.x, box.x, 1e-3f); break;
+            case HorizontalAlign::Left:
+                EXPECT_NEAR(b.min.x, 0.0f, 1e-3f);
+                break;
+            case HorizontalAlign::Center:
+                EXPECT_NEAR(b.center().x, box.x / 2, 1e-3f);
+                break;
+            case HorizontalAlign::Right:
+                EXPECT_NEAR(b.max.x, box.x, 1e-3f);
+                break;
         }
         switch (c.v) {
-            case VerticalAlign::Top: EXPECT_NEAR(b.max.y, box.y, 1e-3f); break;
-            case VerticalAlign::Middle: EXPECT_NEAR(b.center().y, box.y / 2, 1e-3f); break;
-            case VerticalAlign::Bottom: EXPECT_NEAR(b.min.y, 0.0f, 1e-3f); break;
+            case VerticalAlign::Top:
+                EXPECT_NEAR(b.max.y, box.y, 1e-3f);
+                break;
+            case VerticalAlign::Middle:
+                EXPECT_NEAR(b.center().y, box.y / 2, 1e-3f);
+                break;
+            case VerticalAlign::Bottom:
+                EXPECT_NEAR(b.min.y, 0.0f, 1e-3f);
+                break;
         }
     }
 }
@@ -225,8 +255,8 @@ TEST(TextLayout, SpritesAreALineHighAndStrikesCoverTheStruckGlyphs) {
     TextStyle style;
     style.fontSize = 50.0f;
     TextLayout out;
-    LayoutRichText(ParseRichText("<s>ab</s> c<sprite name=Coin><sprite name=\"Banner\">"), style, {1000.0f, 200.0f},
-                   &sprites, out);
+    LayoutRichText(ParseRichText("<s>ab</s> c<sprite name=Coin><sprite name=\"Banner\">"), style,
+                   {1000.0f, 200.0f}, &sprites, out);
     const Font& font = Font::Get(FontStyle::Regular);
     const float lineInk = font.Ascent(50.0f) - font.Descent(50.0f);
     ASSERT_EQ(out.sprites.size(), 2u);
@@ -273,9 +303,10 @@ struct LinkLabel {
 TEST(TextLabel, LinkHitTestFindsTheLinkUnderAScreenPointAndNothingBesideIt) {
     for (const glm::ivec2 screen : {glm::ivec2(1080, 1920), glm::ivec2(540, 960)}) {
         SCOPED_TRACE(screen.x);
-        LinkLabel t(screen.x, screen.y,
-                    "Our <link=\"https://example.com/privacy\">privacy policy</link> explains what we keep. Ask "
-                    "<link=mailto>us</link>.");
+        LinkLabel t(
+            screen.x, screen.y,
+            "Our <link=\"https://example.com/privacy\">privacy policy</link> explains what we keep. Ask "
+            "<link=mailto>us</link>.");
         const TextLayout& layout = t.label->Layout();
         ASSERT_EQ(layout.links.size(), 2u);
         std::vector<bool> found(2, false);
@@ -300,11 +331,13 @@ TEST(TextLabel, LinkHitTestFindsTheLinkUnderAScreenPointAndNothingBesideIt) {
 }
 
 TEST(TextLabel, ALinkBrokenAcrossLinesIsFoundOnEachLine) {
-    LinkLabel t(1080, 1920, "Please read <link=\"terms\">all of the terms of service of this game</link> now");
+    LinkLabel t(1080, 1920,
+                "Please read <link=\"terms\">all of the terms of service of this game</link> now");
     const TextLayout& layout = t.label->Layout();
     ASSERT_GE(layout.linkBoxes.size(), 2u);
     EXPECT_NE(layout.linkBoxes[0].box.min.y, layout.linkBoxes[1].box.min.y);
-    for (const auto& box : layout.linkBoxes) EXPECT_EQ(t.label->FindIntersectingLink(t.ScreenCentre(box.box)), 0);
+    for (const auto& box : layout.linkBoxes)
+        EXPECT_EQ(t.label->FindIntersectingLink(t.ScreenCentre(box.box)), 0);
 }
 
 TEST(TextLabel, LabelAlphaFadesTaggedColoursAndRelayoutFollowsTheText) {
@@ -313,7 +346,8 @@ TEST(TextLabel, LabelAlphaFadesTaggedColoursAndRelayoutFollowsTheText) {
     const TextLayout& layout = t.label->Layout();
     ASSERT_EQ(layout.glyphs.size(), 5u);
     const TextGlyph& tagged = layout.glyphs[0];
-    ExpectColor(t.label->Resolve(tagged.labelColor, tagged.color), Color(Rgb(0x00C851).r, Rgb(0x00C851).g, Rgb(0x00C851).b, 0.5f));
+    ExpectColor(t.label->Resolve(tagged.labelColor, tagged.color),
+                Color(Rgb(0x00C851).r, Rgb(0x00C851).g, Rgb(0x00C851).b, 0.5f));
     ExpectColor(t.label->Resolve(layout.glyphs[4].labelColor, layout.glyphs[4].color), Color(1, 1, 1, 0.5f));
 
     t.label->SetText("a\nb\nc");

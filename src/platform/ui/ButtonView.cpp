@@ -13,7 +13,9 @@ void ButtonView::AddContentListener(std::function<void()> action) {
     if (action) contentListeners.push_back(std::move(action));
 }
 
-void ButtonView::RemoveAllListeners() { codeListeners.clear(); }
+void ButtonView::RemoveAllListeners() {
+    codeListeners.clear();
+}
 
 void ButtonView::Click() {
     // Actions often re-arm the very button they belong to (an alert's confirm button removes
@@ -28,14 +30,18 @@ void ButtonView::Click() {
     for (const auto& a : actions) a();
 }
 
-ImageView* ButtonView::graphic() const { return targetGraphic ? targetGraphic : Get<ImageView>(); }
+ImageView* ButtonView::graphic() const {
+    return targetGraphic ? targetGraphic : Get<ImageView>();
+}
 
 Color ButtonView::CurrentTint() const {
     if (!interactable) return disabledColor;
     return isPressed ? pressedColor : normalColor;
 }
 
-void ButtonView::OnPointerDown(const PointerEvent&) { isPressed = interactable; }
+void ButtonView::OnPointerDown(const PointerEvent&) {
+    isPressed = interactable;
+}
 
 void ButtonView::OnPointerClick(const PointerEvent&) {
     if (interactable) Click();

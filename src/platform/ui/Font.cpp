@@ -46,7 +46,9 @@ Font::Font(std::string path) : filePath(std::move(path)) {
     isLoaded = true;
 }
 
-Font::~Font() { delete face; }
+Font::~Font() {
+    delete face;
+}
 
 const Font& Font::Get(FontStyle style) {
     // Immutable once loaded, so one copy serves every world of the process.
@@ -55,14 +57,24 @@ const Font& Font::Get(FontStyle style) {
     return style == FontStyle::Bold ? boldFace : regular;
 }
 
-const stbtt_fontinfo* Font::info() const { return face ? &face->info : nullptr; }
+const stbtt_fontinfo* Font::info() const {
+    return face ? &face->info : nullptr;
+}
 
-float Font::StbScale(float size) const { return face ? stbtt_ScaleForMappingEmToPixels(&face->info, size) : 0.0f; }
+float Font::StbScale(float size) const {
+    return face ? stbtt_ScaleForMappingEmToPixels(&face->info, size) : 0.0f;
+}
 
 // Without the file: DejaVu-like proportions, so a missing font changes looks, not behaviour.
-float Font::Ascent(float size) const { return isLoaded ? ascent * size / unitsPerEm : 0.93f * size; }
-float Font::Descent(float size) const { return isLoaded ? descent * size / unitsPerEm : -0.24f * size; }
-float Font::LineGap(float size) const { return isLoaded ? lineGap * size / unitsPerEm : 0.0f; }
+float Font::Ascent(float size) const {
+    return isLoaded ? ascent * size / unitsPerEm : 0.93f * size;
+}
+float Font::Descent(float size) const {
+    return isLoaded ? descent * size / unitsPerEm : -0.24f * size;
+}
+float Font::LineGap(float size) const {
+    return isLoaded ? lineGap * size / unitsPerEm : 0.0f;
+}
 
 int Font::GlyphIndex(char32_t codepoint) const {
     if (!isLoaded) return codepoint == U' ' ? 1 : 2;
@@ -119,7 +131,8 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& pos) {
         return 0xFFFD;
     }
     for (int i = 1; i <= extra; ++i) {
-        if (pos + static_cast<std::size_t>(i) >= text.size() || (byte(pos + static_cast<std::size_t>(i)) & 0xC0) != 0x80) {
+        if (pos + static_cast<std::size_t>(i) >= text.size() ||
+            (byte(pos + static_cast<std::size_t>(i)) & 0xC0) != 0x80) {
             ++pos;
             return 0xFFFD;
         }

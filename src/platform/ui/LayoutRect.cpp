@@ -10,7 +10,9 @@ namespace lr::platform {
 
 namespace {
 
-UiRect Ordered(glm::vec2 a, glm::vec2 b) { return {glm::min(a, b), glm::max(a, b)}; }
+UiRect Ordered(glm::vec2 a, glm::vec2 b) {
+    return {glm::min(a, b), glm::max(a, b)};
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ LayoutRect::Placement LayoutRect::Resolve() const {
     } else {
         // Outside any canvas: one unit per screen pixel.
         const Input& in = world().input;
-        parent = {{glm::vec2(0.0f), glm::vec2(static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight))},
+        parent = {{glm::vec2(0.0f),
+                   glm::vec2(static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight))},
                   glm::vec2(1.0f)};
     }
 
@@ -59,9 +62,13 @@ LayoutRect::Placement LayoutRect::ResolveIn(const Placement& parent) const {
     return {Ordered(displaced + (baseMin - basePivot) * ls, displaced + (baseMax - basePivot) * ls), s * ls};
 }
 
-UiRect LayoutRect::rect() const { return Resolve().rect; }
+UiRect LayoutRect::rect() const {
+    return Resolve().rect;
+}
 
-glm::vec2 LayoutRect::scale() const { return Resolve().scale; }
+glm::vec2 LayoutRect::scale() const {
+    return Resolve().scale;
+}
 
 UiRect LayoutRect::screenRect() const {
     const UiRect r = rect();

@@ -16,7 +16,8 @@ std::string_view Trim(std::string_view s) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -58,7 +59,8 @@ std::optional<Color> ParseColor(std::string_view v) {
             if ((digits[i] = Hex(v[i])) < 0) return std::nullopt;
         Color c{1.0f};
         if (v.size() <= 4) {
-            for (std::size_t i = 0; i < v.size(); ++i) c[static_cast<int>(i)] = static_cast<float>(digits[i] * 17) / 255.0f;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                c[static_cast<int>(i)] = static_cast<float>(digits[i] * 17) / 255.0f;
         } else {
             for (std::size_t i = 0; i < v.size() / 2; ++i)
                 c[static_cast<int>(i)] = static_cast<float>(digits[2 * i] * 16 + digits[2 * i + 1]) / 255.0f;
@@ -68,7 +70,7 @@ std::optional<Color> ParseColor(std::string_view v) {
     static const struct {
         const char* name;
         int rgb;
-    } names[] = {{"red", 0xFF0000},   {"green", 0x00FF00}, {"blue", 0x0000FF},  {"yellow", 0xFFFF00},
+    } names[] = {{"red", 0xFF0000},   {"green", 0x00FF00}, {"blue", 0x0000FF},   {"yellow", 0xFFFF00},
                  {"white", 0xFFFFFF}, {"black", 0x000000}, {"orange", 0xFF8000}, {"purple", 0xA020F0},
                  {"grey", 0x808080},  {"gray", 0x808080}};
     for (const auto& n : names)
@@ -198,7 +200,9 @@ private:
 
 }  // namespace
 
-void ParseRichText(std::string_view text, ParsedRichText& out) { Parser(out).Run(text); }
+void ParseRichText(std::string_view text, ParsedRichText& out) {
+    Parser(out).Run(text);
+}
 
 ParsedRichText ParseRichText(std::string_view text) {
     ParsedRichText out;

@@ -23,7 +23,9 @@ UiRect AnchoredRect(LayoutRect& content) {
 
 }  // namespace
 
-void ScrollView::OnCreate() { Apply(); }
+void ScrollView::OnCreate() {
+    Apply();
+}
 
 void ScrollView::OnStart() {
     SceneObject& clipObject = viewport ? viewport->object() : object();
@@ -72,7 +74,9 @@ void ScrollView::Apply() {
     if (vertical) content->transform().localPosition.y = shift.y / parentScale.y;
 }
 
-void ScrollView::OnBeginDrag(const PointerEvent&) { isDragging = true; }
+void ScrollView::OnBeginDrag(const PointerEvent&) {
+    isDragging = true;
+}
 
 void ScrollView::OnDrag(const PointerEvent& event) {
     if (!content) return;
@@ -86,6 +90,8 @@ void ScrollView::OnDrag(const PointerEvent& event) {
     SetNormalizedPosition(p);
 }
 
-void ScrollView::OnEndDrag(const PointerEvent&) { isDragging = false; }
+void ScrollView::OnEndDrag(const PointerEvent&) {
+    isDragging = false;
+}
 
 }  // namespace lr::platform

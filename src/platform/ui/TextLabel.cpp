@@ -43,7 +43,8 @@ struct LineSpan {
     float width = 0.0f;
 };
 
-void BuildItems(const ParsedRichText& text, const TextStyle& style, const SpriteSet* sprites, std::vector<Item>& items) {
+void BuildItems(const ParsedRichText& text, const TextStyle& style, const SpriteSet* sprites,
+                std::vector<Item>& items) {
     const Font& regular = Font::Get(FontStyle::Regular);
     const float inkHeight = regular.Ascent(style.fontSize) - regular.Descent(style.fontSize);
     for (const auto& run : text.runs) {
@@ -92,7 +93,9 @@ void BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::v
                 break;
             }
             const Item* prev = i > start ? &items[i - 1] : nullptr;
-            it.kernBefore = (prev && prev->font && prev->font == it.font) ? it.font->Kerning(prev->glyph, it.glyph, fontSize) : 0.0f;
+            it.kernBefore = (prev && prev->font && prev->font == it.font)
+                                ? it.font->Kerning(prev->glyph, it.glyph, fontSize)
+                                : 0.0f;
             const float right = pen + it.kernBefore + it.advance;
             if (right > maxWidth + 1e-3f && !it.space() && i > start) {
                 if (lastBreak != std::numeric_limits<std::size_t>::max()) i = lastBreak + 1;
@@ -118,8 +121,8 @@ void BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::v
 
 }  // namespace
 
-void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec2 size, const SpriteSet* sprites,
-                    TextLayout& out) {
+void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec2 size,
+                    const SpriteSet* sprites, TextLayout& out) {
     out.fontSize = style.fontSize;
     out.glyphs.clear();
     out.sprites.clear();
@@ -162,7 +165,8 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
 
         const UiRect lineBox{{x0, line.baseline + descent}, {x0 + span.width, line.baseline + ascent}};
         if (span.width > 0.0f) {
-            out.bounds = anyBounds ? UiRect{glm::min(out.bounds.min, lineBox.min), glm::max(out.bounds.max, lineBox.max)}
+            out.bounds = anyBounds ? UiRect{glm::min(out.bounds.min, lineBox.min),
+                                            glm::max(out.bounds.max, lineBox.max)}
                                    : lineBox;
             anyBounds = true;
         }
@@ -215,18 +219,22 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
             }
             if (run.link >= 0) {
                 TextLinkBox* last = out.linkBoxes.empty() ? nullptr : &out.linkBoxes.back();
-                const bool joins = last && last->link == run.link && i > span.begin && items[i - 1].run->link == run.link;
+                const bool joins =
+                    last && last->link == run.link && i > span.begin && items[i - 1].run->link == run.link;
                 if (joins) {
                     last->box.max.x = right;
                 } else {
-                    out.linkBoxes.push_back({run.link, {{x, line.baseline + descent}, {right, line.baseline + ascent}}});
+                    out.linkBoxes.push_back(
+                        {run.link, {{x, line.baseline + descent}, {right, line.baseline + ascent}}});
                 }
             }
         }
     }
 }
 
-void TextLabel::SetText(std::string value) { content = std::move(value); }
+void TextLabel::SetText(std::string value) {
+    content = std::move(value);
+}
 
 Color TextLabel::Resolve(bool useLabelColor, const Color& tagColor) const {
     if (useLabelColor) return color;
@@ -258,10 +266,10 @@ const TextLayout& TextLabel::Layout() const {
     key.lineSpacing = lineSpacing;
     key.sprites = c ? c->sprites.get() : nullptr;
     // Compared field by field before the text, so an unchanged label costs one string compare.
-    const bool same = cachedKey.fontSize == key.fontSize && cachedKey.size == key.size && cachedKey.h == key.h &&
-                      cachedKey.v == key.v && cachedKey.wrap == key.wrap && cachedKey.bold == key.bold &&
-                      cachedKey.lineSpacing == key.lineSpacing && cachedKey.sprites == key.sprites &&
-                      cachedKey.text == content;
+    const bool same = cachedKey.fontSize == key.fontSize && cachedKey.size == key.size &&
+                      cachedKey.h == key.h && cachedKey.v == key.v && cachedKey.wrap == key.wrap &&
+                      cachedKey.bold == key.bold && cachedKey.lineSpacing == key.lineSpacing &&
+                      cachedKey.sprites == key.sprites && cachedKey.text == content;
     if (same) return cached;
 
     if (!warnedMissingFont && !Font::Get(FontStyle::Regular).loaded()) {

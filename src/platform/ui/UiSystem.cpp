@@ -1,7 +1,6 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "platform/core/World.h"
@@ -51,7 +50,8 @@ Behaviour* FindUp(SceneObject* o) {
 Behaviour* FindPressHandler(SceneObject* o) {
     for (; o; o = o->parent()) {
         for (const auto& b : o->Behaviours())
-            if (b->enabled && (dynamic_cast<PointerClickHandler*>(b.get()) || dynamic_cast<PointerDownHandler*>(b.get())))
+            if (b->enabled &&
+                (dynamic_cast<PointerClickHandler*>(b.get()) || dynamic_cast<PointerDownHandler*>(b.get())))
                 return b.get();
         if (o->Get<Canvas>()) break;
     }
@@ -109,7 +109,8 @@ const std::vector<UiElement>& UiSystem::BuildDrawList(World& world) {
     return elements;
 }
 
-void UiSystem::Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent, LayoutRect* parentLayout) {
+void UiSystem::Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent,
+                       LayoutRect* parentLayout) {
     const float f = canvas.ScaleFactor();
     for (const auto& childPtr : object.Children()) {
         SceneObject& child = *childPtr;
@@ -197,7 +198,8 @@ void UiSystem::RoutePointer(World& world) {
     if (in.pointerHeld()) {
         const glm::vec2 delta = pos - lastPosition;
         lastPosition = pos;
-        if (!dragging && dragHandler && pressInteractable && glm::length(pos - pressPosition) > dragThreshold) {
+        if (!dragging && dragHandler && pressInteractable &&
+            glm::length(pos - pressPosition) > dragThreshold) {
             BuildDrawList(world);
             if (!StillThere(dragHandler)) {
                 dragHandler = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/WorldSystem.h"
@@ -68,7 +67,8 @@ public:
     void OnSceneLoaded(World&) override;
 
 private:
-    void Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent, LayoutRect* parentLayout);
+    void Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent,
+                 LayoutRect* parentLayout);
     void Release(World& world, glm::vec2 position);
     bool StillThere(const Behaviour* handler) const;
 
