@@ -32,6 +32,10 @@ glm::vec2 Canvas::size() const {
     return screenSize() / ScaleFactor();
 }
 
+void Canvas::OnCreate() {
+    world().GetOrAddSystem<UiSystem>();
+}
+
 void Canvas::OnUpdate() {
     world().GetOrAddSystem<UiSystem>().RoutePointer(world());
 }

@@ -45,6 +45,8 @@ public:
     // Pointer routing for every canvas of the world runs from here, once per frame, during the
     // Update phase (so click actions run where game code expects its per-frame work).
     void OnUpdate() override;
+    // Registers the UI system early, so no system list grows while systems are running.
+    void OnCreate() override;
 };
 
 }  // namespace lr::platform

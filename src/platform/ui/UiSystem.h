@@ -18,8 +18,9 @@ class SceneObject;
 class World;
 
 // One widget of the drawing list: an active object under a canvas that has a LayoutRect (the
-// canvas object itself comes first with the whole canvas). The renderer draws its ImageView,
-// SliderView fill and TextLabel from these values.
+// canvas object itself comes first with the whole canvas). The renderer draws, for each in
+// order, its ImageView (colour x tint, alpha x alpha), its SliderView fill and its TextLabel,
+// cut to `clip` when clipped.
 struct UiElement {
     SceneObject* object = nullptr;
     Canvas* canvas = nullptr;
