@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/GamePhase.h"
+#include "audio/Sound.h"
+#include "platform/core/Behaviour.h"
+
+namespace lr::audio {
+
+// Plays every sound of the game by name. Lives on the GlobalController's object, so it is
+// created once and its sources keep playing across scene loads until stopped or faded.
+// Look-ups are by exact name; the first record wins. Unknown names are logged and skipped.
+class AudioManager : public platform::Behaviour {
+public:
+    // authored
+    std::vector<Sound> sounds;  // not resized after creation: each record owns a source
+    float musicFadeOutTime = 1;
+
+    // run-time
+    Sound* engineSound = nullptr;  // "Car Engine"
+
+    // Gives every sound its source and applies the stored "music" / "sounds" switches.
+    void OnCreate() override;
+
+    void PlayOneShot(std::string_view name);  // an overlapping copy on the sound's source
+    void Play(std::string_view name);         // restarts the sound's source
+    void Stop(std::string_view name);
+    platform::SoundSource* GetSoundSource(std::string_view name);
+
+    void PlayRandomSong(GamePhase gamePhase);
+    void ToggleMuteMusic(bool mute);   // muted sources keep playing silently
+    void ToggleMuteSounds(bool mute);
+
+    void FadeIn(std::string_view soundName);   // starts FadeInRoutine
+    void FadeOut(std::string_view soundName);  // starts FadeOutRoutine(name, false)
+    // The fade routines; callers may start them on the manager themselves. Both advance on
+    // scaled frame time, so they hold while the game is paused.
+    platform::StagedRoutine FadeInRoutine(std::string soundName);
+    platform::StagedRoutine FadeOutRoutine(std::string soundName, bool music);
+
+    void FadeOutEverything();  // every playing sound, over musicFadeOutTime
+    void StopAllAudio();       // stops what plays and restores catalogue volumes
+
+    void PlayEngine();
+    // Moves the engine pitch towards `pitch`, by min(1, 5 x frame time) of the gap.
+    void UpdateEngineSpeedPitch(float pitch);
+
+    Sound* FindSound(std::string_view name);
+};
+
+}  // namespace lr::audio

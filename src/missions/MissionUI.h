@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace lr::platform {
+class ImageView;
+class TextLabel;
+}  // namespace lr::platform
+
+namespace lr::missions {
+
+// A mission row: the widgets a Mission draws itself into (Mission::RefreshUI).
+class MissionUI : public platform::Behaviour {
+public:
+    platform::ImageView* icon = nullptr;
+    platform::TextLabel* description = nullptr;
+    platform::ImageView* panel = nullptr;  // the row background
+    platform::TextLabel* rarity = nullptr;  // the rarity caption
+
+    MissionUI() = default;
+    MissionUI(platform::ImageView* icon, platform::TextLabel* description, platform::ImageView* panel,
+              platform::TextLabel* rarity)
+        : icon(icon), description(description), panel(panel), rarity(rarity) {}
+};
+
+}  // namespace lr::missions

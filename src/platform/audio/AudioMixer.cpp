@@ -1,0 +1,157 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/core/World.h"
+
+namespace lr::platform {
+
+AudioMixer::~AudioMixer() = default;
+
+AudioMixer::Channel& AudioMixer::ChannelFor(SoundSource& source) {
+    auto it = channels.find(&source);
+    if (it != channels.end()) return it->second;
+    Channel& ch = channels[&source];
+    ch.source = &source;
+    ChannelAdded(ch);
+    return ch;
+}
+
+AudioMixer::Channel* AudioMixer::Find(const SoundSource& source) {
+    auto it = channels.find(&source);
+    return it == channels.end() ? nullptr : &it->second;
+}
+
+const AudioMixer::Channel* AudioMixer::Find(const SoundSource& source) const {
+    auto it = channels.find(&source);
+    return it == channels.end() ? nullptr : &it->second;
+}
+
+void AudioMixer::Play(SoundSource& source) {
+    Channel& ch = ChannelFor(source);
+    if (ch.main.playing) {
+        VoiceStopped(ch, ch.main, true);
+        ch.main.playing = false;
+    }
+    if (!source.clip || source.clip->frames() == 0) return;
+    ch.main.clip = source.clip;
+    ch.main.position = 0;
+    ch.main.volumeScale = 1;
+    ch.main.playing = true;
+    VoiceStarted(ch, ch.main, true);
+}
+
+void AudioMixer::Stop(SoundSource& source) {
+    Channel* ch = Find(source);
+    if (!ch) return;
+    if (ch->main.playing) {
+        ch->main.playing = false;
+        VoiceStopped(*ch, ch->main, true);
+    }
+    for (Voice& v : ch->oneShots) {
+        v.playing = false;
+        VoiceStopped(*ch, v, false);
+    }
+    ch->oneShots.clear();
+    ch->main.position = 0;
+}
+
+void AudioMixer::PlayOneShot(SoundSource& source, std::shared_ptr<const SoundClip> clip, float volumeScale) {
+    if (!clip || clip->frames() == 0) return;
+    Channel& ch = ChannelFor(source);
+    Voice& v = ch.oneShots.emplace_back();
+    v.clip = std::move(clip);
+    v.volumeScale = volumeScale;
+    v.playing = true;
+    VoiceStarted(ch, v, false);
+}
+
+void AudioMixer::Seek(SoundSource& source, double seconds) {
+    Channel* ch = Find(source);
+    if (!ch || !ch->main.playing) return;
+    const double len = ch->main.clip->length();
+    ch->main.position = std::clamp(seconds, 0.0, len);
+    VoiceSeeked(*ch, ch->main);
+}
+
+void AudioMixer::Forget(const SoundSource& source) {
+    auto it = channels.find(&source);
+    if (it == channels.end()) return;
+    Channel& ch = it->second;
+    if (ch.main.playing) {
+        ch.main.playing = false;
+        VoiceStopped(ch, ch.main, true);
+    }
+    for (Voice& v : ch.oneShots) {
+        v.playing = false;
+        VoiceStopped(ch, v, false);
+    }
+    ch.oneShots.clear();
+    ChannelRemoved(ch);
+    channels.erase(it);
+}
+
+void AudioMixer::ReleaseAll() {
+    while (!channels.empty()) Forget(*channels.begin()->first);
+}
+
+bool AudioMixer::IsMainPlaying(const SoundSource& source) const {
+    const Channel* ch = Find(source);
+    return ch && ch->main.playing;
+}
+
+int AudioMixer::OneShotsPlaying(const SoundSource& source) const {
+    const Channel* ch = Find(source);
+    return ch ? static_cast<int>(ch->oneShots.size()) : 0;
+}
+
+double AudioMixer::Position(const SoundSource& source) const {
+    const Channel* ch = Find(source);
+    return ch && ch->main.playing ? ch->main.position : 0.0;
+}
+
+int AudioMixer::VoicesPlaying() const {
+    int n = 0;
+    for (const auto& [src, ch] : channels) n += (ch.main.playing ? 1 : 0) + static_cast<int>(ch.oneShots.size());
+    return n;
+}
+
+void AudioMixer::Advance(double seconds) {
+    BeforeAdvance(seconds);
+    if (seconds <= 0) return;
+    for (auto& [src, ch] : channels) {
+        const double step = seconds * std::max(0.0f, ch.source->pitch);
+        if (ch.main.playing) {
+            const double len = ch.main.clip->length();
+            ch.main.position += step;
+            if (ch.main.position >= len) {
+                if (ch.source->loop && len > 0) {
+                    ch.main.position = std::fmod(ch.main.position, len);
+                } else {
+                    ch.main.playing = false;
+                    ch.main.position = 0;
+                    VoiceStopped(ch, ch.main, true);
+                }
+            }
+        }
+        for (Voice& v : ch.oneShots) {
+            v.position += step;
+            if (v.position >= v.clip->length()) {
+                v.playing = false;
+                VoiceStopped(ch, v, false);
+            }
+        }
+        std::erase_if(ch.oneShots, [](const Voice& v) { return !v.playing; });
+    }
+}
+
+void AudioMixer::OnRender(World& world) { Advance(world.time.unscaledDeltaTime); }
+
+AudioMixer& MixerOf(World& world) {
+    if (auto* m = world.GetSystem<AudioMixer>()) return *m;
+    return world.GetOrAddSystem<HeadlessMixer>();
+}
+
+}  // namespace lr::platform

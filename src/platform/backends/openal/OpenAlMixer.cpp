@@ -1,0 +1,301 @@
+#include "platform/backends/openal/OpenAlMixer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/audio/SoundSource.h"
+
+namespace lr::platform {
+
+namespace {
+
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// OpenAL Soft resamples up to this pitch; below the floor a voice is held (paused) instead,
+// because a pitch of 0 is not a valid OpenAL pitch.
+constexpr float kMaxPitch = 255.0f;
+constexpr float kHoldPitch = 1e-3f;
+
+constexpr std::uint32_t kSlotBits = 8;
+
+void PutLe(std::FILE* f, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+void WriteWavHeader(std::FILE* f, std::uint64_t frames) {
+    const std::uint32_t data = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames * 4, 0xFFFFFFF0u));
+    std::fwrite("RIFF", 1, 4, f);
+    PutLe(f, 36 + data, 4);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    PutLe(f, 16, 4);
+    PutLe(f, 1, 2);  // PCM
+    PutLe(f, 2, 2);  // stereo
+    PutLe(f, OpenAlMixer::kOutputRate, 4);
+    PutLe(f, OpenAlMixer::kOutputRate * 4, 4);
+    PutLe(f, 4, 2);
+    PutLe(f, 16, 2);
+    std::fwrite("data", 1, 4, f);
+    PutLe(f, data, 4);
+}
+
+// OpenAL Soft reads its driver list and configuration once, when the library initialises;
+// this must run before the first ALC call of the process.
+void PrepareWaveDriver(const std::string& path) {
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec) / ("lanerush-alsoft-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir, ec);
+    const auto conf = dir / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << std::filesystem::absolute(path, ec).string()
+                        << "\n";
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+}
+
+}  // namespace
+
+OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::move(path)) {
+    if (!OpenDevice()) {
+        log->Warning("No sound device: playing silently");
+        CloseDevice();
+        return;
+    }
+    slots.resize(kOneShotSources);
+    for (Slot& s : slots) {
+        alGenSources(1, &s.id);
+        alSourcei(s.id, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    if (alGetError() != AL_NO_ERROR) log->Warning("OpenAL: could not create the one-shot sources");
+}
+
+OpenAlMixer::~OpenAlMixer() {
+    ReleaseAll();
+    Finish();
+    if (context) {
+        for (Slot& s : slots) alDeleteSources(1, &s.id);
+        for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.id);
+    }
+    CloseDevice();
+}
+
+bool OpenAlMixer::OpenDevice() {
+    if (!audioOutPath.empty()) {
+        // Loopback needs no driver; the wave driver is only the fallback, but its setup has
+        // to come before OpenAL looks at anything.
+        const bool hasLoopback = [&] {
+            PrepareWaveDriver(audioOutPath);
+            return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
+        }();
+        if (hasLoopback) return OpenLoopback();
+        log->Warning("OpenAL: no loopback device; recording " + audioOutPath + " in real time");
+    }
+    device = alcOpenDevice(nullptr);
+    if (!device) return false;
+    context = alcCreateContext(Dev(device), nullptr);
+    if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
+    return true;
+}
+
+bool OpenAlMixer::OpenLoopback() {
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    renderSamples = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+    if (!open || !renderSamples) return false;
+    device = open(nullptr);
+    if (!device) return false;
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                            ALC_FREQUENCY, kOutputRate, 0};
+    context = alcCreateContext(Dev(device), attrs);
+    if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
+    wav = std::fopen(audioOutPath.c_str(), "wb");
+    if (!wav) {
+        log->Error("Cannot write the sound file " + audioOutPath);
+        return true;  // sound still runs, only unrecorded
+    }
+    WriteWavHeader(wav, 0);
+    return true;
+}
+
+void OpenAlMixer::CloseDevice() {
+    if (context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(Ctx(context));
+        context = nullptr;
+    }
+    if (device) {
+        alcCloseDevice(Dev(device));
+        device = nullptr;
+    }
+    renderSamples = nullptr;
+}
+
+void OpenAlMixer::Finish() {
+    if (!wav) return;
+    std::fflush(wav);
+    std::fseek(wav, 0, SEEK_SET);
+    WriteWavHeader(wav, wavFrames);
+    std::fclose(wav);
+    wav = nullptr;
+    log->Info("Sound written to " + audioOutPath + " (" + std::to_string(wavFrames / kOutputRate) + " s)");
+}
+
+unsigned OpenAlMixer::BufferFor(const std::shared_ptr<const SoundClip>& clip) {
+    auto it = buffers.find(clip.get());
+    if (it != buffers.end()) return it->second.id;
+    std::vector<std::int16_t> pcm(clip->samples.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        const float s = std::isfinite(clip->samples[i]) ? std::clamp(clip->samples[i], -1.0f, 1.0f) : 0.0f;
+        pcm[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+    }
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    alBufferData(id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate);
+    if (alGetError() != AL_NO_ERROR) log->Warning("OpenAL: could not load the sound " + clip->name);
+    buffers.emplace(clip.get(), ClipBuffer{clip, id});
+    return id;
+}
+
+unsigned OpenAlMixer::SourceOf(const Voice& voice, bool isMain, const Channel& channel) const {
+    if (isMain) return channel.backend;
+    if (voice.backend == 0) return 0;
+    const std::uint32_t index = (voice.backend & ((1u << kSlotBits) - 1)) - 1;
+    const std::uint32_t generation = voice.backend >> kSlotBits;
+    if (index >= slots.size() || slots[index].generation != generation || !slots[index].busy) return 0;
+    return slots[index].id;
+}
+
+void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop) {
+    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * volumeScale);
+    alSourcef(id, AL_GAIN, std::isfinite(gain) ? gain : 0.0f);
+    alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    const float pitch = std::isfinite(source.pitch) ? source.pitch : 1.0f;
+    bool& isHeld = held[id];
+    if (pitch < kHoldPitch) {
+        // A source OpenAL already finished stays finished: holding it would replay it.
+        ALint state = 0;
+        alGetSourcei(id, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) alSourcePause(id);
+        if (state != AL_STOPPED) isHeld = true;
+        return;
+    }
+    alSourcef(id, AL_PITCH, std::min(pitch, kMaxPitch));
+    if (isHeld) {
+        isHeld = false;
+        alSourcePlay(id);  // resumes a paused source; starts an initial one at its offset
+    }
+}
+
+void OpenAlMixer::ChannelAdded(Channel& channel) {
+    if (!context) return;
+    ALuint id = 0;
+    alGenSources(1, &id);
+    if (alGetError() != AL_NO_ERROR) {
+        log->Warning("OpenAL: out of sources; a sound plays silently");
+        return;
+    }
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    channel.backend = id;
+}
+
+void OpenAlMixer::ChannelRemoved(Channel& channel) {
+    if (!context || channel.backend == 0) return;
+    ALuint id = channel.backend;
+    alSourceStop(id);
+    alDeleteSources(1, &id);
+    held.erase(id);
+    channel.backend = 0;
+}
+
+void OpenAlMixer::VoiceStarted(Channel& channel, Voice& voice, bool isMain) {
+    if (!context) return;
+    unsigned id = 0;
+    if (isMain) {
+        id = channel.backend;
+    } else {
+        auto free = std::find_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.busy; });
+        if (free == slots.end())
+            free = std::min_element(slots.begin(), slots.end(),
+                                    [](const Slot& a, const Slot& b) { return a.startedAt < b.startedAt; });
+        free->busy = true;
+        free->generation = (free->generation + 1) & ((1u << (32 - kSlotBits)) - 1);
+        free->startedAt = ++oneShotCounter;
+        voice.backend = (free->generation << kSlotBits) | static_cast<std::uint32_t>(free - slots.begin() + 1);
+        id = free->id;
+    }
+    if (id == 0) return;
+    alSourceRewind(id);  // back to the initial state, so a voice started at pitch 0 can be held
+    alSourcei(id, AL_BUFFER, static_cast<ALint>(BufferFor(voice.clip)));
+    alSourcef(id, AL_SEC_OFFSET, static_cast<float>(voice.position));
+    held[id] = false;
+    Apply(id, *channel.source, voice.volumeScale, isMain && channel.source->loop);
+    if (!held[id]) alSourcePlay(id);
+}
+
+void OpenAlMixer::VoiceStopped(Channel& channel, Voice& voice, bool isMain) {
+    if (!context) return;
+    const unsigned id = SourceOf(voice, isMain, channel);
+    if (id == 0) return;
+    alSourceStop(id);
+    held[id] = false;
+    if (!isMain) {
+        alSourcei(id, AL_BUFFER, 0);  // a free pool source holds no clip
+        slots[(voice.backend & ((1u << kSlotBits) - 1)) - 1].busy = false;
+        voice.backend = 0;
+    }
+}
+
+void OpenAlMixer::VoiceSeeked(Channel& channel, Voice& voice) {
+    if (!context || channel.backend == 0) return;
+    alSourcef(channel.backend, AL_SEC_OFFSET, static_cast<float>(voice.position));
+}
+
+void OpenAlMixer::BeforeAdvance(double seconds) {
+    if (!context) return;
+    for (auto& [src, ch] : Channels()) {
+        if (ch.main.playing && ch.backend) Apply(ch.backend, *ch.source, 1.0f, ch.source->loop);
+        for (Voice& v : ch.oneShots)
+            if (const unsigned id = SourceOf(v, false, ch)) Apply(id, *ch.source, v.volumeScale, false);
+    }
+    if (renderSamples && seconds > 0) RenderFrames(seconds);
+}
+
+void OpenAlMixer::RenderFrames(double seconds) {
+    renderDebt += seconds * kOutputRate;
+    const auto frames = static_cast<std::size_t>(renderDebt);
+    if (frames == 0) return;
+    renderDebt -= static_cast<double>(frames);
+    renderBuffer.resize(frames * 2);
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), renderBuffer.data(), static_cast<ALCsizei>(frames));
+    if (wav) {
+        std::fwrite(renderBuffer.data(), sizeof(std::int16_t), renderBuffer.size(), wav);
+        wavFrames += frames;
+    }
+}
+
+unsigned OpenAlMixer::MainSourceOf(const SoundSource& source) const {
+    const Channel* ch = Find(source);
+    return ch ? ch->backend : 0;
+}
+
+std::vector<unsigned> OpenAlMixer::OneShotSourcesOf(const SoundSource& source) const {
+    std::vector<unsigned> ids;
+    if (const Channel* ch = Find(source))
+        for (const Voice& v : ch->oneShots)
+            if (const unsigned id = SourceOf(v, false, *ch)) ids.push_back(id);
+    return ids;
+}
+
+std::unique_ptr<AudioMixer> CreateOpenAlMixer(Log& log, const std::string& audioOutPath) {
+    return std::make_unique<OpenAlMixer>(log, audioOutPath);
+}
+
+}  // namespace lr::platform

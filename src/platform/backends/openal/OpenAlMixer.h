@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Log.h"
+
+namespace lr::platform {
+
+// The mixer on OpenAL Soft: one OpenAL source per SoundSource for its main voice, and a pool
+// of sources shared by the one-shots (when all are busy the oldest one-shot goes silent; its
+// clock runs on). One buffer per clip, kept while the mixer lives.
+//
+// audioOutPath empty: plays on the default output device. No device: one warning
+// ("No sound device: playing silently") and the mixer runs its clock without output; the
+// game goes on unchanged.
+// audioOutPath set: renders the program's whole mixed output into that WAV file (16-bit
+// stereo, 44100 Hz) instead of a device, through OpenAL Soft's loopback device: each frame
+// renders exactly the frame's unscaled time of sound, so the file matches game time even when
+// a headless run goes faster than real time. Without the loopback extension it falls back to
+// OpenAL Soft's wave-file driver, which records in real time. The file is complete when the
+// mixer is destroyed (with the world) or Finish() is called.
+//
+// The runner installs it once before any scene loads, e.g.
+//     world.AddSystem(CreateOpenAlMixer(world.log, options.audioOut));
+// and needs nothing per frame: the world's render phase advances it by the frame's unscaled
+// delta time (World::Tick → OnRender). The log must outlive the mixer (the world's log does).
+class OpenAlMixer final : public AudioMixer {
+public:
+    static constexpr int kOneShotSources = 16;
+    static constexpr int kOutputRate = 44100;
+
+    OpenAlMixer(Log& log, std::string audioOutPath);
+    ~OpenAlMixer() override;
+
+    // Closes the WAV file (loopback output); later frames are no longer recorded.
+    void Finish();
+
+    // False when playing silently (no device).
+    bool hasOutput() const { return context != nullptr; }
+    bool rendersToFile() const { return wav != nullptr; }
+    // The OpenAL source names behind a SoundSource (0 / empty when it has none).
+    unsigned MainSourceOf(const SoundSource& source) const;
+    std::vector<unsigned> OneShotSourcesOf(const SoundSource& source) const;
+
+protected:
+    void ChannelAdded(Channel&) override;
+    void ChannelRemoved(Channel&) override;
+    void VoiceStarted(Channel&, Voice&, bool isMain) override;
+    void VoiceStopped(Channel&, Voice&, bool isMain) override;
+    void VoiceSeeked(Channel&, Voice&) override;
+    void BeforeAdvance(double seconds) override;
+
+private:
+    struct Slot {
+        unsigned id = 0;
+        std::uint32_t generation = 0;
+        bool busy = false;
+        std::uint64_t startedAt = 0;
+    };
+    struct ClipBuffer {
+        std::shared_ptr<const SoundClip> clip;
+        unsigned id = 0;
+    };
+
+    bool OpenDevice();
+    bool OpenLoopback();
+    void CloseDevice();
+    unsigned BufferFor(const std::shared_ptr<const SoundClip>& clip);
+    unsigned SourceOf(const Voice& voice, bool isMain, const Channel& channel) const;
+    void Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop);
+    void RenderFrames(double seconds);
+
+    Log* log;
+    std::string audioOutPath;
+    // OpenAL's ALCdevice and ALCcontext, kept opaque so game code never sees OpenAL headers.
+    void* device = nullptr;
+    void* context = nullptr;
+    void* renderSamples = nullptr;  // alcRenderSamplesSOFT
+    std::FILE* wav = nullptr;
+    std::uint64_t wavFrames = 0;
+    double renderDebt = 0;
+    std::vector<std::int16_t> renderBuffer;
+    std::vector<Slot> slots;
+    std::uint64_t oneShotCounter = 0;
+    std::unordered_map<const SoundClip*, ClipBuffer> buffers;
+    std::unordered_map<unsigned, bool> held;  // sources paused because their pitch is 0
+};
+
+std::unique_ptr<AudioMixer> CreateOpenAlMixer(Log& log, const std::string& audioOutPath = {});
+
+}  // namespace lr::platform

@@ -1,0 +1,122 @@
+#pragma once
+
+// Bullet stays behind this header: only the physics sources include it.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace lr::platform {
+
+class BoxCollider;
+class PhysicsBody;
+class SceneObject;
+
+namespace detail {
+
+enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
+
+// Where a kinematic body should be this step; Bullet reads it before colliding and derives the
+// body's velocity from the move, so kinematic bodies push dynamic ones properly.
+struct TargetMotionState final : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& out) const override { out = pose; }
+    void setWorldTransform(const btTransform& in) override { pose = in; }
+};
+
+// What a collider wants from the simulation, compared each step with what Bullet holds.
+struct Shape {
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    bool gravity = false;
+    float mass = 0.0f;
+    glm::vec3 halfExtents{0.0f};
+
+    bool operator==(const Shape&) const = default;
+};
+
+struct ColliderEntry {
+    BoxCollider* collider = nullptr;
+    PhysicsBody* body = nullptr;  // the body on the collider's object, if any
+    std::uint32_t id = 0;         // creation order: the stable order of contacts and queries
+    bool inWorld = false;
+    Shape applied;
+    std::unique_ptr<btBoxShape> box;
+    TargetMotionState motionState;
+    std::unique_ptr<btRigidBody> rigid;
+    // The object's pose as the simulation last left it; anything else means code moved it.
+    glm::vec3 writtenPosition{0.0f};
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Static against static never meets; solids meet only when one of them is dynamic; triggers
+// meet anything that moves (kinematic against static included, which Bullet's default filter
+// would drop).
+bool Interacts(const ColliderEntry& a, const ColliderEntry& b);
+
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl {
+    enum class Contact : std::uint8_t { Trigger, Collision };
+    struct Event {
+        std::uint32_t a, b;  // a < b
+        Contact kind;
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    detail::PairFilter filter;
+
+    std::vector<std::unique_ptr<detail::ColliderEntry>> entries;  // creation order
+    std::unordered_map<std::uint32_t, detail::ColliderEntry*> byId;
+    std::vector<PhysicsBody*> bodies;
+    // Pairs touching after the last step, by PairKey, with the kind of contact they make.
+    std::unordered_map<std::uint64_t, Contact> touching;
+    std::vector<Event> events;
+    std::uint32_t nextId = 1;
+    std::uint64_t steps = 0;
+    float lastDt = 0.02f;
+
+    Impl();
+    ~Impl();
+
+    static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b);
+
+    void Register(BoxCollider& c);
+    void Unregister(BoxCollider& c);
+    void RegisterBody(PhysicsBody& b);
+    void UnregisterBody(PhysicsBody& b);
+
+    // Brings one collider's membership, kind and shape in line with its fields.
+    void Reconcile(detail::ColliderEntry& e);
+    void ReconcileAll();
+    void Leave(detail::ColliderEntry& e);
+    void Join(detail::ColliderEntry& e, const detail::Shape& want);
+    void SyncPose(detail::ColliderEntry& e);
+    // Puts the body where its object is now (a teleport: velocities are kept).
+    void PlaceAtObject(detail::ColliderEntry& e);
+    void WriteBack(detail::ColliderEntry& e);
+    void CollectContacts();
+    void Deliver();
+
+    detail::ColliderEntry* Find(std::uint32_t id) const;
+    static bool Live(const detail::ColliderEntry& e);
+    static detail::Shape Wanted(const detail::ColliderEntry& e);
+    static btTransform BodyPose(const BoxCollider& c);
+};
+
+}  // namespace lr::platform

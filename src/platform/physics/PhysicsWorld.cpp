@@ -1,0 +1,492 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsImpl.h"
+
+namespace lr::platform {
+
+namespace {
+
+btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Bullet misbehaves with degenerate boxes; a millimetre is thinner than anything the game uses.
+constexpr float kMinHalfExtent = 0.0005f;
+// A pair begins to touch when its deepest point reaches this distance; it stays touching while
+// Bullet keeps any contact point for it, so a box resting on the ground does not flicker.
+constexpr float kTouchDistance = 0.0f;
+// Moves of a dynamic object's transform smaller than this are taken as float noise, not code.
+constexpr float kTeleportEpsilon = 1e-5f;
+
+bool SamePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
+    const glm::vec3 d = p0 - p1;
+    if (std::fabs(d.x) > kTeleportEpsilon || std::fabs(d.y) > kTeleportEpsilon || std::fabs(d.z) > kTeleportEpsilon)
+        return false;
+    return std::fabs(glm::dot(r0, r1)) > 1.0f - 1e-6f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+namespace detail {
+
+bool Interacts(const ColliderEntry& a, const ColliderEntry& b) {
+    if (&a.collider->object() == &b.collider->object()) return false;
+    if (a.applied.motion == Motion::Static && b.applied.motion == Motion::Static) return false;
+    if (a.applied.trigger || b.applied.trigger) return true;
+    return a.applied.motion == Motion::Dynamic || b.applied.motion == Motion::Dynamic;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const auto* a = o0 ? static_cast<const ColliderEntry*>(o0->getUserPointer()) : nullptr;
+    const auto* b = o1 ? static_cast<const ColliderEntry*>(o1->getUserPointer()) : nullptr;
+    if (!a || !b) return false;
+    return Interacts(*a, *b);
+}
+
+}  // namespace detail
+
+using detail::ColliderEntry;
+using detail::Motion;
+
+// ---------------------------------------------------------------------------------------------
+PhysicsWorld::Impl::Impl() {
+    dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static colliders follow their objects too (road pieces are recycled), so every AABB is
+    // refreshed each step, which is Bullet's default; keep it explicit.
+    dynamics.setForceUpdateAllAabbs(true);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& e : entries) {
+        if (e->inWorld) dynamics.removeRigidBody(e->rigid.get());
+        e->inWorld = false;
+        e->collider->physics = nullptr;
+        e->collider->entry = nullptr;
+    }
+    for (PhysicsBody* b : bodies) b->physics = nullptr;
+}
+
+std::uint64_t PhysicsWorld::Impl::PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+ColliderEntry* PhysicsWorld::Impl::Find(std::uint32_t id) const {
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
+bool PhysicsWorld::Impl::Live(const ColliderEntry& e) { return e.collider->isActiveAndEnabled(); }
+
+void PhysicsWorld::Impl::Register(BoxCollider& c) {
+    if (c.entry) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    e->id = nextId++;
+    e->body = c.object().Get<PhysicsBody>();
+    c.entry = e.get();
+    byId[e->id] = e.get();
+    entries.push_back(std::move(e));
+    // It joins the simulation at the next step (or query), at the pose its object has by then.
+}
+
+void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
+    ColliderEntry* e = c.entry;
+    if (!e) return;
+    Leave(*e);
+    byId.erase(e->id);
+    c.entry = nullptr;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& p) { return p.get() == e; });
+    if (it != entries.end()) entries.erase(it);
+}
+
+void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
+    if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
+    for (auto& e : entries)
+        if (&e->collider->object() == &b.object() && !e->body) e->body = &b;
+}
+
+void PhysicsWorld::Impl::UnregisterBody(PhysicsBody& b) {
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+    for (auto& e : entries)
+        if (e->body == &b) e->body = nullptr;
+}
+
+detail::Shape PhysicsWorld::Impl::Wanted(const ColliderEntry& e) {
+    detail::Shape s;
+    const BoxCollider& c = *e.collider;
+    const PhysicsBody* body = e.body;
+    if (body) {
+        const bool primary = body->collider() == &c;
+        s.motion = (body->isKinematic || !primary) ? Motion::Kinematic : Motion::Dynamic;
+        s.gravity = s.motion == Motion::Dynamic && body->useGravity;
+        s.mass = s.motion == Motion::Dynamic ? std::max(body->mass, 1e-4f) : 0.0f;
+    }
+    s.trigger = c.isTrigger;
+    s.halfExtents = glm::max(glm::abs(c.size * c.transform().lossyScale()) * 0.5f, glm::vec3(kMinHalfExtent));
+    return s;
+}
+
+btTransform PhysicsWorld::Impl::BodyPose(const BoxCollider& c) {
+    const Transform& t = c.transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center)));
+}
+
+void PhysicsWorld::Impl::Reconcile(ColliderEntry& e) {
+    const BoxCollider& c = *e.collider;
+    const bool want = c.created() && c.isActiveAndEnabled() && !c.object().destroyed();
+    if (!want) {
+        if (e.inWorld) Leave(e);
+        return;
+    }
+    const detail::Shape shape = Wanted(e);
+    if (e.inWorld && shape == e.applied) return;
+    Join(e, shape);
+}
+
+void PhysicsWorld::Impl::ReconcileAll() {
+    for (std::size_t i = 0; i < entries.size(); ++i) Reconcile(*entries[i]);
+}
+
+void PhysicsWorld::Impl::Leave(ColliderEntry& e) {
+    if (!e.inWorld) return;
+    dynamics.removeRigidBody(e.rigid.get());
+    e.inWorld = false;
+    for (auto it = touching.begin(); it != touching.end();) {
+        const auto lo = static_cast<std::uint32_t>(it->first >> 32);
+        const auto hi = static_cast<std::uint32_t>(it->first & 0xffffffffu);
+        if (lo == e.id || hi == e.id)
+            it = touching.erase(it);
+        else
+            ++it;
+    }
+    // A pooled body comes back at rest.
+    if (e.body && e.body->collider() == e.collider) {
+        e.body->heldVelocity = glm::vec3(0.0f);
+        e.body->heldAngularVelocity = glm::vec3(0.0f);
+    }
+}
+
+// (Re)enters the collider with the wanted kind and size. A body that stays dynamic keeps its
+// velocity and pose; one that turns dynamic starts from its object's pose.
+void PhysicsWorld::Impl::Join(ColliderEntry& e, const detail::Shape& want) {
+    const bool wasDynamic = e.inWorld && e.applied.motion == Motion::Dynamic;
+    glm::vec3 linear{0.0f}, angular{0.0f};
+    btTransform pose = BodyPose(*e.collider);
+    const Transform& t = e.collider->transform();
+    // Unless code has moved the object since the last step, a body that was dynamic carries on
+    // from where the simulation left it.
+    const bool keepSimulatedPose =
+        wasDynamic && SamePose(t.position(), t.rotation(), e.writtenPosition, e.writtenRotation);
+    if (wasDynamic) {
+        linear = ToGlm(e.rigid->getLinearVelocity());
+        angular = ToGlm(e.rigid->getAngularVelocity());
+        if (keepSimulatedPose) pose = e.rigid->getWorldTransform();
+    } else if (e.body && want.motion == Motion::Dynamic) {
+        linear = e.body->heldVelocity;
+        angular = e.body->heldAngularVelocity;
+    }
+    if (e.inWorld) {
+        dynamics.removeRigidBody(e.rigid.get());
+        e.inWorld = false;
+    }
+
+    if (!e.box || e.applied.halfExtents != want.halfExtents) {
+        auto box = std::make_unique<btBoxShape>(ToBt(want.halfExtents));
+        if (e.rigid) e.rigid->setCollisionShape(box.get());
+        e.box = std::move(box);
+    }
+    btVector3 inertia(0, 0, 0);
+    if (want.motion == Motion::Dynamic) e.box->calculateLocalInertia(want.mass, inertia);
+    if (!e.rigid) {
+        btRigidBody::btRigidBodyConstructionInfo info(want.mass, nullptr, e.box.get(), inertia);
+        info.m_friction = 0.5f;
+        e.rigid = std::make_unique<btRigidBody>(info);
+        e.rigid->setUserPointer(&e);
+        e.rigid->setMotionState(&e.motionState);
+    }
+    btRigidBody& r = *e.rigid;
+    r.setMassProps(want.motion == Motion::Dynamic ? want.mass : 0.0f, inertia);
+    int flags = r.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (want.motion == Motion::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (want.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (want.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.setCollisionFlags(flags);
+    r.setFlags(want.gravity ? (r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (r.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    r.setWorldTransform(pose);
+    r.setInterpolationWorldTransform(pose);
+    r.updateInertiaTensor();
+    e.motionState.pose = pose;
+    r.setLinearVelocity(ToBt(linear));
+    r.setAngularVelocity(ToBt(angular));
+    r.setInterpolationLinearVelocity(ToBt(linear));
+    r.setInterpolationAngularVelocity(ToBt(angular));
+    r.clearForces();
+
+    e.applied = want;  // the pair filter reads it while the body is added
+    dynamics.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!want.gravity) r.setGravity(btVector3(0, 0, 0));
+    if (want.motion == Motion::Static) {
+        r.forceActivationState(ISLAND_SLEEPING);
+    } else if (want.motion == Motion::Kinematic) {
+        r.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        r.forceActivationState(ACTIVE_TAG);
+        r.activate(true);
+    }
+    e.inWorld = true;
+    if (keepSimulatedPose) {
+        WriteBack(e);
+    } else {
+        e.writtenPosition = t.position();
+        e.writtenRotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::Impl::SyncPose(ColliderEntry& e) {
+    btRigidBody& r = *e.rigid;
+    switch (e.applied.motion) {
+        case Motion::Static: {
+            const btTransform pose = BodyPose(*e.collider);
+            if (!(pose == r.getWorldTransform())) {
+                r.setWorldTransform(pose);
+                r.setInterpolationWorldTransform(pose);
+            }
+            break;
+        }
+        case Motion::Kinematic:
+            e.motionState.pose = BodyPose(*e.collider);
+            break;
+        case Motion::Dynamic: {
+            const Transform& t = e.collider->transform();
+            const glm::vec3 p = t.position();
+            const glm::quat q = t.rotation();
+            // Code (or a parent) moved the object: the body jumps there and keeps its velocity.
+            if (!SamePose(p, q, e.writtenPosition, e.writtenRotation)) PlaceAtObject(e);
+            break;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::PlaceAtObject(ColliderEntry& e) {
+    const btTransform pose = BodyPose(*e.collider);
+    e.rigid->setWorldTransform(pose);
+    e.rigid->setInterpolationWorldTransform(pose);
+    e.motionState.pose = pose;
+    if (e.applied.motion == Motion::Dynamic) e.rigid->activate(true);
+    const Transform& t = e.collider->transform();
+    e.writtenPosition = t.position();
+    e.writtenRotation = t.rotation();
+}
+
+void PhysicsWorld::Impl::WriteBack(ColliderEntry& e) {
+    const btTransform& pose = e.rigid->getWorldTransform();
+    Transform& t = e.collider->transform();
+    const glm::quat q = glm::normalize(ToGlm(pose.getRotation()));
+    const glm::vec3 offset = q * (e.collider->center * t.lossyScale());
+    t.SetRotation(q);
+    t.SetPosition(ToGlm(pose.getOrigin()) - offset);
+    e.writtenPosition = t.position();
+    e.writtenRotation = t.rotation();
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+    std::unordered_map<std::uint64_t, Contact> now;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const auto* a = static_cast<const ColliderEntry*>(m->getBody0()->getUserPointer());
+        const auto* b = static_cast<const ColliderEntry*>(m->getBody1()->getUserPointer());
+        if (!a || !b || !a->inWorld || !b->inWorld || !Interacts(*a, *b)) continue;
+        float deepest = m->getContactPoint(0).getDistance();
+        for (int p = 1; p < points; ++p) deepest = std::min(deepest, m->getContactPoint(p).getDistance());
+        const Contact kind = (a->applied.trigger || b->applied.trigger) ? Contact::Trigger : Contact::Collision;
+        const std::uint64_t key = PairKey(a->id, b->id);
+        auto before = touching.find(key);
+        const bool wasTouching = before != touching.end() && before->second == kind;
+        if (deepest <= kTouchDistance || wasTouching) now[key] = kind;
+    }
+    for (const auto& [key, kind] : now) {
+        auto before = touching.find(key);
+        if (before == touching.end() || before->second != kind)
+            events.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu), kind});
+    }
+    touching = std::move(now);
+    std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    });
+}
+
+namespace {
+// Calls the hook on every created, active and enabled behaviour of the receiver's object while
+// the receiving collider stays active; callbacks may add behaviours or switch objects off.
+template <class Fn>
+void SendTo(BoxCollider& receiver, Fn&& call) {
+    SceneObject& obj = receiver.object();
+    for (std::size_t i = 0; i < obj.Behaviours().size(); ++i) {
+        if (!receiver.isActiveAndEnabled()) return;
+        Behaviour* b = obj.Behaviours()[i].get();
+        if (b->created() && b->isActiveAndEnabled()) call(*b);
+    }
+}
+}  // namespace
+
+void PhysicsWorld::Impl::Deliver() {
+    std::vector<Event> pending = std::move(events);
+    events.clear();
+    for (const Event& ev : pending) {
+        ColliderEntry* a = Find(ev.a);
+        ColliderEntry* b = Find(ev.b);
+        if (!a || !b || !Live(*a) || !Live(*b)) continue;
+        BoxCollider& ca = *a->collider;
+        BoxCollider& cb = *b->collider;
+        const bool trigger = ev.kind == Contact::Trigger;
+        SendTo(ca, [&](Behaviour& h) { trigger ? h.OnTriggerEnter(cb) : h.OnCollisionEnter(cb); });
+        // The first side may have destroyed or switched off the second one.
+        b = Find(ev.b);
+        if (!b) continue;
+        SendTo(cb, [&](Behaviour& h) { trigger ? h.OnTriggerEnter(ca) : h.OnCollisionEnter(ca); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
+    if (dt <= 0) return;
+    Impl& w = *impl;
+    w.lastDt = dt;
+    w.ReconcileAll();
+    for (auto& e : w.entries) {
+        if (!e->inWorld) continue;
+        w.SyncPose(*e);
+        if (e->applied.motion == Motion::Dynamic && e->body && e->rigid->isActive()) {
+            const float keepLinear = std::max(0.0f, 1.0f - e->body->drag * dt);
+            const float keepAngular = std::max(0.0f, 1.0f - e->body->angularDrag * dt);
+            if (keepLinear < 1.0f) e->rigid->setLinearVelocity(e->rigid->getLinearVelocity() * keepLinear);
+            if (keepAngular < 1.0f) e->rigid->setAngularVelocity(e->rigid->getAngularVelocity() * keepAngular);
+        }
+    }
+    // No sub-steps: exactly one step of dt, no interpolation of poses.
+    w.dynamics.stepSimulation(dt, 0);
+    ++w.steps;
+    for (auto& e : w.entries)
+        if (e->inWorld && e->applied.motion == Motion::Dynamic && e->rigid->isActive()) w.WriteBack(*e);
+    w.CollectContacts();
+    w.Deliver();
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl->dynamics.getGravity()); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+    impl->dynamics.setGravity(ToBt(g));
+    for (auto& e : impl->entries)
+        if (e->inWorld && e->applied.gravity) {
+            e->rigid->setGravity(ToBt(g));
+            e->rigid->activate(true);
+        }
+}
+
+std::size_t PhysicsWorld::SimulatedCount() const {
+    return static_cast<std::size_t>(std::count_if(impl->entries.begin(), impl->entries.end(),
+                                                  [](const auto& e) { return e->inWorld; }));
+}
+
+std::uint64_t PhysicsWorld::StepCount() const { return impl->steps; }
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct Obb {
+    glm::vec3 c;
+    glm::vec3 axis[3];
+    glm::vec3 h;
+};
+
+Obb MakeObb(const glm::vec3& c, const glm::vec3& h, const glm::quat& q) {
+    const glm::mat3 m = glm::mat3_cast(q);
+    return {c, {m[0], m[1], m[2]}, h};
+}
+
+// Separating-axis test of two oriented boxes (face normals of both and their cross products).
+bool Overlaps(const Obb& a, const Obb& b) {
+    float r[3][3], absR[3][3];
+    constexpr float eps = 1e-6f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+            absR[i][j] = std::fabs(r[i][j]) + eps;
+        }
+    const glm::vec3 d = b.c - a.c;
+    const float t[3] = {glm::dot(d, a.axis[0]), glm::dot(d, a.axis[1]), glm::dot(d, a.axis[2])};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.h[0] * absR[i][0] + b.h[1] * absR[i][1] + b.h[2] * absR[i][2];
+        if (std::fabs(t[i]) > a.h[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.h[0] * absR[0][j] + a.h[1] * absR[1][j] + a.h[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(tj) > ra + b.h[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a.h[i1] * absR[i2][j] + a.h[i2] * absR[i1][j];
+            const float rb = b.h[j1] * absR[i][j2] + b.h[j2] * absR[i][j1];
+            const float tl = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (tl > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+bool Queryable(const BoxCollider& c, bool includeTriggers) {
+    return c.created() && c.isActiveAndEnabled() && !c.object().destroyed() && (includeTriggers || !c.isTrigger);
+}
+
+}  // namespace
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<BoxCollider*>& out,
+                                 bool includeTriggers) const {
+    for (const auto& e : impl->entries) {
+        BoxCollider& c = *e->collider;
+        if (!Queryable(c, includeTriggers)) continue;
+        const Obb box = MakeObb(c.worldCenter(), c.worldHalfExtents(), c.worldRotation());
+        // Closest point of the box to the sphere's centre.
+        const glm::vec3 d = center - box.c;
+        glm::vec3 closest = box.c;
+        for (int i = 0; i < 3; ++i) closest += glm::clamp(glm::dot(d, box.axis[i]), -box.h[i], box.h[i]) * box.axis[i];
+        const glm::vec3 gap = closest - center;
+        if (glm::dot(gap, gap) <= radius * radius) out.push_back(&c);
+    }
+}
+
+void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
+                              std::vector<BoxCollider*>& out, bool includeTriggers) const {
+    const Obb query = MakeObb(center, glm::abs(halfExtents), rotation);
+    for (const auto& e : impl->entries) {
+        BoxCollider& c = *e->collider;
+        if (!Queryable(c, includeTriggers)) continue;
+        if (Overlaps(query, MakeObb(c.worldCenter(), c.worldHalfExtents(), c.worldRotation()))) out.push_back(&c);
+    }
+}
+
+}  // namespace lr::platform

@@ -1,0 +1,188 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <fmt/format.h>
+
+namespace lr::platform {
+
+namespace {
+
+constexpr const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+
+// Runs SQL that returns no rows we need. False with the reason when it fails.
+bool Exec(sqlite3* db, const char* sql, std::string& whyNot) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    whyNot = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
+// Collects the first column of every row of a statement as text.
+bool Rows(sqlite3* db, const char* sql, std::vector<std::string>& rows, std::string& whyNot) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        whyNot = sqlite3_errmsg(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        rows.emplace_back(text ? text : "");
+    }
+    if (rc != SQLITE_DONE) whyNot = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    // An empty view may carry a null pointer, which SQLite would bind as NULL rather than "".
+    sqlite3_bind_text64(stmt, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log, std::string& whyNot) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &store->db, flags, nullptr) != SQLITE_OK) {
+        whyNot = store->db ? sqlite3_errmsg(store->db) : "out of memory";
+        return nullptr;
+    }
+    sqlite3* db = store->db;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite quietly falls back to read-only when the file cannot be opened for writing; a
+    // profile that cannot be saved must be reported, not discovered at the first coin.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        whyNot = "the file cannot be written";
+        return nullptr;
+    }
+
+    // Everything up to here only reads, so a file that is not a profile is left as it was.
+    std::vector<std::string> tables;
+    if (!Rows(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", tables, whyNot))
+        return nullptr;
+    for (const auto& t : tables) {
+        if (t != "prefs") {
+            whyNot = fmt::format("it is not a profile, it holds a table \"{}\"", t);
+            return nullptr;
+        }
+    }
+    std::vector<std::string> check;
+    if (!Rows(db, "PRAGMA quick_check(1)", check, whyNot)) return nullptr;
+    if (check.size() != 1 || check[0] != "ok") {
+        std::string first = check.empty() ? std::string() : check[0];
+        for (char& c : first)
+            if (c == '\n') c = ' ';
+        whyNot = "database disk image is malformed" + (first.empty() ? std::string() : ": " + first);
+        return nullptr;
+    }
+
+    std::vector<std::string> mode;
+    if (!Rows(db, "PRAGMA journal_mode = WAL", mode, whyNot)) return nullptr;
+    if (mode.empty() || mode[0] != "wal")
+        log.Warning(fmt::format("The profile file {} cannot use a write-ahead log; it keeps a {} journal", path,
+                                mode.empty() ? std::string("default") : mode[0]));
+    if (!Exec(db, "PRAGMA synchronous = NORMAL", whyNot)) return nullptr;
+    // Taking the write lock once now tells a profile held by another program from a free one,
+    // before any progress is entrusted to it.
+    if (!Exec(db, "BEGIN IMMEDIATE", whyNot)) return nullptr;
+    if (tables.empty() && !Exec(db, kCreateTable, whyNot)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+    if (!Exec(db, "COMMIT", whyNot)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+
+    const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK) return true;
+        whyNot = fmt::format("it is not a profile: {}", sqlite3_errmsg(db));
+        return false;
+    };
+    // The upsert names the primary key, so a "prefs" table of some other shape is refused here.
+    if (!prepare("SELECT value FROM prefs WHERE key = ?1", &store->selectStmt) ||
+        !prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                 &store->upsertStmt) ||
+        !prepare("DELETE FROM prefs WHERE key = ?1", &store->deleteStmt))
+        return nullptr;
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_finalize(selectStmt);
+    sqlite3_finalize(upsertStmt);
+    sqlite3_finalize(deleteStmt);
+    sqlite3_close_v2(db);
+}
+
+void SqliteStore::Fail(std::string_view what, std::string_view key) {
+    log.Error(fmt::format("Could not {} \"{}\" in the profile file {}: {}", what, key, filePath, sqlite3_errmsg(db)));
+}
+
+void SqliteStore::Reset(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+int SqliteStore::Step(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return rc;
+    Fail(what, key);
+    Reset(stmt);
+    return rc;
+}
+
+int SqliteStore::GetInt(std::string_view key, int defaultValue) {
+    BindKey(selectStmt, key);
+    int result = defaultValue;
+    const int rc = Step(selectStmt, "read", key);
+    if (rc == SQLITE_ROW && sqlite3_column_type(selectStmt, 0) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(selectStmt, 0);
+        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Reset(selectStmt);
+    return result;
+}
+
+std::string SqliteStore::GetString(std::string_view key, std::string_view defaultValue) {
+    BindKey(selectStmt, key);
+    std::string result(defaultValue);
+    const int rc = Step(selectStmt, "read", key);
+    if (rc == SQLITE_ROW && sqlite3_column_type(selectStmt, 0) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectStmt, 0));
+        result.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(selectStmt, 0)));
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Reset(selectStmt);
+    return result;
+}
+
+bool SqliteStore::HasKey(std::string_view key) {
+    BindKey(selectStmt, key);
+    const int rc = Step(selectStmt, "read", key);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Reset(selectStmt);
+    return rc == SQLITE_ROW;
+}
+
+void SqliteStore::SetInt(std::string_view key, int value) {
+    BindKey(upsertStmt, key);
+    sqlite3_bind_int64(upsertStmt, 2, value);
+    if (Step(upsertStmt, "save", key) == SQLITE_DONE) Reset(upsertStmt);
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    BindKey(upsertStmt, key);
+    sqlite3_bind_text64(upsertStmt, 2, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (Step(upsertStmt, "save", key) == SQLITE_DONE) Reset(upsertStmt);
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+    BindKey(deleteStmt, key);
+    if (Step(deleteStmt, "delete", key) == SQLITE_DONE) Reset(deleteStmt);
+}
+
+}  // namespace lr::platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lr::platform {
+
+// The profile on disk: one SQLite database holding the single table
+//   CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)
+// with integers as INTEGER and strings as TEXT. Every set is its own committed transaction
+// (write-ahead log, synchronous=NORMAL), so a process killed at any moment keeps every value
+// written before it; only a power cut may lose the last few.
+class SqliteStore : public SettingsStore {
+public:
+    // How long any statement waits for another connection's lock before giving up. Short, so a
+    // profile held by another program is noticed at once instead of freezing the game.
+    static constexpr int kBusyTimeoutMs = 150;
+
+    // Opens the profile, creating the file and its table when the file is new or empty. A file
+    // that cannot be opened, read or written, is not a profile (corrupt, some other database),
+    // or is locked by another program gives nullptr and the reason in whyNot; such a file is
+    // never written to. Failures of later reads and writes are logged on log, which must
+    // outlive the store.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log, std::string& whyNot);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    // A value stored under another type (a string where an integer is asked for, an integer
+    // outside the 32-bit range, and the reverse) reads as the default, as a missing key does.
+    int GetInt(std::string_view key, int defaultValue = 0) override;
+    void SetInt(std::string_view key, int value) override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) override;
+    void DeleteKey(std::string_view key) override;
+
+    const std::string& path() const { return filePath; }
+
+private:
+    SqliteStore(std::string path, Log& log) : filePath(std::move(path)), log(log) {}
+
+    // Steps a prepared statement once. SQLITE_ROW or SQLITE_DONE leave it for the caller to
+    // read and Reset; any other result is logged and the statement already reset.
+    int Step(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    void Reset(sqlite3_stmt* stmt);
+    void Fail(std::string_view what, std::string_view key);
+
+    std::string filePath;
+    Log& log;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* selectStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* deleteStmt = nullptr;
+};
+
+}  // namespace lr::platform

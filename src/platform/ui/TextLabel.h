@@ -1,0 +1,160 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Animatable.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiRect.h"
+
+namespace lr::platform {
+
+class Canvas;
+class LayoutRect;
+
+enum class HorizontalAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+
+// The laid-out text of a label. Coordinates are the label's own units (canvas units before
+// the widget's scale), origin at the bottom-left corner of the label's rectangle, y up;
+// TextLabel::LocalToScreen maps them to pixels.
+struct TextGlyph {
+    char32_t codepoint = 0;
+    int glyph = 0;  // glyph index in the font of `style`
+    FontStyle style = FontStyle::Regular;
+    glm::vec2 origin{0.0f};  // pen position on the baseline
+    UiRect box;              // ink box (empty for spaces)
+    bool labelColor = true;  // drawn in the label's colour, else in `color`
+    Color color{1.0f};
+    int link = -1;
+    int line = 0;
+};
+
+struct TextSprite {
+    std::string name;
+    UiRect box;  // a line high, as wide as the sprite's aspect asks
+    int link = -1;
+    int line = 0;
+};
+
+// A strike-through segment: a line across consecutive struck glyphs of one line.
+struct TextStrike {
+    glm::vec2 from{0.0f};
+    glm::vec2 to{0.0f};
+    float thickness = 1.0f;
+    bool labelColor = true;
+    Color color{1.0f};
+};
+
+struct TextLine {
+    float baseline = 0.0f;
+    float top = 0.0f;     // ascent above the baseline
+    float bottom = 0.0f;  // descent below
+    float width = 0.0f;
+};
+
+// One rectangle of a link; a link broken across lines has one per line.
+struct TextLinkBox {
+    int link = -1;
+    UiRect box;
+};
+
+struct TextLayout {
+    float fontSize = 0.0f;  // the em size used (own units)
+    std::vector<TextGlyph> glyphs;
+    std::vector<TextSprite> sprites;
+    std::vector<TextStrike> strikes;
+    std::vector<TextLine> lines;
+    std::vector<TextLinkBox> linkBoxes;
+    std::vector<std::string> links;
+    UiRect bounds;  // union of the lines' boxes
+};
+
+// A label with rich text (markup in RichText.h). Layout wraps at the rectangle's width when
+// `wrap` is set and is recomputed only when the text, size, rectangle or style change;
+// colour changes (fades, hue cycling) never re-layout. Text beyond the rectangle is still
+// laid out (overflow); `clip` asks the renderer to cut it at the rectangle.
+class TextLabel : public Behaviour, public ColorAnimatable {
+public:
+    Color color{1.0f};
+    float fontSize = 36.0f;
+    HorizontalAlign horizontalAlign = HorizontalAlign::Left;
+    VerticalAlign verticalAlign = VerticalAlign::Top;
+    bool wrap = true;
+    bool clip = false;
+    bool bold = false;
+    float lineSpacing = 1.0f;  // multiple of the font's line height
+    // Catches the pointer (a label with links); a plain caption lets taps through.
+    bool raycastTarget = false;
+
+    TextLabel() = default;
+    explicit TextLabel(std::string initial) : content(std::move(initial)) {}
+
+    const std::string& text() const { return content; }
+    void SetText(std::string value);
+
+    // The label's colour for a glyph, strike or sprite: a colour tag's rgb keeps the tag's
+    // alpha times the label's alpha, so fading a label fades its coloured words too.
+    Color Resolve(bool useLabelColor, const Color& tagColor) const;
+
+    // Lays out if needed. Without a LayoutRect the label is laid out in an unbounded
+    // rectangle at the origin (no wrapping).
+    const TextLayout& Layout() const;
+    // The label's rectangle in its own units (origin bottom-left).
+    glm::vec2 LocalSize() const;
+    glm::vec2 LocalToScreen(glm::vec2 local) const;
+    glm::vec2 ScreenToLocal(glm::vec2 screen) const;
+    // Screen pixels per own unit (for rasterising glyphs at the drawn size).
+    float ScreenScale() const;
+
+    // Index of the link whose box contains the screen point, -1 when none; LinkId gives its
+    // id ("" for an index out of range).
+    int FindIntersectingLink(glm::vec2 screenPoint) const;
+    const std::string& LinkId(int index) const;
+
+    Canvas* canvas() const;
+
+    Color AnimatedColor() const override { return color; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
+
+private:
+    std::string content;
+
+    struct LayoutKey {
+        std::string text;
+        float fontSize = -1.0f;
+        glm::vec2 size{-1.0f};
+        HorizontalAlign h = HorizontalAlign::Left;
+        VerticalAlign v = VerticalAlign::Top;
+        bool wrap = false, bold = false;
+        float lineSpacing = 0.0f;
+        const void* sprites = nullptr;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable LayoutKey cachedKey;
+    mutable TextLayout cached;
+    mutable ParsedRichText parsed;
+    mutable bool warnedMissingFont = false;
+};
+
+// Lays out parsed rich text in a box of `size` own units (wrapping at size.x when wrap);
+// the label uses this, tests and tools may too. sprites may be null (unknown sprites are
+// then a line-high square).
+struct TextStyle {
+    float fontSize = 36.0f;
+    HorizontalAlign horizontalAlign = HorizontalAlign::Left;
+    VerticalAlign verticalAlign = VerticalAlign::Top;
+    bool wrap = true;
+    bool bold = false;
+    float lineSpacing = 1.0f;
+};
+class SpriteSet;
+void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec2 size,
+                    const SpriteSet* sprites, TextLayout& out);
+
+}  // namespace lr::platform

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lr::profile {
+
+enum class CurrencyType { Coin = 0, Sapphire = 1 };
+
+}  // namespace lr::profile

@@ -1,1 +1,0 @@
-namespace lr::profile {}

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/store/ArrayPrefs.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/ProfileFile.h"
+#include "platform/store/SqliteStore.h"
+
+using namespace lr::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "lanerush-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A plain SQLite connection for looking at the file the way other tools do.
+struct Db {
+    sqlite3* db = nullptr;
+    explicit Db(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db);
+    }
+    ~Db() { sqlite3_close(db); }
+    bool Exec(const std::string& sql) {
+        char* message = nullptr;
+        const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+        if (!ok) ADD_FAILURE() << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+        return ok;
+    }
+    // Every row of the query, its columns joined by "|" as the sqlite3 shell prints them.
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+            return rows;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (c) row += '|';
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row += text ? text : "";
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+};
+
+struct StoreFixture : ::testing::Test {
+    TempDir dir;
+    Log log;
+    std::string file = dir.File("profile.sqlite3");
+    void SetUp() override { log.echo = false; }
+
+    std::unique_ptr<SqliteStore> Open() {
+        std::string whyNot;
+        auto store = SqliteStore::Open(file, log, whyNot);
+        EXPECT_TRUE(store) << whyNot;
+        return store;
+    }
+};
+
+}  // namespace
+
+TEST_F(StoreFixture, ValuesSurviveReopeningTheFile) {
+    const std::string hostile = "x'); DROP TABLE prefs; --";
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 120);
+        store->SetInt("coins", 121);  // overwrites
+        store->SetInt("min", INT_MIN);
+        store->SetInt("max", INT_MAX);
+        store->SetString("missions", "AwMD|1,23,0");
+        store->SetString("empty", "");
+        store->SetString(hostile, hostile);
+        store->SetString("", "empty key");
+        store->SetInt("gone", 3);
+        store->DeleteKey("gone");
+    }
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("coins"), 121);
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    EXPECT_EQ(store->GetInt("max"), INT_MAX);
+    EXPECT_EQ(store->GetString("missions"), "AwMD|1,23,0");
+    EXPECT_TRUE(store->HasKey("empty"));
+    EXPECT_EQ(store->GetString("empty", "default"), "");
+    EXPECT_EQ(store->GetString(hostile), hostile);
+    EXPECT_EQ(store->GetString(""), "empty key");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_FALSE(store->HasKey("never"));
+    EXPECT_EQ(store->GetInt("never"), 0);
+    EXPECT_EQ(store->GetInt("never", 1), 1);
+    EXPECT_EQ(store->GetString("never", "d"), "d");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreFixture, FileHoldsOnePrefsTableOfTypedValues) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 250);
+        store->SetString("upgrades", "AwMD|0,21,3");
+        ArrayPrefs(*store, log).SetIntArray("Unlocked Cars", {0, 5});
+        // Looked at while the game still has the file open, as a player's shell would.
+        Db db(file);
+        EXPECT_EQ(db.Rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+        EXPECT_EQ(db.Rows("select value from prefs where key='coins'"), std::vector<std::string>{"250"});
+    }
+    Db db(file);
+    EXPECT_EQ(db.Rows("SELECT type, name, sql FROM sqlite_schema WHERE type = 'table'"),
+              std::vector<std::string>{
+                  "table|prefs|CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"});
+    EXPECT_EQ(db.Rows("SELECT key, typeof(value), value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"Unlocked Cars|text|AQAAAAAFAAAA", "coins|integer|250",
+                                        "upgrades|text|AwMD|0,21,3"}));
+}
+
+TEST_F(StoreFixture, AValueOfAnotherTypeReadsAsTheDefault) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetString("text", "12");
+    store->SetInt("number", 5);
+    {
+        Db db(file);  // values no build of the game writes, put there by hand
+        db.Exec("INSERT INTO prefs VALUES ('real', 2.5), ('blob', x'0102'), ('huge', 4294967296)");
+    }
+    struct Case {
+        const char* key;
+        bool isInt;
+        bool isString;
+    };
+    for (const Case& c : {Case{"text", false, true}, Case{"number", true, false}, Case{"real", false, false},
+                          Case{"blob", false, false}, Case{"huge", false, false}}) {
+        EXPECT_TRUE(store->HasKey(c.key)) << c.key;
+        EXPECT_EQ(store->GetInt(c.key, -7) != -7, c.isInt) << c.key;
+        EXPECT_EQ(store->GetString(c.key, "default") != "default", c.isString) << c.key;
+    }
+    EXPECT_EQ(store->GetInt("number", -7), 5);
+    EXPECT_EQ(store->GetString("text", "default"), "12");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreFixture, AnEmptyFileBecomesAProfile) {
+    WriteFile(file, "");  // what touch leaves
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("level", 4);
+    }
+    EXPECT_EQ(Open()->GetInt("level"), 4);
+}
+
+TEST_F(StoreFixture, ValuesWrittenBeforeAKillSurvive) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child writes forever and reports each write once its set has returned.
+        close(acks[0]);
+        Log childLog;
+        childLog.echo = false;
+        std::string whyNot;
+        auto store = SqliteStore::Open(file, childLog, whyNot);
+        if (!store) _exit(1);
+        for (int i = 1;; ++i) {
+            store->SetInt("coins", i);
+            store->SetString("last", std::to_string(i));
+            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(2);
+        }
+    }
+    close(acks[1]);
+    int acked = 0;
+    for (int got = 0; got < 200; ++got)
+        if (read(acks[0], &acked, sizeof acked) != sizeof acked) break;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // Reports still in the pipe were written before the kill too.
+    for (int ack = 0; read(acks[0], &ack, sizeof ack) == sizeof ack;) acked = ack;
+    close(acks[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+    ASSERT_GE(acked, 200);
+
+    auto store = Open();
+    ASSERT_TRUE(store);
+    // Every reported write is there; the kill may also have fallen after the next set returned
+    // but before its report.
+    const int coins = store->GetInt("coins");
+    EXPECT_TRUE(coins == acked || coins == acked + 1) << coins << " after " << acked << " reported writes";
+    const int last = std::stoi(store->GetString("last", "0"));
+    EXPECT_TRUE(last == coins || last == coins - 1) << last << " vs " << coins;
+    EXPECT_GE(last, acked);
+}
+
+TEST_F(StoreFixture, ASaveThatCannotTakeTheLockIsLoggedWithKeyAndFile) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 1);
+    Db other(file);
+    other.Exec("BEGIN IMMEDIATE");
+    store->SetInt("coins", 2);
+    EXPECT_EQ(log.Count(LogLevel::Error, "\"coins\""), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, file), 1);
+    other.Exec("ROLLBACK");
+    EXPECT_EQ(store->GetInt("coins"), 1);
+    store->SetInt("coins", 3);  // the store works again once the lock is gone
+    EXPECT_EQ(store->GetInt("coins"), 3);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+namespace {
+
+// Checks the fallback: one error naming the file, a working store that is not the file's,
+// and the file exactly as it was.
+void ExpectMemoryFallback(const std::string& path, Log& log, const std::string& context) {
+    const bool existed = fs::exists(path);
+    const std::string before = existed && fs::is_regular_file(path) ? ReadFile(path) : "";
+    {
+        auto store = OpenProfileStore(path, log);
+        ASSERT_TRUE(store) << context;
+        EXPECT_EQ(dynamic_cast<SqliteStore*>(store.get()), nullptr) << context;
+        ASSERT_EQ(log.Lines().size(), 1u) << context;
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error) << context;
+        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos) << context << ": " << log.Lines()[0].text;
+        store->SetInt("coins", 9);
+        EXPECT_EQ(store->GetInt("coins"), 9) << context;
+    }
+    EXPECT_EQ(fs::exists(path), existed) << context;
+    if (existed && fs::is_regular_file(path)) {
+        EXPECT_EQ(ReadFile(path), before) << context;
+    }
+}
+
+}  // namespace
+
+TEST_F(StoreFixture, AnUnusableFileFallsBackToMemoryAndIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;  // returns the path to open
+    };
+    const std::vector<Case> cases{
+        {"text that is not a database",
+         [&] {
+             WriteFile(file, "coins=120\nthis is not a database at all, but long enough to have a header\n");
+             return file;
+         }},
+        {"another program's database",
+         [&] {
+             Db db(file);
+             db.Exec("CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+             return file;
+         }},
+        {"a profile whose table is damaged",
+         [&] {
+             {
+                 auto store = Open();
+                 for (int i = 0; i < 50; ++i) store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+             }
+             std::string bytes = ReadFile(file);
+             EXPECT_GT(bytes.size(), 8192u);
+             for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
+             WriteFile(file, bytes);
+             return file;
+         }},
+        {"a folder", [&] { return dir.path.string(); }},
+        {"a file in a missing folder", [&] { return dir.File("missing/profile.sqlite3"); }},
+    };
+    for (const auto& c : cases) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        log.Clear();
+        const std::string path = c.make();
+        log.Clear();
+        ExpectMemoryFallback(path, log, c.what);
+    }
+}
+
+TEST_F(StoreFixture, ALockedFileFallsBackToMemory) {
+    const std::vector<std::pair<const char*, const char*>> locks{
+        {"a writer in the middle of a transaction", "BEGIN IMMEDIATE"},
+        {"a program holding the file exclusively",
+         "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs"},
+    };
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 77);
+    }
+    for (const auto& [what, sql] : locks) {
+        log.Clear();
+        {
+            Db holder(file);
+            holder.Exec(sql);
+            ExpectMemoryFallback(file, log, what);
+        }
+        auto store = Open();  // the holder is gone: the profile is intact and usable again
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("coins"), 77) << what;
+    }
+}
+
+TEST(ProfileFile, DefaultPathFollowsTheDataHome) {
+    TempDir dir;
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    const std::string data = dir.File("data");
+    const std::string homeDir = dir.File("home");
+
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {data, data + "/lanerush/profile.sqlite3"},
+        {std::nullopt, homeDir + "/.local/share/lanerush/profile.sqlite3"},
+        {"", homeDir + "/.local/share/lanerush/profile.sqlite3"},
+        {"relative/data", homeDir + "/.local/share/lanerush/profile.sqlite3"},
+    };
+    setenv("HOME", homeDir.c_str(), 1);
+    for (const auto& c : cases) {
+        restore("XDG_DATA_HOME", c.xdg);
+        const std::string path = DefaultProfilePath();
+        EXPECT_EQ(path, c.expected);
+        EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << path;
+    }
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
+TEST(ProfileFile, OpensTheFileStoreWhenTheFileIsUsable) {
+    TempDir dir;
+    Log log;
+    log.echo = false;
+    const std::string file = dir.File("profile.sqlite3");
+    OpenProfileStore(file, log)->SetInt("Selected Car", 2);
+    auto store = OpenProfileStore(file, log);
+    EXPECT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetInt("Selected Car"), 2);
+    EXPECT_TRUE(log.Lines().empty());
+}
