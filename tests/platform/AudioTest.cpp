@@ -198,3 +198,31 @@ TEST(AudioMixer, TellsTheBackendAboutStartsRestartsEndsAndDestroyedSources) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plays a sound from inside a system hook, as an animation event does.
+class EventSystem : public WorldSystem {
+public:
+    SoundSource* source = nullptr;
+    void OnAnimate(World&) override {
+        if (source && !source->isPlaying()) source->PlayOneShot(Clip(0.1));
+    }
+};
+
+TEST(AudioMixer, AFirstSoundPlayedFromASystemHookInstallsTheHeadlessMixerSafely) {
+    TestWorld w;
+    auto& events = static_cast<EventSystem&>(w->AddSystem(std::make_unique<EventSystem>()));
+    // An inactive object: nothing resolves the mixer before the hook plays (the sanitizer
+    // build catches the systems list growing under the frame's loop).
+    SceneObject& obj = w->CreateObject("Later");
+    obj.SetActive(false);
+    events.source = &obj.Add<SoundSource>();
+    w.Frames(1);
+    EXPECT_TRUE(events.source->isPlaying());
+    EXPECT_NE(w->GetSystem<HeadlessMixer>(), nullptr);
+    w.Frames(10);
+    EXPECT_TRUE(events.source->isPlaying()) << "replayed once the first one-shot ended";
+}
+
+}  // namespace

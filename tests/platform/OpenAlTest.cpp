@@ -61,19 +61,27 @@ struct OpenAlFixture : ::testing::Test {
     OpenAlMixer* mixer = nullptr;
     SoundSource* source = nullptr;
 
-    void Open(const char* drivers, const std::string& out = {}) {
+    // False (and the test skipped) when an earlier test of this process opened OpenAL with
+    // other drivers: OpenAL reads the driver list once per process. ctest runs each test alone.
+    bool Open(const char* drivers, const std::string& out = {}) {
+        static std::string firstDrivers;
+        if (firstDrivers.empty()) firstDrivers = drivers;
+        if (firstDrivers != drivers) {
+            return false;
+        }
         ::setenv("ALSOFT_DRIVERS", drivers, 1);
         w = std::make_unique<TestWorld>();
         mixer = static_cast<OpenAlMixer*>(&(*w)->AddSystem(CreateOpenAlMixer((*w)->log, out)));
         source = &(*w)->CreateObject("Speaker").Add<SoundSource>();
         source->clip = Tone(2.0);
+        return true;
     }
 };
 
 using OpenAlMixerMapping = OpenAlFixture;
 
 TEST_F(OpenAlMixerMapping, PlayStopVolumeMuteAndLoopReachTheSource) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput()) << "OpenAL's null driver should open";
     source->volume = 0.6f;
     source->loop = true;
@@ -102,7 +110,7 @@ TEST_F(OpenAlMixerMapping, PlayStopVolumeMuteAndLoopReachTheSource) {
 }
 
 TEST_F(OpenAlMixerMapping, PitchIsClampedAndZeroPausesWithoutAnError) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     source->loop = true;
     source->Play();
@@ -126,7 +134,7 @@ TEST_F(OpenAlMixerMapping, PitchIsClampedAndZeroPausesWithoutAnError) {
 }
 
 TEST_F(OpenAlMixerMapping, OneShotsTakePoolSourcesAndLeaveTheMainVoiceAlone) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     source->volume = 0.8f;
     source->Play();
@@ -155,7 +163,7 @@ TEST_F(OpenAlMixerMapping, OneShotsTakePoolSourcesAndLeaveTheMainVoiceAlone) {
 }
 
 TEST_F(OpenAlMixerMapping, MoreOneShotsThanPoolSourcesStayOnTheClock) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     const int n = OpenAlMixer::kOneShotSources + 4;
     for (int i = 0; i < n; ++i) source->PlayOneShot(Tone(0.5));
@@ -169,7 +177,7 @@ TEST_F(OpenAlMixerMapping, MoreOneShotsThanPoolSourcesStayOnTheClock) {
 }
 
 TEST_F(OpenAlFixture, WithoutADeviceTheGameWarnsOnceAndPlaysSilently) {
-    Open("nonexistent");
+    if (!Open("nonexistent")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     EXPECT_FALSE(mixer->hasOutput());
     source->Play();
     source->PlayOneShot(Tone(0.25));
@@ -215,7 +223,8 @@ TEST_F(OpenAlFixture, AudioOutRecordsExactlyTheGameTimeOfTheRun) {
     const auto dir = std::filesystem::temp_directory_path() / ("lr-openal-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "out.wav";
-    Open("nonexistent", path.string());  // no device needed: the loopback device renders
+    // No device needed: the loopback device renders.
+    if (!Open("nonexistent", path.string())) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     ASSERT_TRUE(mixer->rendersToFile());
     source->clip = Tone(0.5);

@@ -38,6 +38,7 @@ void SoundSource::SetTime(float seconds) {
 }
 
 void SoundSource::OnCreate() {
+    Mixer();  // settle the world's mixer now rather than in the middle of a frame's hooks
     if (playOnAwake && clip && !isMainVoicePlaying()) Play();
 }
 
