@@ -167,7 +167,9 @@ public:
     std::vector<std::string> events;
 
 protected:
-    void VoiceStarted(Channel&, Voice& v, bool isMain) override { events.push_back(Name("start", v, isMain)); }
+    void VoiceStarted(Channel&, Voice& v, bool isMain) override {
+        events.push_back(Name("start", v, isMain));
+    }
     void VoiceStopped(Channel&, Voice& v, bool isMain) override { events.push_back(Name("stop", v, isMain)); }
     void ChannelRemoved(Channel&) override { events.push_back("removed"); }
 
@@ -190,9 +192,9 @@ TEST(AudioMixer, TellsTheBackendAboutStartsRestartsEndsAndDestroyedSources) {
     w.Frames(7);
     obj.Destroy();
     w.Frames(1);
-    EXPECT_EQ(mixer.events, (std::vector<std::string>{"start main song", "stop main song", "start main song",
-                                                      "start shot blip", "stop shot blip", "stop main song",
-                                                      "removed"}));
+    EXPECT_EQ(mixer.events,
+              (std::vector<std::string>{"start main song", "stop main song", "start main song",
+                                        "start shot blip", "stop shot blip", "stop main song", "removed"}));
     EXPECT_EQ(mixer.VoicesPlaying(), 0);
     EXPECT_EQ(w->GetSystem<HeadlessMixer>(), nullptr);
 }

@@ -24,8 +24,8 @@ class AudioMixer : public WorldSystem {
 public:
     struct Voice {
         std::shared_ptr<const SoundClip> clip;
-        double position = 0;   // seconds into the clip
-        float volumeScale = 1; // one-shots: scale on the source's volume
+        double position = 0;    // seconds into the clip
+        float volumeScale = 1;  // one-shots: scale on the source's volume
         bool playing = false;
         std::uint32_t backend = 0;  // the backend's handle for this voice (0: none)
     };
