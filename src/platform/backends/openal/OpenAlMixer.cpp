@@ -52,8 +52,9 @@ void WriteWavHeader(std::FILE* f, std::uint64_t frames) {
 }
 
 // OpenAL Soft reads its driver list and configuration once, when the library initialises;
-// this must run before the first ALC call of the process.
-void PrepareWaveDriver(const std::string& path) {
+// this must run before the first ALC call of the process. Returns the folder of the
+// configuration file, removed again once the device is open.
+std::filesystem::path PrepareWaveDriver(const std::string& path) {
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec) / ("lanerush-alsoft-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir, ec);
@@ -62,6 +63,7 @@ void PrepareWaveDriver(const std::string& path) {
                         << std::filesystem::absolute(path, ec).string() << "\n";
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    return dir;
 }
 
 }  // namespace
@@ -94,18 +96,27 @@ bool OpenAlMixer::OpenDevice() {
     if (!audioOutPath.empty()) {
         // Loopback needs no driver; the wave driver is only the fallback, but its setup has
         // to come before OpenAL looks at anything.
-        const bool hasLoopback = [&] {
-            PrepareWaveDriver(audioOutPath);
-            return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
-        }();
-        if (hasLoopback) return OpenLoopback();
-        log->Warning("OpenAL: no loopback device; recording " + audioOutPath + " in real time");
+        const auto confDir = PrepareWaveDriver(audioOutPath);
+        const bool hasLoopback = alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
+        bool opened = false;
+        if (hasLoopback) {
+            opened = OpenLoopback();
+        } else {
+            log->Warning("OpenAL: no loopback device; recording " + audioOutPath + " in real time");
+            opened = OpenDefault();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(confDir, ec);
+        return opened;
     }
+    return OpenDefault();
+}
+
+bool OpenAlMixer::OpenDefault() {
     device = alcOpenDevice(nullptr);
     if (!device) return false;
     context = alcCreateContext(Dev(device), nullptr);
-    if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
-    return true;
+    return context && alcMakeContextCurrent(Ctx(context)) == ALC_TRUE;
 }
 
 bool OpenAlMixer::OpenLoopback() {
