@@ -225,12 +225,14 @@ Buffer SwitchCar() {
 }
 
 Buffer ExpIncrease() {
-    // A steady bright tone the experience tally restarts and bends upwards every frame.
-    Buffer b(kRate, 1.0);
-    Note n = Tone(0, 1.0, 523.25, Wave::Triangle, 0.4f);
-    n.attack = 0.01, n.release = 0.05, n.vibratoHz = 12, n.vibratoDepth = 0.01, n.brightness = 0.4f;
+    // A steady bright tone the experience tally loops and bends upwards every frame: 262
+    // cycles and 6 vibrato periods in half a second, so it loops without a seam.
+    Buffer b(kRate, 0.5);
+    Note n = Tone(0, 0.5, 524, Wave::Triangle, 0.4f);
+    n.attack = 0, n.release = 0, n.vibratoHz = 12, n.vibratoDepth = 0.01, n.brightness = 0.4f;
     AddNote(b, n);
-    return Finish(std::move(b), 0.6f);
+    Normalize(b, 0.6f);
+    return b;
 }
 
 Buffer Chimes(double len, double start, double spacing, std::initializer_list<int> notes, double ring,

@@ -102,8 +102,9 @@ TEST(SoundLibrary, EverySoundIsAudibleFiniteAndUnclippedWithASaneLength) {
     }
 }
 
+// The sounds the catalogue loops.
 bool Loops(const std::string& name) {
-    return IsSong(name) || name == "Car Engine" || name == "Helicopter";
+    return IsSong(name) || name == "Car Engine" || name == "Helicopter" || name == "Exp Increase";
 }
 
 TEST(SoundLibrary, EverySoundStartsAndEndsAtSilenceSoItDoesNotClick) {
