@@ -215,6 +215,7 @@ public:
 TEST(AudioMixer, AFirstSoundPlayedFromASystemHookInstallsTheHeadlessMixerSafely) {
     TestWorld w;
     auto& events = static_cast<EventSystem&>(w->AddSystem(std::make_unique<EventSystem>()));
+    w->AddSystem(std::make_unique<WorldSystem>());  // a system after it: the loop goes on past the hook
     // An inactive object: nothing resolves the mixer before the hook plays (the sanitizer
     // build catches the systems list growing under the frame's loop).
     SceneObject& obj = w->CreateObject("Later");
