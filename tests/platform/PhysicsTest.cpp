@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,6 +328,32 @@ TEST(PhysicsWorld, DynamicBodyMovedByItsParentCarriesOnFromThere) {
     EXPECT_EQ(traffic.log->Collisions("Ground"), 1) << "sliding along the ground is still the same contact";
     EXPECT_GT(traffic.object->transform.position().z, 7.5f);
     EXPECT_NEAR(traffic.object->transform.position().y, 0.5f, 0.1f);
+}
+
+// A kinematic box driven into a crate shoves it along at its own speed; the same box placed
+// next to a crate in one jump (a pooled car reused far ahead) only nudges it apart.
+TEST(PhysicsWorld, KinematicBodiesPushAtTheSpeedTheyDriveNotTheSpeedTheyArePlaced) {
+    TestWorld w;
+    MakeBox(*w, "Road", {0, -0.5f, 0}, {40, 1, 200}, Kind::Static, false);
+    Box pusher = MakeBox(*w, "Pusher", {0, 0.5f, 0}, {1, 1, 2}, Kind::Kinematic, false);
+    Box ahead = MakeBox(*w, "Ahead", {0, 0.5f, 3}, {1, 1, 1}, Kind::Dynamic, false);
+    Box far = MakeBox(*w, "Far", {-8, 0.5f, 40}, {1, 1, 1}, Kind::Dynamic, false);
+    w.Frames(20, kStep);
+
+    float fastest = 0;
+    for (int i = 1; i <= 20; ++i) {
+        pusher.object->transform.SetPosition({0, 0.5f, 0.2f * static_cast<float>(i)});  // 10 units/s
+        w.Frames(1, kStep);
+        fastest = std::max(fastest, ahead.body->velocity().z);
+    }
+    EXPECT_GT(fastest, 8.0f);
+    EXPECT_LT(fastest, 25.0f);
+    EXPECT_GT(ahead.object->transform.position().z, 5.0f);
+
+    pusher.object->transform.SetPosition({-8, 0.5f, 38.6f});  // its front 0.1 into Far
+    w.Frames(30, kStep);
+    EXPECT_LT(glm::length(far.body->velocity()), 5.0f);
+    EXPECT_LT(std::fabs(far.object->transform.position().z - 40.0f), 2.0f);
 }
 
 TEST(PhysicsWorld, SizeAndScaleShapeTheBox) {

@@ -25,6 +25,8 @@ constexpr float kMinHalfExtent = 0.0005f;
 constexpr float kTouchDistance = 0.0f;
 // Moves of a dynamic object's transform smaller than this are taken as float noise, not code.
 constexpr float kTeleportEpsilon = 1e-5f;
+// A kinematic body moving further than this in one step is placed, not driven (1000 units/s).
+constexpr float kTeleportDistance = 20.0f;
 
 bool SamePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
     const glm::vec3 d = p0 - p1;
@@ -347,9 +349,17 @@ void PhysicsWorld::Impl::SyncPose(ColliderEntry& e) {
             }
             break;
         }
-        case Motion::Kinematic:
-            e.motionState.pose = BodyPose(*e.collider);
+        case Motion::Kinematic: {
+            const btTransform pose = BodyPose(*e.collider);
+            e.motionState.pose = pose;
+            // A jump no vehicle makes in one step is a placement (a pooled object reused far
+            // away): it must not hit dynamic bodies at the speed of that jump.
+            if ((pose.getOrigin() - r.getWorldTransform().getOrigin()).length2() > kTeleportDistance * kTeleportDistance) {
+                r.setWorldTransform(pose);
+                r.setInterpolationWorldTransform(pose);
+            }
             break;
+        }
         case Motion::Dynamic: {
             const Transform& t = e.collider->transform();
             const glm::vec3 p = t.position();
