@@ -356,6 +356,41 @@ TEST(PhysicsWorld, KinematicBodiesPushAtTheSpeedTheyDriveNotTheSpeedTheyArePlace
     EXPECT_LT(std::fabs(far.object->transform.position().z - 40.0f), 2.0f);
 }
 
+// A cone from a template, knocked flying, goes back to its pool and is reused: it comes back
+// at rest where it is placed, and a destroyed clone leaves nothing behind in the simulation.
+TEST(PhysicsWorld, PooledConeComesBackAtRest) {
+    TestWorld w;
+    MakeGround(*w);
+    const ObjectTemplate coneTemplate{"Cone", [](SceneObject& root) {
+                                          root.tag = "Obstacle";
+                                          root.Add<PhysicsBody>().mass = 0.5f;
+                                          root.Add<BoxCollider>().size = {0.5f, 1, 0.5f};
+                                      }};
+    SceneObject* cone = w->Clone(coneTemplate, {0, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+    auto* body = cone->Get<PhysicsBody>();
+    w.Frames(5, kStep);
+    body->AddImpulse({1, 2, 4});
+    EXPECT_NEAR(body->velocity().z, 8.0f, 1e-3f) << "half a kilogram: twice the impulse";
+    w.Frames(5, kStep);
+    EXPECT_GT(cone->transform.position().z, 0.5f);
+
+    cone->SetActive(false);
+    cone->transform.SetPosition({3, 0.5f, 10});
+    cone->transform.SetRotation(glm::quat(1, 0, 0, 0));
+    w.Frames(2, kStep);
+    cone->SetActive(true);
+    w.Frames(30, kStep);
+    EXPECT_LT(glm::length(body->velocity()), 0.1f);
+    EXPECT_NEAR(cone->transform.position().z, 10.0f, 0.05f);
+    EXPECT_NEAR(cone->transform.position().y, 0.5f, 0.05f);
+
+    auto& physics = *w->GetSystem<PhysicsWorld>();
+    const std::size_t before = physics.SimulatedCount();
+    cone->Destroy();
+    w.Frames(2, kStep);
+    EXPECT_EQ(physics.SimulatedCount(), before - 1);
+}
+
 TEST(PhysicsWorld, SizeAndScaleShapeTheBox) {
     TestWorld w;
     Box car = MakeBox(*w, "Car", {0, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic, true);

@@ -87,6 +87,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     detail::PairFilter filter;
+    PhysicsWorld* owner = nullptr;
 
     std::vector<std::unique_ptr<detail::ColliderEntry>> entries;  // creation order
     std::unordered_map<std::uint32_t, detail::ColliderEntry*> byId;

@@ -177,6 +177,9 @@ void PhysicsWorld::Impl::Register(BoxCollider& c) {
     e->collider = &c;
     e->id = nextId++;
     e->body = c.object().Get<PhysicsBody>();
+    // The body may not have been created yet (same batch); it must still unhook itself from
+    // this entry when it goes.
+    if (e->body) RegisterBody(*e->body);
     c.entry = e.get();
     byId[e->id] = e.get();
     entries.push_back(std::move(e));
@@ -194,6 +197,7 @@ void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
 }
 
 void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
+    b.physics = owner;
     if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
     for (auto& e : entries)
         if (&e->collider->object() == &b.object() && !e->body) e->body = &b;
@@ -458,7 +462,7 @@ void PhysicsWorld::Impl::Deliver() {
 }
 
 // ---------------------------------------------------------------------------------------------
-PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) { impl->owner = this; }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
