@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/Catalog.h"
+
 namespace lr::content {
 
 namespace {
@@ -108,6 +110,7 @@ std::vector<profile::Car> ReadCars(const json& root) {
         car.unlockableWithAd = Bool(c, at, "unlockableWithAd");
         car.bodyColor = Colour(c, at, "bodyColor");
         car.bodyShape = String(c, at, "shape");
+        if (!FindCarShape(car.bodyShape)) Fail(at + ".shape", "unknown car shape \"" + car.bodyShape + "\"");
         cars.push_back(std::move(car));
     }
     UniqueIds(cars, "cars");

@@ -1,6 +1,7 @@
 #include "content/GlobalContent.h"
 
 #include "audio/AudioManager.h"
+#include "content/Catalog.h"
 #include "content/SoundLibrary.h"
 #include "missions/MissionUI.h"
 #include "platform/anim/AnimationController.h"
@@ -100,6 +101,7 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
 
                 auto& global = root.Add<profile::GlobalController>();
                 global.cars = data.cars;
+                for (auto& car : global.cars) car.carTemplate = CarBodyTemplate(car);
                 global.upgrades = data.upgrades;
                 global.missionsPool = data.missions;
                 global.resetImages = data.badges;

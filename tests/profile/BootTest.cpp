@@ -6,6 +6,7 @@
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SqliteStore.h"
 #include "profile/GlobalController.h"
 #include "support/ProfileFixture.h"
@@ -78,6 +79,30 @@ TEST(GlobalController, FirstLaunchOnAnEmptyProfile) {
     EXPECT_TRUE(ads.IsInitialized());
     EXPECT_EQ(static_cast<platform::LocalAdService&>(ads).gameId(), g->gameId);
     EXPECT_FALSE(g->gameId.empty());
+}
+
+TEST(GlobalController, EveryShippedCarHasItsPaintedBody) {
+    ShippedBoot boot;
+    boot.w->store->SetInt("tutorial", 1);
+    content::AddLoader(*boot.w);
+    auto* g = GlobalController::instance;
+    ASSERT_NE(g, nullptr);
+    std::set<float> lengths;
+    for (const auto& car : g->cars) {
+        ASSERT_TRUE(car.carTemplate) << car.name;
+        auto* body = boot.w->Clone(car.carTemplate);
+        ASSERT_NE(body, nullptr);
+        auto* renderer = body->GetInChildren<platform::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr) << car.name;
+        ASSERT_NE(renderer->mesh, nullptr);
+        EXPECT_GT(renderer->mesh->triangleCount(), 12u);
+        EXPECT_EQ(renderer->mesh->SubmeshCount(), 2u);
+        ASSERT_NE(renderer->material(0), nullptr);
+        EXPECT_EQ(renderer->material(0)->color, car.bodyColor) << car.name;
+        EXPECT_NEAR(renderer->mesh->boundsMin.y, 0.0f, 0.01f) << "wheels on the road";
+        lengths.insert(renderer->mesh->boundsMax.z - renderer->mesh->boundsMin.z);
+    }
+    EXPECT_GE(lengths.size(), 5u) << "the shapes differ";
 }
 
 TEST(GlobalController, LaterScenesLoadersCloneNothing) {

@@ -83,6 +83,7 @@ TEST(DataLoader, AMalformedFileNamesTheFileAndTheField) {
         {"cars.json", "\"price\": 400", "\"price\": \"400\"", "cars.json: cars[1].price: expected an integer"},
         {"cars.json", "\"id\": 0,", "\"id\": 99,", "cars.json: cars: no car with id 0"},
         {"cars.json", "\"bodyColor\": \"#1E88E5\"", "\"bodyColor\": \"blue\"", "cars.json: cars[1].bodyColor"},
+        {"cars.json", "\"shape\": \"van\"", "\"shape\": \"bus\"", "cars.json: cars[4].shape: unknown car shape \"bus\""},
         {"upgrades.json", "\"id\": 3,", "\"id\": 7,", "upgrades.json: upgrades: no upgrade with id 3"},
         {"upgrades.json", "\"currency\": \"Sapphire\"", "\"currency\": \"Gold\"", "upgrades[2].currency"},
         {"missions.json", "\"type\": \"ConeHit\"", "\"type\": \"ConeHits\"", "missions[10].type: unknown mission type"},
