@@ -69,20 +69,24 @@ platform::MeshHandle CarBodyMesh(const profile::Car& car) {
     for (float x : {-1.0f, 1.0f})
         for (float z : {-axle, axle}) {
             // Wheels are cylinders along y turned onto their side (axis along x).
-            b.Transform(glm::translate(glm::mat4(1.0f), glm::vec3{x * (s.width / 2 - 0.12f), kWheelRadius, z}) *
-                        glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3{0, 0, 1}));
+            b.Transform(
+                glm::translate(glm::mat4(1.0f), glm::vec3{x * (s.width / 2 - 0.12f), kWheelRadius, z}) *
+                glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3{0, 0, 1}));
             b.Cylinder({0, 0, 0}, kWheelRadius, 0.3f, 10, kTyre);
         }
     b.Identity();
     for (float x : {-1.0f, 1.0f}) {
-        b.Box({x * (s.width / 2 - 0.3f), bodyY + 0.1f, s.length / 2 + 0.01f}, {0.35f, 0.14f, 0.04f}, kHeadlight);
-        b.Box({x * (s.width / 2 - 0.3f), bodyY + 0.1f, -s.length / 2 - 0.01f}, {0.35f, 0.14f, 0.04f}, kTaillight);
+        b.Box({x * (s.width / 2 - 0.3f), bodyY + 0.1f, s.length / 2 + 0.01f}, {0.35f, 0.14f, 0.04f},
+              kHeadlight);
+        b.Box({x * (s.width / 2 - 0.3f), bodyY + 0.1f, -s.length / 2 - 0.01f}, {0.35f, 0.14f, 0.04f},
+              kTaillight);
     }
     return b.Build();
 }
 
 platform::ObjectTemplate CarBodyTemplate(const profile::Car& car) {
-    return {"Car Body", [mesh = CarBodyMesh(car), color = car.bodyColor, name = car.name](platform::SceneObject& root) {
+    return {"Car Body",
+            [mesh = CarBodyMesh(car), color = car.bodyColor, name = car.name](platform::SceneObject& root) {
                 auto& renderer = root.Add<platform::MeshRenderer>();
                 renderer.mesh = mesh;
                 renderer.materials = {platform::MakeMaterial(color, name + " Paint"),

@@ -23,9 +23,9 @@ namespace anim = platform::anim;
 
 // Where the banner row waits above the top edge, and where it shows.
 constexpr float kBannerHiddenY = 420.0f;
-constexpr float kBannerIn = 0.35f;        // seconds to slide in
-constexpr float kBannerStamp = 1.0f;      // the completion stamp
-constexpr float kBannerAway = 2.4f;       // starts moving away
+constexpr float kBannerIn = 0.35f;    // seconds to slide in
+constexpr float kBannerStamp = 1.0f;  // the completion stamp
+constexpr float kBannerAway = 2.4f;   // starts moving away
 constexpr float kBannerLength = 2.8f;
 
 std::shared_ptr<const platform::ControllerDefinition> BannerAnimation() {
@@ -33,16 +33,19 @@ std::shared_ptr<const platform::ControllerDefinition> BannerAnimation() {
     const glm::vec3 shown{0, 0, 0};
     return anim::Controller("Mission Banner")
         .State("Hidden", anim::Clip().Position("Row", {{0, hidden}}))
-        .State("Show", anim::Clip()
-                           .Length(kBannerLength)
-                           .Position("Row", {{0, hidden}, {kBannerIn, shown}, {kBannerAway, shown},
-                                             {kBannerLength, hidden}})
-                           .Scale("Row/Icon", {{kBannerStamp, {1.6f, 1.6f, 1}}, {kBannerStamp + 0.2f, {1, 1, 1}}})
-                           .Event(0, "ShowCompletedMission")
-                           .Event(kBannerStamp, "CompleteMission")
-                           .Event(kBannerAway, "MoveAway"))
-        .Transition("Hidden", "Show").OnTrigger("Complete")
-        .Transition("Show", "Hidden").ExitTime(1)
+        .State("Show",
+               anim::Clip()
+                   .Length(kBannerLength)
+                   .Position("Row",
+                             {{0, hidden}, {kBannerIn, shown}, {kBannerAway, shown}, {kBannerLength, hidden}})
+                   .Scale("Row/Icon", {{kBannerStamp, {1.6f, 1.6f, 1}}, {kBannerStamp + 0.2f, {1, 1, 1}}})
+                   .Event(0, "ShowCompletedMission")
+                   .Event(kBannerStamp, "CompleteMission")
+                   .Event(kBannerAway, "MoveAway"))
+        .Transition("Hidden", "Show")
+        .OnTrigger("Complete")
+        .Transition("Show", "Hidden")
+        .ExitTime(1)
         .Build();
 }
 
@@ -80,7 +83,9 @@ void BuildMissionRow(platform::SceneObject& row) {
 
 }  // namespace
 
-platform::ObjectTemplate MissionRowTemplate() { return {"Mission Row", BuildMissionRow}; }
+platform::ObjectTemplate MissionRowTemplate() {
+    return {"Mission Row", BuildMissionRow};
+}
 
 platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
     return {"GlobalController", [data](platform::SceneObject& root) {

@@ -14,7 +14,7 @@ class MissionUI : public platform::Behaviour {
 public:
     platform::ImageView* icon = nullptr;
     platform::TextLabel* description = nullptr;
-    platform::ImageView* panel = nullptr;  // the row background
+    platform::ImageView* panel = nullptr;   // the row background
     platform::TextLabel* rarity = nullptr;  // the rarity caption
 
     MissionUI() = default;

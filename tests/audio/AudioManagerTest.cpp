@@ -43,8 +43,8 @@ Sound Song(std::string name, GamePhase phase) {
 struct Audio {
     test::TestWorld w;
     AudioManager* manager = nullptr;
-    std::vector<Sound> sounds = {Effect("Car Engine", 0.3f, 2),    Effect("Coin Pick Up", 0.5f, 1),
-                                 Effect("Helicopter", 0.5f, 10),   Effect("Crash", 0.8f, 10),
+    std::vector<Sound> sounds = {Effect("Car Engine", 0.3f, 2),       Effect("Coin Pick Up", 0.5f, 1),
+                                 Effect("Helicopter", 0.5f, 10),      Effect("Crash", 0.8f, 10),
                                  Song("Game Theme", GamePhase::Game), Song("Game Theme 2", GamePhase::Game),
                                  Song("Menu Theme", GamePhase::Menu)};
 
@@ -169,7 +169,7 @@ TEST(AudioManager, RandomSongComesFromThePhase) {
 TEST(AudioManager, FadeInEndsExactlyOnTheCatalogueVolume) {
     Audio a;
     auto& m = a.Create();
-    a.w.Frames(1);  // called from within a frame, as the game does
+    a.w.Frames(1);           // called from within a frame, as the game does
     m.FadeIn("Helicopter");  // volume 0.5 over 1 s
     auto& src = a.Source("Helicopter");
     EXPECT_TRUE(src.isPlaying());
@@ -254,9 +254,7 @@ TEST(AudioManager, FadesHoldWhileTheGameIsPaused) {
 }
 
 TEST(AudioManager, EnginePitchMovesTowardsItsTarget) {
-    const struct {
-        float dt, pitch;
-    } cases[] = {{0.02f, 1.1f}, {0.2f, 2.0f}, {0.3f, 2.0f}};
+    const struct { float dt, pitch; } cases[] = {{0.02f, 1.1f}, {0.2f, 2.0f}, {0.3f, 2.0f}};
     for (const auto& c : cases) {
         Audio a;
         auto& m = a.Create();

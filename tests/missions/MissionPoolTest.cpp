@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "profile/GlobalController.h"
 #include "missions/MissionUI.h"
+#include "profile/GlobalController.h"
 #include "support/ProfileFixture.h"
 
 namespace lr::missions {
@@ -68,7 +68,8 @@ TEST(MissionPool, StoredEntriesRestoreTheirFields) {
     EXPECT_TRUE(c.completed);
     EXPECT_EQ(c.rarity, Rarity::Epic);
 
-    EXPECT_EQ(f.StoredMissions(), (std::vector<std::string>{"3,10,5,5,2,0", "8,500,20,40,1,0,120", "5,1,50,50,4,1"}));
+    EXPECT_EQ(f.StoredMissions(),
+              (std::vector<std::string>{"3,10,5,5,2,0", "8,500,20,40,1,0,120", "5,1,50,50,4,1"}));
 }
 
 TEST(MissionPool, OneBadEntryResetsEveryMission) {
@@ -118,9 +119,10 @@ TEST(MissionPool, RarityThresholds) {
     const struct {
         int r;
         Rarity rarity;
-    } cases[] = {{0, Rarity::Legendary}, {1, Rarity::Legendary}, {2, Rarity::Epic},      {5, Rarity::Epic},
-                 {6, Rarity::Rare},      {15, Rarity::Rare},     {16, Rarity::Uncommon}, {45, Rarity::Uncommon},
-                 {46, Rarity::Common},   {99, Rarity::Common}};
+    } cases[] = {{0, Rarity::Legendary}, {1, Rarity::Legendary}, {2, Rarity::Epic},
+                 {5, Rarity::Epic},      {6, Rarity::Rare},      {15, Rarity::Rare},
+                 {16, Rarity::Uncommon}, {45, Rarity::Uncommon}, {46, Rarity::Common},
+                 {99, Rarity::Common}};
     for (const auto& c : cases) EXPECT_EQ(RarityForDraw(c.r), c.rarity) << c.r;
 }
 
@@ -128,19 +130,21 @@ TEST(MissionPool, DifficultyFollowsTheLevelInBrackets) {
     const struct {
         int steps, level, index;
     } cases[] = {
-        {2, 1, 0}, {2, 50, 0}, {2, 51, 1}, {2, 99, 1},                                  //
-        {3, 1, 0}, {3, 33, 0}, {3, 34, 1}, {3, 66, 1}, {3, 67, 2}, {3, 99, 2},          //
-        {4, 1, 0}, {4, 25, 0}, {4, 26, 1}, {4, 50, 1}, {4, 51, 2}, {4, 75, 2}, {4, 76, 3}, {4, 99, 3},
-        {1, 99, 0},
+        {2, 1, 0},  {2, 50, 0}, {2, 51, 1}, {2, 99, 1},                          //
+        {3, 1, 0},  {3, 33, 0}, {3, 34, 1}, {3, 66, 1}, {3, 67, 2}, {3, 99, 2},  //
+        {4, 1, 0},  {4, 25, 0}, {4, 26, 1}, {4, 50, 1}, {4, 51, 2}, {4, 75, 2},
+        {4, 76, 3}, {4, 99, 3}, {1, 99, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(DifficultyIndex(c.level, c.steps), c.index) << c.steps << " " << c.level;
+    for (const auto& c : cases)
+        EXPECT_EQ(DifficultyIndex(c.level, c.steps), c.index) << c.steps << " " << c.level;
 }
 
 TEST(MissionPool, ADrawnMissionOwnsItsCopyOfTheStep) {
     test::GlobalFixture f;
     f.w->store->SetInt("level", 34);
     auto& g = f.Boot();
-    for (const auto& m : g.activeMissions) EXPECT_EQ(m.selectedDifficultyGoals.goal, 200) << "step 1 of three";
+    for (const auto& m : g.activeMissions)
+        EXPECT_EQ(m.selectedDifficultyGoals.goal, 200) << "step 1 of three";
     auto& first = g.activeMissions[0];
     first.selectedDifficultyGoals.newProgress = 55;
     EXPECT_EQ((*first.difficultyGoals)[1].newProgress, 0) << "progress never leaks into the template";
@@ -149,10 +153,12 @@ TEST(MissionPool, ADrawnMissionOwnsItsCopyOfTheStep) {
 TEST(MissionPool, ACompletedAccumulativeMissionDrawnAgainStartsAtZero) {
     test::GlobalFixture f;
     f.pool = {test::MissionTemplate(1, MissionType::TravelDistanceAccumulative),
-              test::MissionTemplate(2, MissionType::CollectCoins), test::MissionTemplate(3, MissionType::ConeHit)};
+              test::MissionTemplate(2, MissionType::CollectCoins),
+              test::MissionTemplate(3, MissionType::ConeHit)};
     f.w->store->SetInt("tutorial", 1);
     auto& g = f.Boot();
-    auto it = std::find_if(g.activeMissions.begin(), g.activeMissions.end(), [](const Mission& m) { return m.id == 1; });
+    auto it = std::find_if(g.activeMissions.begin(), g.activeMissions.end(),
+                           [](const Mission& m) { return m.id == 1; });
     ASSERT_NE(it, g.activeMissions.end());
     g.MissionCheck(MissionType::TravelDistanceAccumulative, 150);
     ASSERT_TRUE(it->completed);

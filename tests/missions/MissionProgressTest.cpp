@@ -44,10 +44,10 @@ TEST(MissionCheck, EachTypeCompletesByItsRule) {
         {MissionType::TravelDistance, 1000, 999, 0, 1000, 0},
         {MissionType::PickUpBoosts, 3, 2, 0, 3, 0},
         {MissionType::ConeHit, 5, 4, 0, 5, 0},
-        {MissionType::WinHelicopter, 4, 0, 0, 1, 0},           // the first survival, whatever the goal
-        {MissionType::DoNotCollectCoins, 300, 299, 0, 300, 0},  // no coin yet
+        {MissionType::WinHelicopter, 4, 0, 0, 1, 0},                // the first survival, whatever the goal
+        {MissionType::DoNotCollectCoins, 300, 299, 0, 300, 0},      // no coin yet
         {MissionType::DoNotCollectCoins, 300, 549, 250, 550, 250},  // a coin at 250 m
-        {MissionType::ConeAvoid, 500, 519, 20, 520, 20},        // counted from the run's start value
+        {MissionType::ConeAvoid, 500, 519, 20, 520, 20},            // counted from the run's start value
     };
     for (const auto& c : cases) {
         Running r({Active(1, c.type, c.goal)});
@@ -79,7 +79,8 @@ TEST(MissionCheck, AccumulativeProgressIsTheRunsCountOnTopOfTheBank) {
 }
 
 TEST(MissionCheck, AccumulativeProgressIsBankedAcrossRuns) {
-    Running r({Active(1, MissionType::CollectCoinsAccumulative, 1000), Active(2, MissionType::CollectCoins, 50)});
+    Running r(
+        {Active(1, MissionType::CollectCoinsAccumulative, 1000), Active(2, MissionType::CollectCoins, 50)});
     auto& acc = r.g->activeMissions[0];
     r.g->SaveActiveMissions();
     EXPECT_EQ(test::SplitFields(r.f.StoredMissions()[0]).size(), 6u) << "no progress field while it is 0";
@@ -186,9 +187,9 @@ TEST(MissionRefreshUI, CaptionsAndColoursPerRarity) {
         const char* caption;
         platform::Color color;
     } cases[] = {
-        {0, "COMMON MISSION", colors.common},       {1, "COMMON MISSION", colors.common},
-        {2, "UNCOMMON MISSION", colors.uncommon},   {3, "RARE MISSION", colors.rare},
-        {4, "EPIC MISSION", colors.epic},           {5, "LEGENDARY MISSION", colors.legendary},
+        {0, "COMMON MISSION", colors.common},     {1, "COMMON MISSION", colors.common},
+        {2, "UNCOMMON MISSION", colors.uncommon}, {3, "RARE MISSION", colors.rare},
+        {4, "EPIC MISSION", colors.epic},         {5, "LEGENDARY MISSION", colors.legendary},
         {9, "COMMON MISSION", colors.common},
     };
     Row row(r.f.w);

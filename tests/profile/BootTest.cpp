@@ -27,7 +27,8 @@ struct ShippedBoot {
         w->store = platform::SqliteStore::Open(path, w->log, why);
         EXPECT_TRUE(w->store) << why;
         static const char* names[] = {"Menu", "Game", "Garage"};
-        for (int i = 0; i < 3; ++i) w->scenes.Register(i, names[i], [](platform::World& world) { content::AddLoader(world); });
+        for (int i = 0; i < 3; ++i)
+            w->scenes.Register(i, names[i], [](platform::World& world) { content::AddLoader(world); });
     }
 };
 

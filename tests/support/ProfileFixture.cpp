@@ -1,9 +1,9 @@
 #include "support/ProfileFixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
-
-#include <unistd.h>
 
 #include "platform/core/SceneObject.h"
 
@@ -19,7 +19,8 @@ missions::Mission MissionTemplate(int id, missions::MissionType type, int steps,
     m.description = m.isAccumulative ? "Reach {0} in total ({1} to go)" : "Reach {0}";
     m.icon = "Icon " + std::to_string(id);
     std::vector<missions::DifficultyGoals> goals;
-    for (int i = 0; i < steps; ++i) goals.push_back({(i + 1) * goalScale, 10 * (i + 1), 20 * (i + 1), i + 1, 0, 0});
+    for (int i = 0; i < steps; ++i)
+        goals.push_back({(i + 1) * goalScale, 10 * (i + 1), 20 * (i + 1), i + 1, 0, 0});
     m.difficultyGoals = std::make_shared<const std::vector<missions::DifficultyGoals>>(std::move(goals));
     return m;
 }
@@ -45,10 +46,16 @@ GlobalFixture::GlobalFixture(std::uint64_t seed) : w(seed) {
         upgrades.push_back(u);
     }
     using missions::MissionType;
-    const MissionType types[] = {MissionType::CollectCoins, MissionType::TravelDistance, MissionType::PickUpBoosts,
-                                 MissionType::WinHelicopter, MissionType::DoNotCollectCoins, MissionType::ConeHit,
-                                 MissionType::ConeAvoid, MissionType::TravelDistanceAccumulative,
-                                 MissionType::CollectCoinsAccumulative, MissionType::PickUpBoostsAccumulative};
+    const MissionType types[] = {MissionType::CollectCoins,
+                                 MissionType::TravelDistance,
+                                 MissionType::PickUpBoosts,
+                                 MissionType::WinHelicopter,
+                                 MissionType::DoNotCollectCoins,
+                                 MissionType::ConeHit,
+                                 MissionType::ConeAvoid,
+                                 MissionType::TravelDistanceAccumulative,
+                                 MissionType::CollectCoinsAccumulative,
+                                 MissionType::PickUpBoostsAccumulative};
     for (int i = 0; i < 10; ++i) pool.push_back(MissionTemplate(i + 1, types[i]));
     badges = {{"Rank 0", 0, ""}, {"Rank 1", 1, "More cars"}};
 }

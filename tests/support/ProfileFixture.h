@@ -35,7 +35,9 @@ public:
     // Clones the template; the boot runs at once.
     profile::GlobalController& Boot();
     std::vector<std::string> StoredMissions() { return prefs().GetStringArray("missions"); }
-    void StoreStrings(const char* key, const std::vector<std::string>& values) { prefs().SetStringArray(key, values); }
+    void StoreStrings(const char* key, const std::vector<std::string>& values) {
+        prefs().SetStringArray(key, values);
+    }
 };
 
 // A temporary directory removed with the object.
