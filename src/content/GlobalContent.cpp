@@ -88,7 +88,10 @@ platform::ObjectTemplate MissionRowTemplate() {
 }
 
 platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
-    return {"GlobalController", [data](platform::SceneObject& root) {
+    // Shared, so that every scene's Loader holds the catalogs without copying them.
+    auto shared = std::make_shared<const GameData>(data);
+    return {"GlobalController", [shared](platform::SceneObject& root) {
+                const GameData& data = *shared;
                 auto& audio = root.Add<audio::AudioManager>();
                 audio.sounds = data.sounds;
                 for (auto& sound : audio.sounds) sound.clip = SynthesizedClip(sound.name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "missions/MissionProgress.h"
 #include "missions/MissionUI.h"
 #include "platform/core/SceneObject.h"
@@ -201,6 +203,18 @@ TEST(MissionRefreshUI, CaptionsAndColoursPerRarity) {
         EXPECT_EQ(row.caption.text(), c.caption) << c.rarity;
         EXPECT_EQ(row.panel.color, (platform::Color{c.color.r, c.color.g, c.color.b, 0.8f})) << c.rarity;
     }
+}
+
+TEST(MissionRefreshUI, ARowGoneWithItsSceneIsForgotten) {
+    Running r({Active(1, MissionType::ConeHit, 3), Active(2, MissionType::CollectCoins, 9)});
+    auto row = std::make_unique<Row>(r.f.w);
+    r.g->activeMissions[0].missionUI = &row->ui;
+    r.g->activeMissions[1].missionUI = &row->ui;
+    row->obj.Destroy();
+    r.f.w.Frames(1);
+    EXPECT_EQ(r.g->activeMissions[0].missionUI, nullptr);
+    EXPECT_EQ(r.g->activeMissions[1].missionUI, nullptr);
+    r.g->activeMissions[0].RefreshUI();  // nothing to draw into, and nothing dangling
 }
 
 TEST(MissionRefreshUI, MissingAmountGoesBelowZeroWhenOvershot) {
