@@ -13,6 +13,8 @@
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/Animatable.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -134,6 +136,85 @@ void BM_AnimateFiftyControllers(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(collected);
 }
 BENCHMARK(BM_AnimateFiftyControllers)->Unit(benchmark::kMicrosecond);
+
+// Drives forward on fixed steps and switches lanes now and then, as the player's car does.
+struct Driver : Behaviour {
+    SceneObject* wrapper = nullptr;
+    AnimationController* lanes = nullptr;
+    int steps = 0;
+    void OnFixedUpdate() override {
+        wrapper->transform.Translate({0, 0, 30 * world().time.fixedDeltaTime}, Space::World);
+        if (++steps % 25 == 0 && !lanes->IsInTransition()) lanes->SetTrigger(steps % 50 == 0 ? "Left" : "Right");
+    }
+};
+
+// Pickups left behind come back ahead of the car, so contacts keep happening.
+struct Recycler : Behaviour {
+    Transform* car = nullptr;
+    AnimationController* anim = nullptr;
+    void OnUpdate() override {
+        if (transform().position().z < car->position().z - 10) {
+            transform().localPosition.z += 300;
+            anim->SetBool("collected", false);
+        }
+    }
+    void OnTriggerEnter(BoxCollider&) override { anim->SetBool("collected", true); }
+};
+
+// A whole frame of the world: the same fifty controllers, the car's trigger volume moving
+// through coin triggers and past kinematic traffic, so animation and physics share the budget.
+void BM_FrameWithPhysics(benchmark::State& state) {
+    World world(7);
+    world.log.echo = false;
+    auto lanes = Lanes();
+    auto pickup = Pickup();
+    auto panel = Panel();
+
+    auto& wrapper = world.CreateObject("Player Wrapper");
+    auto& car = wrapper.CreateChild("Player");
+    auto& carAnim = car.Add<AnimationController>(lanes);
+    car.Add<PhysicsBody>().SetKinematic(true);
+    car.Add<BoxCollider>().SetTrigger(true);
+    auto& driver = wrapper.Add<Driver>();
+    driver.wrapper = &wrapper;
+    driver.lanes = &carAnim;
+
+    for (int i = 0; i < 44; ++i) {
+        auto& o = world.CreateObject("Coin");
+        o.transform.localPosition = {static_cast<float>(i % 3 - 1) * 3.0f, 0, 10.0f + static_cast<float>(i) * 7};
+        o.CreateChild("Model");
+        auto& c = o.Add<AnimationController>(pickup);
+        c.BindEvent("CollectAnimationDone", [] {});
+        o.Add<BoxCollider>().SetTrigger(true);
+        auto& r = o.Add<Recycler>();
+        r.car = &car.transform;
+        r.anim = &c;
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto& o = world.CreateObject("Traffic");
+        o.tag = "Enemy";
+        o.transform.localPosition = {static_cast<float>(i % 2) * 6.0f - 3.0f, 0, 20.0f + static_cast<float>(i) * 15};
+        o.Add<PhysicsBody>().SetKinematic(true);
+        o.Add<BoxCollider>().SetSize({2, 1.5f, 4});
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto& o = world.CreateObject("Screen");
+        auto& p = o.CreateChild("Panel");
+        p.Add<Tint>();
+        p.CreateChild("Shine");
+        o.Add<AnimationController>(panel).useRealTime = i == 0;
+    }
+    for (int i = 0; i < 240; ++i) world.Tick(1.0f / 60.0f);
+
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        world.Tick(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FrameWithPhysics)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -59,6 +59,9 @@ public:
             Harmony(bar);
         }
         Melody();
+        // The naive oscillators' highest partials only add fizz on small speakers.
+        auto tone = synth::Biquad::LowPass(kSongRate, 6500, 0.6);
+        for (float& x : out.data) x = tone.Process(x);
         synth::Normalize(out, 0.8f);
         synth::TaperEdges(out, 0.002);
         return synth::ToClip(style.name, std::move(out));
@@ -126,7 +129,7 @@ private:
             const bool up = style.arpeggio && s % 4 == 2;
             synth::Note n;
             n.start = At(bar, s);
-            n.duration = Fit(n.start, step * (style.groove == Groove::HalfTime ? 3.6 : 1.8));
+            n.duration = Fit(n.start, step * (style.groove == Groove::HalfTime ? 3.9 : 1.95));
             n.freq = synth::Midi(root + (up ? 12 : 0));
             n.wave = style.bass, n.amp = style.bass == Wave::Sine ? 0.55f : 0.28f;
             n.attack = 0.004, n.decay = 0.25, n.release = 0.03;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -314,6 +315,17 @@ const Entry kEffects[] = {
 std::mutex cacheMutex;
 std::map<std::string, std::shared_ptr<const platform::SoundClip>, std::less<>> cache;
 
+// Songs take most of the synthesis time; the first request for any sound starts all of them
+// on worker threads, so they are ready (or nearly) by the time the catalogue asks for them
+// after its effects. The workers only compute samples; nothing else is shared.
+std::map<std::string, std::shared_future<platform::SoundClip>, std::less<>> songJobs;
+
+void StartSongJobs() {
+    if (!songJobs.empty()) return;
+    for (const auto& name : SongNames())
+        songJobs.emplace(name, std::async(std::launch::async, [name] { return RenderSong(name); }).share());
+}
+
 }  // namespace
 
 platform::SoundClip RenderSynthesized(std::string_view name) {
@@ -325,7 +337,14 @@ platform::SoundClip RenderSynthesized(std::string_view name) {
 std::shared_ptr<const platform::SoundClip> SynthesizedClip(std::string_view name) {
     std::lock_guard lock(cacheMutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    platform::SoundClip rendered = RenderSynthesized(name);
+    StartSongJobs();
+    platform::SoundClip rendered;
+    if (auto job = songJobs.find(name); job != songJobs.end()) {
+        rendered = job->second.get();
+    } else {
+        for (const Entry& e : kEffects)
+            if (name == e.name) rendered = ToClip(e.name, e.make());
+    }
     if (rendered.samples.empty()) return nullptr;
     auto clip = std::make_shared<const platform::SoundClip>(std::move(rendered));
     cache.emplace(std::string(name), clip);

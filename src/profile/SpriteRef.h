@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
+#include "platform/ui/Sprite.h"
 
 namespace lr::profile {
 
-// A sprite of the canvas sprite set, named as the set names it ("Coin", "Rank 3", ...).
-// An empty name is no sprite.
-using SpriteRef = std::string;
+// Badges, mission icons and the completion stamp are sprites of the canvas sprite set, by name.
+using SpriteRef = platform::Sprite;
 
 }  // namespace lr::profile

@@ -157,8 +157,9 @@ TEST_F(AnimFixture, ZeroSpeedHoldsTheControllerWherever) {
 TEST_F(AnimFixture, BooleanConditionsFollowTheValue) {
     Make(anim::Controller("Alert")
              .Bool("Show")
-             .State("Move Away", anim::Clip().Position(0, -2000, 0))
              .State("Shown", anim::Clip().Position(0, 0, 0))
+             .State("Move Away", anim::Clip().Position(0, -2000, 0))
+             .Entry("Move Away")
              .Transition("Move Away", "Shown").WhenBool("Show", true).Duration(0.5f)
              .Transition("Shown", "Move Away").WhenBool("Show", false).Duration(0.5f)
              .Build());
@@ -279,16 +280,23 @@ TEST_F(AnimFixture, ClipEventsFireOncePerPass) {
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(AnimFixture, UnboundEventWarnsOnceAndBindingLaterWorks) {
+namespace {
+struct Receiver : Behaviour {
     int calls = 0;
+    void CollectAnimationDone() { ++calls; }
+};
+}  // namespace
+
+TEST_F(AnimFixture, UnboundEventWarnsOnceAndBindingLaterWorks) {
     Make(anim::Controller("Pickup").State("Spin", anim::Clip().Loop().Length(0.25f).Event(0.125f, "Done")).Build());
+    auto& receiver = car->Add<Receiver>();
     const int before = Warnings();
     Frames(64);
     EXPECT_EQ(Warnings() - before, 1);
     EXPECT_TRUE(w->log.Contains("Done"));
-    anim->BindEvent("Done", [&] { ++calls; });
+    anim->BindEvent("Done", receiver, &Receiver::CollectAnimationDone);
     Frames(16);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(receiver.calls, 1);
     EXPECT_EQ(Warnings() - before, 1);
 }
 
@@ -334,7 +342,7 @@ TEST_F(AnimFixture, RealTimeControllersMoveWhileTheGameIsPaused) {
     EXPECT_TRUE(game->IsState("Left"));
 }
 
-TEST_F(AnimFixture, DisabledOrInactiveControllerFreezes) {
+TEST_F(AnimFixture, DisabledControllerFreezes) {
     Make(Lanes());
     anim->SetTrigger("Left");
     Frames(4);
@@ -346,13 +354,32 @@ TEST_F(AnimFixture, DisabledOrInactiveControllerFreezes) {
     anim->enabled = true;
     Frames(4);
     EXPECT_FLOAT_EQ(car->transform.localPosition.x, -1.5f);
-
-    car->SetActive(false);
-    Frames(30);
-    EXPECT_TRUE(anim->IsInTransition());
-    car->SetActive(true);
     Frames(8);
     EXPECT_TRUE(anim->IsState("Left"));
+}
+
+TEST_F(AnimFixture, ReactivatedObjectStartsOverUnlessItKeepsItsState) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Make(anim::Controller("Coin")
+                 .State("Idle", anim::Clip().Scale(1, 1, 1))
+                 .State("Collected", anim::Clip().Scale(0, 0, 0))
+                 .Transition("Idle", "Collected").WhenBool("collected", true)
+                 .Build());
+        anim->keepStateWhenInactive = keep;
+        anim->SetBool("collected", true);
+        Frames(2);
+        ASSERT_TRUE(anim->IsState("Collected"));
+        car->SetActive(false);
+        Frames(5);  // an inactive object's controller does not advance
+        EXPECT_TRUE(anim->IsState("Collected"));
+        car->SetActive(true);
+        EXPECT_EQ(anim->IsState("Idle"), !keep);
+        EXPECT_EQ(anim->GetBool("collected"), keep);
+        EXPECT_EQ(car->transform.localScale.x, keep ? 0.0f : 1.0f);
+        car->Destroy();
+        Frames(1);
+    }
 }
 
 TEST_F(AnimFixture, PropertiesNoClipAnimatesAreLeftAlone) {
@@ -475,4 +502,34 @@ TEST_F(AnimFixture, ControllersLeaveTheSystemWithTheirObjects) {
     anim->SetTrigger("Left");
     Frames(16);
     EXPECT_TRUE(anim->IsState("Left"));
+}
+
+namespace {
+// Sets a trigger in Update and looks at the controller in LateUpdate of the same frame.
+struct LaneInput : Behaviour {
+    AnimationController* lanes = nullptr;
+    bool press = false;
+    bool seenInLate = false;
+    float xInLate = 0;
+    void OnUpdate() override {
+        if (press) lanes->SetTrigger("Left");
+        press = false;
+    }
+    void OnLateUpdate() override {
+        seenInLate = lanes->IsInTransitionNamed("Center -> Left");
+        xInLate = object().transform.localPosition.x;
+    }
+};
+}  // namespace
+
+TEST_F(AnimFixture, TriggerSetInUpdateMovesTheObjectBeforeLateUpdate) {
+    Make(Lanes());
+    auto& input = car->Add<LaneInput>();
+    input.lanes = anim;
+    Frames(2);
+    EXPECT_FALSE(input.seenInLate);
+    input.press = true;
+    Frames(1);
+    EXPECT_TRUE(input.seenInLate);
+    EXPECT_FLOAT_EQ(input.xInLate, -3.0f / 16.0f);
 }

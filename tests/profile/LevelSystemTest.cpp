@@ -135,7 +135,7 @@ TEST(LevelSystem, BadgesByRank) {
             EXPECT_EQ(sprite, nullptr) << c.resets;
         else {
             ASSERT_NE(sprite, nullptr) << c.resets;
-            EXPECT_EQ(std::string(*sprite), c.sprite) << c.resets << " " << c.offset;
+            EXPECT_EQ(sprite->name, c.sprite) << c.resets << " " << c.offset;
         }
         EXPECT_EQ(levels.GetCurrentResetUnlocks(), c.unlocks) << c.resets;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/AnimationSystem.h"
@@ -16,8 +15,12 @@ namespace {
 
 const std::string kNoName;
 
-glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
-glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToQuat(const glm::vec4& v) {
+    return glm::quat(v.w, v.x, v.y, v.z);
+}
+glm::vec4 FromQuat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 glm::vec4 Blend(AnimProperty property, const glm::vec4& a, const glm::vec4& b, float w) {
     switch (property) {
@@ -64,15 +67,20 @@ AnimationController::~AnimationController() {
     if (registeredWith) registeredWith->Unregister(*this);
 }
 
-void AnimationController::OnCreate() { Bind(); }
+void AnimationController::OnCreate() {
+    Bind();
+}
 
 void AnimationController::OnEnable() {
+    if (wasDeactivated && !keepStateWhenInactive && bound) Rebind();
+    wasDeactivated = false;
     if (registeredWith) return;
     registeredWith = &world().GetOrAddSystem<AnimationSystem>();
     registeredWith->Register(*this);
 }
 
 void AnimationController::OnDisable() {
+    wasDeactivated = true;
     if (!registeredWith) return;
     registeredWith->Unregister(*this);
     registeredWith = nullptr;
@@ -115,7 +123,8 @@ void AnimationController::Rebind() {
     }
 
     parameterValues.assign(d.parameters.size(), 0);
-    for (std::size_t i = 0; i < d.parameters.size(); ++i) parameterValues[i] = d.parameters[i].defaultValue ? 1 : 0;
+    for (std::size_t i = 0; i < d.parameters.size(); ++i)
+        parameterValues[i] = d.parameters[i].defaultValue ? 1 : 0;
     channels.assign(d.channels.size(), ChannelState{});
     eventActions.assign(d.eventNames.size(), -1);
     warnedUnbound.assign(d.eventNames.size(), 0);
@@ -178,7 +187,9 @@ bool AnimationController::GetBool(std::string_view name) const {
 
 // ---- queries ----
 
-bool AnimationController::IsInTransition(int layer) const { return layer == 0 && Bind() && transitionIndex >= 0; }
+bool AnimationController::IsInTransition(int layer) const {
+    return layer == 0 && Bind() && transitionIndex >= 0;
+}
 
 const std::string& AnimationController::CurrentStateName() const {
     if (!Bind()) return kNoName;
@@ -322,10 +333,10 @@ void AnimationController::Advance(float seconds) {
 
     if (transitionIndex >= 0) {
         const AnimTransition& t = bound->transitions[static_cast<std::size_t>(transitionIndex)];
-        CollectEvents(bound->states[static_cast<std::size_t>(transitionSource)].clip, stateTime, stateTime + dt,
-                      stateFresh);
-        CollectEvents(bound->states[static_cast<std::size_t>(transitionTarget)].clip, targetTime, targetTime + dt,
-                      targetFresh);
+        CollectEvents(bound->states[static_cast<std::size_t>(transitionSource)].clip, stateTime,
+                      stateTime + dt, stateFresh);
+        CollectEvents(bound->states[static_cast<std::size_t>(transitionTarget)].clip, targetTime,
+                      targetTime + dt, targetFresh);
         previousStateTime = stateTime;
         stateTime += dt;
         targetTime += dt;
@@ -406,10 +417,18 @@ bool AnimationController::ReadChannel(int channel, glm::vec4& out) {
     SceneObject* o = Target(channel);
     if (!o) return false;
     switch (bound->channels[static_cast<std::size_t>(channel)].property) {
-        case AnimProperty::Position: out = glm::vec4(o->transform.localPosition, 0); return true;
-        case AnimProperty::Rotation: out = FromQuat(o->transform.localRotation); return true;
-        case AnimProperty::Scale: out = glm::vec4(o->transform.localScale, 0); return true;
-        case AnimProperty::Active: out = glm::vec4(o->activeSelf() ? 1.0f : 0.0f, 0, 0, 0); return true;
+        case AnimProperty::Position:
+            out = glm::vec4(o->transform.localPosition, 0);
+            return true;
+        case AnimProperty::Rotation:
+            out = FromQuat(o->transform.localRotation);
+            return true;
+        case AnimProperty::Scale:
+            out = glm::vec4(o->transform.localScale, 0);
+            return true;
+        case AnimProperty::Active:
+            out = glm::vec4(o->activeSelf() ? 1.0f : 0.0f, 0, 0, 0);
+            return true;
         case AnimProperty::Color:
             if (auto* a = CrossCast<ColorAnimatable>(*o)) {
                 out = a->AnimatedColor();
@@ -442,10 +461,18 @@ void AnimationController::WriteChannel(int channel, const glm::vec4& v) {
         Warn(what, bound->channels[static_cast<std::size_t>(channel)].path);
     };
     switch (bound->channels[static_cast<std::size_t>(channel)].property) {
-        case AnimProperty::Position: o->transform.localPosition = glm::vec3(v); return;
-        case AnimProperty::Rotation: o->transform.localRotation = glm::normalize(ToQuat(v)); return;
-        case AnimProperty::Scale: o->transform.localScale = glm::vec3(v); return;
-        case AnimProperty::Active: o->SetActive(v.x >= 0.5f); return;
+        case AnimProperty::Position:
+            o->transform.localPosition = glm::vec3(v);
+            return;
+        case AnimProperty::Rotation:
+            o->transform.localRotation = glm::normalize(ToQuat(v));
+            return;
+        case AnimProperty::Scale:
+            o->transform.localScale = glm::vec3(v);
+            return;
+        case AnimProperty::Active:
+            o->SetActive(v.x >= 0.5f);
+            return;
         case AnimProperty::Color:
             if (auto* a = CrossCast<ColorAnimatable>(*o))
                 a->SetAnimatedColor(v);

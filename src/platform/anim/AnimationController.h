@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Behaviour.h"
@@ -23,8 +22,10 @@ class SceneObject;
 // clip of the moment animates are left as they are, so code may move them freely.
 //
 // Triggers latch until a transition consumes them or ResetTrigger. Transitions are checked
-// once per frame while no transition plays, so a trigger set during a transition waits for it
-// to end. Unknown parameter and state names log a warning and are ignored.
+// once per frame, before the clips advance, while no transition plays: a trigger set during a
+// transition waits for it to end. A blend lerps positions, scales, colours and fields of view,
+// slerps rotations, and flips active flags half way. Unknown parameter and state names log a
+// warning and are ignored.
 class AnimationController : public Behaviour {
 public:
     // authored
@@ -33,9 +34,14 @@ public:
     float speed = 1;
     // Advance on unscaled real time: screens that move while the game is paused.
     bool useRealTime = false;
+    // An object that is deactivated and activated again starts over from the entry state with
+    // the parameters' starting values (a pooled pickup comes back spinning, not collected);
+    // true resumes where it stopped instead. Clearing `enabled` only freezes, either way.
+    bool keepStateWhenInactive = false;
 
     AnimationController() = default;
-    explicit AnimationController(std::shared_ptr<const ControllerDefinition> def) : definition(std::move(def)) {}
+    explicit AnimationController(std::shared_ptr<const ControllerDefinition> def)
+        : definition(std::move(def)) {}
     ~AnimationController() override;
 
     // parameters
@@ -62,8 +68,15 @@ public:
     // Jumps to the state's start, cancelling a playing transition, and applies its pose now.
     void Play(std::string_view stateName);
 
-    // The operation a clip event of this name calls. Re-binding replaces it.
+    // The operation a clip event of this name calls, after the frame's pose is applied.
+    // Re-binding replaces it; an event that fires with nothing bound logs one warning.
     void BindEvent(std::string eventName, std::function<void()> action);
+    // BindEvent("OnFadeIn", fader, &Fader::OnFadeIn). The receiver must outlive the controller
+    // (a behaviour of the same object or of an ancestor).
+    template <class T>
+    void BindEvent(std::string eventName, T& receiver, void (T::*operation)()) {
+        BindEvent(std::move(eventName), [&receiver, operation] { (receiver.*operation)(); });
+    }
 
     // Advances by `seconds` of this controller's clock (before `speed`): what the
     // AnimationSystem does every frame with the scaled or the real frame time.
@@ -121,11 +134,11 @@ private:
     float targetTime = 0;
     std::vector<ChannelState> channels;
     std::vector<EventBinding> bindings;
-    std::vector<int> eventActions;          // event index -> bindings index, -1 when unbound
+    std::vector<int> eventActions;            // event index -> bindings index, -1 when unbound
     std::vector<std::uint8_t> warnedUnbound;  // per event index
-    std::vector<int> pendingEvents;         // fired this frame, dispatched after the pose
+    std::vector<int> pendingEvents;           // fired this frame, dispatched after the pose
     AnimationSystem* registeredWith = nullptr;
-    bool reportedProblems = false;
+    bool wasDeactivated = false;
 };
 
 }  // namespace lr::platform

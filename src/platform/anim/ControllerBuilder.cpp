@@ -9,12 +9,16 @@ namespace lr::platform::anim {
 
 namespace {
 
-glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec4 FromQuat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 template <class T, class F>
-void Split(const std::vector<Key<T>>& keys, std::vector<float>& times, std::vector<glm::vec4>& values, F convert) {
+void Split(const std::vector<Key<T>>& keys, std::vector<float>& times, std::vector<glm::vec4>& values,
+           F convert) {
     std::vector<Key<T>> sorted = keys;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Key<T>& a, const Key<T>& b) { return a.time < b.time; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Key<T>& a, const Key<T>& b) { return a.time < b.time; });
     times.reserve(sorted.size());
     values.reserve(sorted.size());
     for (const auto& k : sorted) {
@@ -38,7 +42,8 @@ Clip& Clip::Loop(bool looping) {
     return *this;
 }
 
-Clip& Clip::AddTrack(std::string path, AnimProperty property, std::vector<float> times, std::vector<glm::vec4> values) {
+Clip& Clip::AddTrack(std::string path, AnimProperty property, std::vector<float> times,
+                     std::vector<glm::vec4> values) {
     if (times.empty()) return *this;
     if (!lengthAuthored) clip.length = std::max(clip.length, times.back());
     // A second track of the same property and path replaces the first: the later line wins.
@@ -48,11 +53,19 @@ Clip& Clip::AddTrack(std::string path, AnimProperty property, std::vector<float>
     return *this;
 }
 
-Clip& Clip::Position(float x, float y, float z) { return Position(std::vector<Key<glm::vec3>>{{0, {x, y, z}}}); }
-Clip& Clip::Rotation(float x, float y, float z) { return Rotation(std::vector<Key<glm::vec3>>{{0, {x, y, z}}}); }
-Clip& Clip::Scale(float x, float y, float z) { return Scale(std::vector<Key<glm::vec3>>{{0, {x, y, z}}}); }
+Clip& Clip::Position(float x, float y, float z) {
+    return Position(std::vector<Key<glm::vec3>>{{0, {x, y, z}}});
+}
+Clip& Clip::Rotation(float x, float y, float z) {
+    return Rotation(std::vector<Key<glm::vec3>>{{0, {x, y, z}}});
+}
+Clip& Clip::Scale(float x, float y, float z) {
+    return Scale(std::vector<Key<glm::vec3>>{{0, {x, y, z}}});
+}
 
-Clip& Clip::Position(std::vector<Key<glm::vec3>> keys) { return Position("", std::move(keys)); }
+Clip& Clip::Position(std::vector<Key<glm::vec3>> keys) {
+    return Position("", std::move(keys));
+}
 Clip& Clip::Position(std::string path, std::vector<Key<glm::vec3>> keys) {
     std::vector<float> t;
     std::vector<glm::vec4> v;
@@ -60,7 +73,9 @@ Clip& Clip::Position(std::string path, std::vector<Key<glm::vec3>> keys) {
     return AddTrack(std::move(path), AnimProperty::Position, std::move(t), std::move(v));
 }
 
-Clip& Clip::Rotation(std::vector<Key<glm::vec3>> keys) { return Rotation("", std::move(keys)); }
+Clip& Clip::Rotation(std::vector<Key<glm::vec3>> keys) {
+    return Rotation("", std::move(keys));
+}
 Clip& Clip::Rotation(std::string path, std::vector<Key<glm::vec3>> keys) {
     std::vector<float> t;
     std::vector<glm::vec4> v;
@@ -75,7 +90,9 @@ Clip& Clip::RotationQuat(std::string path, std::vector<Key<glm::quat>> keys) {
     return AddTrack(std::move(path), AnimProperty::Rotation, std::move(t), std::move(v));
 }
 
-Clip& Clip::Scale(std::vector<Key<glm::vec3>> keys) { return Scale("", std::move(keys)); }
+Clip& Clip::Scale(std::vector<Key<glm::vec3>> keys) {
+    return Scale("", std::move(keys));
+}
 Clip& Clip::Scale(std::string path, std::vector<Key<glm::vec3>> keys) {
     std::vector<float> t;
     std::vector<glm::vec4> v;
@@ -122,9 +139,12 @@ Clip& Clip::Event(float time, std::string name) {
 
 // ---- Controller ----
 
-Controller::Controller(std::string name) { def.name = std::move(name); }
+Controller::Controller(std::string name) {
+    def.name = std::move(name);
+}
 
-void Controller::Declare(const std::string& name, AnimParameter::Kind kind, bool defaultValue, bool setDefault) {
+void Controller::Declare(const std::string& name, AnimParameter::Kind kind, bool defaultValue,
+                         bool setDefault) {
     const int found = def.FindParameter(name);
     if (found < 0) {
         def.parameters.push_back({name, kind, kind == AnimParameter::Kind::Bool && defaultValue});
@@ -237,7 +257,8 @@ std::shared_ptr<const ControllerDefinition> Controller::Build() const {
         t.to = d.FindState(p.to);
         const std::string label = (p.from.empty() ? std::string("Any State") : p.from) + " -> " + p.to;
         if ((!p.from.empty() && t.from < 0) || t.to < 0) {
-            d.problems.push_back("transition '" + label + "' names a state that does not exist; it is left out");
+            d.problems.push_back("transition '" + label +
+                                 "' names a state that does not exist; it is left out");
             continue;
         }
         bool ok = true;
@@ -251,7 +272,8 @@ std::shared_ptr<const ControllerDefinition> Controller::Build() const {
         }
         if (!ok || t.conditions.size() != p.conditions.size()) continue;
         if (t.conditions.empty() && !p.hasExitTime)
-            d.problems.push_back("transition '" + label + "' has neither a condition nor an exit time: it fires every frame");
+            d.problems.push_back("transition '" + label +
+                                 "' has neither a condition nor an exit time: it fires every frame");
         t.hasExitTime = p.hasExitTime;
         t.exitTime = p.exitTime;
         t.duration = p.duration;

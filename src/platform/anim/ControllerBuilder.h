@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Color.h"
@@ -66,7 +65,8 @@ public:
     Clip& Scale(std::string path, std::vector<Key<glm::vec3>> keys);
     // The object's own active flag; steps at each key.
     Clip& Active(std::string path, std::vector<Key<bool>> keys);
-    // Colour or alpha alone of the behaviour implementing ColorAnimatable on the target.
+    // Colour or alpha alone of the first behaviour implementing ColorAnimatable on the target
+    // (add an image and a canvas group to separate objects to animate both).
     Clip& Color(std::string path, std::vector<Key<platform::Color>> keys);
     Clip& Alpha(std::string path, std::vector<Key<float>> keys);
     // Degrees, on the behaviour implementing FieldOfViewAnimatable ("" = the object itself).
@@ -80,7 +80,8 @@ public:
     const ClipDefinition& Definition() const { return clip; }
 
 private:
-    Clip& AddTrack(std::string path, AnimProperty property, std::vector<float> times, std::vector<glm::vec4> values);
+    Clip& AddTrack(std::string path, AnimProperty property, std::vector<float> times,
+                   std::vector<glm::vec4> values);
 
     ClipDefinition clip;
     bool lengthAuthored = false;

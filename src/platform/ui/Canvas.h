@@ -1,8 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Sprite.h"
@@ -39,11 +38,15 @@ public:
     glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const { return canvasPoint * ScaleFactor(); }
     glm::vec2 ScreenToCanvas(glm::vec2 screenPoint) const { return screenPoint / ScaleFactor(); }
 
-    const SpriteRecord* FindSprite(std::string_view name) const { return sprites ? sprites->Find(name) : nullptr; }
+    const SpriteRecord* FindSprite(std::string_view name) const {
+        return sprites ? sprites->Find(name) : nullptr;
+    }
 
     // Pointer routing for every canvas of the world runs from here, once per frame, during the
     // Update phase (so click actions run where game code expects its per-frame work).
     void OnUpdate() override;
+    // Registers the UI system early, so no system list grows while systems are running.
+    void OnCreate() override;
 };
 
 }  // namespace lr::platform

@@ -27,8 +27,14 @@ public:
     glm::vec2 offsetMax{50.0f};
     glm::vec2 pivot{0.5f};  // fraction of the own rectangle; the point scale is applied around
 
-    void SetAnchors(glm::vec2 min, glm::vec2 max) { anchorMin = min; anchorMax = max; }
-    void SetOffsets(glm::vec2 min, glm::vec2 max) { offsetMin = min; offsetMax = max; }
+    void SetAnchors(glm::vec2 min, glm::vec2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
+    void SetOffsets(glm::vec2 min, glm::vec2 max) {
+        offsetMin = min;
+        offsetMax = max;
+    }
     // Fills the parent with the given insets (left/bottom and right/top, canvas units).
     void Stretch(glm::vec2 insetMin = glm::vec2(0.0f), glm::vec2 insetMax = glm::vec2(0.0f));
     // A fixed-size rectangle whose pivot sits at `position` from the anchor point.
@@ -57,6 +63,8 @@ public:
         glm::vec2 scale{1.0f};
     };
     Placement Resolve() const;
+    // The placement inside a parent placement already known (the drawing list walks down).
+    Placement ResolveIn(const Placement& parent) const;
 };
 
 // The pivot of a widget in screen pixels, or the world position of a plain object.

@@ -11,13 +11,13 @@ namespace lr::platform {
 // One stretch of text with the same look, or one inline sprite. Line breaks stay inside the
 // text as '\n'.
 struct RichTextRun {
-    std::string text;      // UTF-8; empty for a sprite
-    std::string sprite;    // the inline sprite's name (non-empty only for a sprite run)
-    bool hasColor = false; // false: the label's own colour
-    Color color{1.0f};     // a colour tag's value (alpha 1 unless the tag gave one)
+    std::string text;       // UTF-8; empty for a sprite
+    std::string sprite;     // the inline sprite's name (non-empty only for a sprite run)
+    bool hasColor = false;  // false: the label's own colour
+    Color color{1.0f};      // a colour tag's value (alpha 1 unless the tag gave one)
     bool strike = false;
     bool bold = false;
-    int link = -1;         // index into ParsedRichText::links
+    int link = -1;  // index into ParsedRichText::links
 };
 
 struct ParsedRichText {

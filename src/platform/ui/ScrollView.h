@@ -14,7 +14,7 @@ class LayoutRect;
 // 0..1 on each axis: vertical 1 shows the top of the content and 0 its bottom; horizontal 0
 // shows the left edge and 1 the right. The scroll view places the content (through the
 // content object's displacement) and the viewport clips what is drawn and touched: it carries
-// a RectMask (added when the view is created if content did not author one). Dragging
+// a RectMask (added when the view starts if content did not author one). Dragging
 // anywhere inside the view scrolls; a press that becomes a drag never clicks a button.
 class ScrollView : public Behaviour, public PointerDragHandler {
 public:
@@ -40,6 +40,7 @@ public:
     void Apply();
 
     void OnCreate() override;
+    void OnStart() override;
     void OnLateUpdate() override { Apply(); }
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;

@@ -27,8 +27,8 @@ struct Sprite {
 // What the renderer and the text layout know about one sprite.
 struct SpriteRecord {
     std::string name;
-    float aspect = 1.0f;        // width / height; inline sprites are a line high
-    Color color{1.0f};          // the sprite's own colours are the renderer's; this tints them
+    float aspect = 1.0f;  // width / height; inline sprites are a line high
+    Color color{1.0f};    // the sprite's own colours are the renderer's; this tints them
 };
 
 // Names to sprite records. Look-ups take the first record with the name.

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/core/Animatable.h"
 #include "platform/core/Behaviour.h"
@@ -26,11 +25,11 @@ enum class VerticalAlign { Top, Middle, Bottom };
 // TextLabel::LocalToScreen maps them to pixels.
 struct TextGlyph {
     char32_t codepoint = 0;
-    int glyph = 0;               // glyph index in the font of `style`
+    int glyph = 0;  // glyph index in the font of `style`
     FontStyle style = FontStyle::Regular;
-    glm::vec2 origin{0.0f};      // pen position on the baseline
-    UiRect box;                  // ink box (empty for spaces)
-    bool labelColor = true;      // drawn in the label's colour, else in `color`
+    glm::vec2 origin{0.0f};  // pen position on the baseline
+    UiRect box;              // ink box (empty for spaces)
+    bool labelColor = true;  // drawn in the label's colour, else in `color`
     Color color{1.0f};
     int link = -1;
     int line = 0;
@@ -38,7 +37,7 @@ struct TextGlyph {
 
 struct TextSprite {
     std::string name;
-    UiRect box;                  // a line high, as wide as the sprite's aspect asks
+    UiRect box;  // a line high, as wide as the sprite's aspect asks
     int link = -1;
     int line = 0;
 };
@@ -54,8 +53,8 @@ struct TextStrike {
 
 struct TextLine {
     float baseline = 0.0f;
-    float top = 0.0f;            // ascent above the baseline
-    float bottom = 0.0f;         // descent below
+    float top = 0.0f;     // ascent above the baseline
+    float bottom = 0.0f;  // descent below
     float width = 0.0f;
 };
 
@@ -66,14 +65,14 @@ struct TextLinkBox {
 };
 
 struct TextLayout {
-    float fontSize = 0.0f;       // the em size used (own units)
+    float fontSize = 0.0f;  // the em size used (own units)
     std::vector<TextGlyph> glyphs;
     std::vector<TextSprite> sprites;
     std::vector<TextStrike> strikes;
     std::vector<TextLine> lines;
     std::vector<TextLinkBox> linkBoxes;
     std::vector<std::string> links;
-    UiRect bounds;               // union of the lines' boxes
+    UiRect bounds;  // union of the lines' boxes
 };
 
 // A label with rich text (markup in RichText.h). Layout wraps at the rectangle's width when
@@ -89,7 +88,7 @@ public:
     bool wrap = true;
     bool clip = false;
     bool bold = false;
-    float lineSpacing = 1.0f;    // multiple of the font's line height
+    float lineSpacing = 1.0f;  // multiple of the font's line height
     // Catches the pointer (a label with links); a plain caption lets taps through.
     bool raycastTarget = false;
 
@@ -155,7 +154,7 @@ struct TextStyle {
     float lineSpacing = 1.0f;
 };
 class SpriteSet;
-void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec2 size, const SpriteSet* sprites,
-                    TextLayout& out);
+void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec2 size,
+                    const SpriteSet* sprites, TextLayout& out);
 
 }  // namespace lr::platform

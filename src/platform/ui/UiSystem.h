@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
+#include "platform/core/Color.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiRect.h"
@@ -18,8 +18,9 @@ class SceneObject;
 class World;
 
 // One widget of the drawing list: an active object under a canvas that has a LayoutRect (the
-// canvas object itself comes first with the whole canvas). The renderer draws its ImageView,
-// SliderView fill and TextLabel from these values.
+// canvas object itself comes first with the whole canvas). The renderer draws, for each in
+// order, its ImageView (colour x tint, alpha x alpha), its SliderView fill and its TextLabel,
+// cut to `clip` when clipped.
 struct UiElement {
     SceneObject* object = nullptr;
     Canvas* canvas = nullptr;
@@ -30,6 +31,7 @@ struct UiElement {
     bool clipped = false;          // under a RectMask: draw and hit only inside clip
     UiRect clip;                   // pixels
     float alpha = 1.0f;            // product of the CanvasGroups above and on it
+    Color tint{1.0f};              // state tint of a button whose target graphic is this ImageView
     bool interactable = true;      // every CanvasGroup above allows interaction
     bool blocksRaycasts = true;    // every CanvasGroup above blocks raycasts
     int depth = 0;                 // depth below the canvas object
@@ -66,8 +68,10 @@ public:
     void OnSceneLoaded(World&) override;
 
 private:
-    void Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent, LayoutRect* parentLayout);
+    void Collect(World& world, SceneObject& object, Canvas& canvas, const UiElement& parent,
+                 LayoutRect* parentLayout);
     void Release(World& world, glm::vec2 position);
+    bool StillThere(const Behaviour* handler) const;
 
     std::vector<UiElement> elements;
     std::vector<Canvas*> canvases;
@@ -80,6 +84,7 @@ private:
     Behaviour* pressHandler = nullptr;  // the handler pressed
     Behaviour* dragHandler = nullptr;   // the handler that would take a drag
     bool dragging = false;
+    bool pressInteractable = false;
 };
 
 // Whether the pointer is over a widget that catches it (input code ignores such touches for

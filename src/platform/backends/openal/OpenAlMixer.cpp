@@ -244,10 +244,10 @@ void OpenAlMixer::VoiceStopped(Channel& channel, Voice& voice, bool isMain) {
     if (!context) return;
     const unsigned id = SourceOf(voice, isMain, channel);
     if (id == 0) return;
-    alSourceRewind(id);  // back to the initial state, so a voice started at pitch 0 can be held
-    alSourcei(id, AL_BUFFER, 0);
+    alSourceStop(id);
     held[id] = false;
     if (!isMain) {
+        alSourcei(id, AL_BUFFER, 0);  // a free pool source holds no clip
         slots[(voice.backend & ((1u << kSlotBits) - 1)) - 1].busy = false;
         voice.backend = 0;
     }

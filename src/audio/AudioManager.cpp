@@ -1,0 +1,154 @@
+#include "audio/AudioManager.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace lr::audio {
+
+void AudioManager::OnCreate() {
+    for (auto& sound : sounds) {
+        auto& source = object().Add<platform::SoundSource>();
+        source.clip = sound.clip;
+        source.volume = sound.volume;
+        source.loop = sound.loop;
+        source.playOnAwake = false;
+        sound.source = &source;
+    }
+    // An absent switch means on; only a stored 0 mutes.
+    auto& store = *world().store;
+    const bool musicMuted = store.HasKey("music") && store.GetInt("music") == 0;
+    const bool soundsMuted = store.HasKey("sounds") && store.GetInt("sounds") == 0;
+    ToggleMuteMusic(musicMuted);
+    ToggleMuteSounds(soundsMuted);
+    engineSound = FindSound("Car Engine");
+}
+
+Sound* AudioManager::FindSound(std::string_view name) {
+    for (auto& sound : sounds)
+        if (sound.name == name) return &sound;
+    return nullptr;
+}
+
+namespace {
+
+platform::SoundSource* SourceOrWarn(AudioManager& manager, std::string_view name) {
+    Sound* sound = manager.FindSound(name);
+    if (!sound || !sound->source) {
+        manager.world().log.Warning(fmt::format("Sound: {} not found!", name));
+        return nullptr;
+    }
+    return sound->source;
+}
+
+}  // namespace
+
+void AudioManager::PlayOneShot(std::string_view name) {
+    if (auto* source = SourceOrWarn(*this, name)) source->PlayOneShot(source->clip);
+}
+
+void AudioManager::Play(std::string_view name) {
+    if (auto* source = SourceOrWarn(*this, name)) source->Play();
+}
+
+void AudioManager::Stop(std::string_view name) {
+    if (auto* source = SourceOrWarn(*this, name)) source->Stop();
+}
+
+platform::SoundSource* AudioManager::GetSoundSource(std::string_view name) { return SourceOrWarn(*this, name); }
+
+void AudioManager::PlayRandomSong(GamePhase gamePhase) {
+    std::vector<Sound*> songs;
+    for (auto& sound : sounds)
+        if (sound.isMusic && sound.gamePhase == gamePhase) songs.push_back(&sound);
+    if (songs.empty()) {
+        world().log.Warning(fmt::format("There are no songs for GamePhase: {}", GamePhaseName(gamePhase)));
+        return;
+    }
+    Sound* song = songs[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(songs.size())))];
+    if (song->source) song->source->Play();
+}
+
+void AudioManager::ToggleMuteMusic(bool mute) {
+    for (auto& sound : sounds)
+        if (sound.isMusic && sound.source) sound.source->mute = mute;
+}
+
+void AudioManager::ToggleMuteSounds(bool mute) {
+    for (auto& sound : sounds)
+        if (!sound.isMusic && sound.source) sound.source->mute = mute;
+}
+
+void AudioManager::FadeIn(std::string_view soundName) { StartRoutine(FadeInRoutine(std::string(soundName))); }
+
+void AudioManager::FadeOut(std::string_view soundName) {
+    StartRoutine(FadeOutRoutine(std::string(soundName), false));
+}
+
+platform::StagedRoutine AudioManager::FadeInRoutine(std::string soundName) {
+    Sound* sound = FindSound(soundName);
+    if (!sound || !sound->source) {
+        world().log.Warning("Cannot find sound with name: " + soundName);
+        co_return;
+    }
+    platform::SoundSource& source = *sound->source;
+    Play(soundName);
+    const float target = source.volume;
+    source.volume = 0;
+    while (source.volume < target) {
+        source.volume += target * world().time.deltaTime / sound->fadeInTime;
+        co_await platform::NextFrame{};
+    }
+    source.volume = target;
+}
+
+platform::StagedRoutine AudioManager::FadeOutRoutine(std::string soundName, bool music) {
+    Sound* sound = FindSound(soundName);
+    if (!sound || !sound->source) {
+        world().log.Warning("Cannot find sound with name: " + soundName);
+        co_return;
+    }
+    platform::SoundSource& source = *sound->source;
+    const float start = source.volume;
+    while (source.volume > 0) {
+        const float seconds = music ? musicFadeOutTime : sound->fadeOutTime;
+        source.volume -= start * world().time.deltaTime / seconds;
+        co_await platform::NextFrame{};
+    }
+    // Stopped at its catalogue volume, ready for the next Play.
+    source.volume = sound->volume;
+    source.Stop();
+}
+
+void AudioManager::FadeOutEverything() {
+    std::vector<std::string> playing;
+    for (const auto& sound : sounds)
+        if (sound.source && sound.source->isPlaying()) playing.push_back(sound.name);
+    if (playing.empty()) {
+        world().log.Warning("There are no songs playing right now");
+        return;
+    }
+    for (auto& name : playing) StartRoutine(FadeOutRoutine(std::move(name), true));
+}
+
+void AudioManager::StopAllAudio() {
+    for (auto& sound : sounds) {
+        if (!sound.source || !sound.source->isPlaying()) continue;
+        sound.source->Stop();
+        sound.source->volume = sound.volume;
+    }
+}
+
+void AudioManager::PlayEngine() { Play("Car Engine"); }
+
+void AudioManager::UpdateEngineSpeedPitch(float pitch) {
+    if (!engineSound || !engineSound->source) return;
+    auto& source = *engineSound->source;
+    source.pitch += (pitch - source.pitch) * std::min(1.0f, 5.0f * world().time.deltaTime);
+}
+
+}  // namespace lr::audio

@@ -1,0 +1,137 @@
+#include "content/GlobalContent.h"
+
+#include "audio/AudioManager.h"
+#include "content/SoundLibrary.h"
+#include "missions/MissionUI.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+#include "profile/Loader.h"
+
+namespace lr::content {
+
+namespace {
+
+namespace anim = platform::anim;
+
+// Where the banner row waits above the top edge, and where it shows.
+constexpr float kBannerHiddenY = 420.0f;
+constexpr float kBannerIn = 0.35f;        // seconds to slide in
+constexpr float kBannerStamp = 1.0f;      // the completion stamp
+constexpr float kBannerAway = 2.4f;       // starts moving away
+constexpr float kBannerLength = 2.8f;
+
+std::shared_ptr<const platform::ControllerDefinition> BannerAnimation() {
+    const glm::vec3 hidden{0, kBannerHiddenY, 0};
+    const glm::vec3 shown{0, 0, 0};
+    return anim::Controller("Mission Banner")
+        .State("Hidden", anim::Clip().Position("Row", {{0, hidden}}))
+        .State("Show", anim::Clip()
+                           .Length(kBannerLength)
+                           .Position("Row", {{0, hidden}, {kBannerIn, shown}, {kBannerAway, shown},
+                                             {kBannerLength, hidden}})
+                           .Scale("Row/Icon", {{kBannerStamp, {1.6f, 1.6f, 1}}, {kBannerStamp + 0.2f, {1, 1, 1}}})
+                           .Event(0, "ShowCompletedMission")
+                           .Event(kBannerStamp, "CompleteMission")
+                           .Event(kBannerAway, "MoveAway"))
+        .Transition("Hidden", "Show").OnTrigger("Complete")
+        .Transition("Show", "Hidden").ExitTime(1)
+        .Build();
+}
+
+void BuildMissionRow(platform::SceneObject& row) {
+    auto& rect = row.Add<platform::LayoutRect>();
+    rect.Place({0.5f, 0.5f}, {0, 0}, {1000, 190});
+    auto& panel = row.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x5C6B7A, 0.8f));
+    panel.cornerRadius = 28;
+
+    auto& iconObj = row.CreateChild("Icon");
+    iconObj.Add<platform::LayoutRect>().Place({0, 0.5f}, {105, 0}, {130, 130});
+    auto& icon = iconObj.Add<platform::ImageView>();
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
+
+    auto& captionObj = row.CreateChild("Rarity");
+    auto& captionRect = captionObj.Add<platform::LayoutRect>();
+    captionRect.SetAnchors({0, 1}, {1, 1});
+    captionRect.SetOffsets({200, -62}, {-30, -14});
+    auto& caption = captionObj.Add<platform::TextLabel>("COMMON MISSION");
+    caption.fontSize = 30;
+    caption.bold = true;
+    caption.color = platform::Rgb(0xFFFFFF, 0.85f);
+
+    auto& textObj = row.CreateChild("Description");
+    auto& textRect = textObj.Add<platform::LayoutRect>();
+    textRect.SetAnchors({0, 0}, {1, 1});
+    textRect.SetOffsets({200, 18}, {-30, -66});
+    auto& text = textObj.Add<platform::TextLabel>();
+    text.fontSize = 44;
+    text.verticalAlign = platform::VerticalAlign::Middle;
+
+    row.Add<missions::MissionUI>(&icon, &text, &panel, &caption);
+}
+
+}  // namespace
+
+platform::ObjectTemplate MissionRowTemplate() { return {"Mission Row", BuildMissionRow}; }
+
+platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
+    return {"GlobalController", [data](platform::SceneObject& root) {
+                auto& audio = root.Add<audio::AudioManager>();
+                audio.sounds = data.sounds;
+                for (auto& sound : audio.sounds) sound.clip = SynthesizedClip(sound.name);
+                audio.musicFadeOutTime = data.musicFadeOutTime;
+
+                // The banner: its own canvas above every scene's, so it shows over the run.
+                auto& banner = root.CreateChild("Mission Banner");
+                banner.Add<platform::Canvas>().sortOrder = 100;
+                auto& row = banner.CreateChild("Row");
+                BuildMissionRow(row);
+                auto& rowRect = *row.Get<platform::LayoutRect>();
+                rowRect.Place({0.5f, 1}, {0, -170}, {1000, 190});
+                row.transform.localPosition = {0, kBannerHiddenY, 0};
+                auto& animator = banner.Add<platform::AnimationController>(BannerAnimation());
+
+                auto& global = root.Add<profile::GlobalController>();
+                global.cars = data.cars;
+                global.upgrades = data.upgrades;
+                global.missionsPool = data.missions;
+                global.resetImages = data.badges;
+                global.confirmColor = data.global.confirmColor;
+                global.deniedColor = data.global.deniedColor;
+                global.rarityColors = data.global.rarityColors;
+                global.gameId = data.global.gameId;
+                global.testMode = data.global.testMode;
+                global.missionCompleteIcon = data.global.missionCompleteIcon;
+                global.audioManager = &audio;
+                global.completedMission = row.Get<missions::MissionUI>();
+                global.completedMissionAnimator = &animator;
+
+                auto* g = &global;
+                animator.BindEvent("ShowCompletedMission", [g] { g->ShowCompletedMission(); });
+                animator.BindEvent("CompleteMission", [g] { g->CompleteMission(); });
+                animator.BindEvent("MoveAway", [g] { g->MoveAway(); });
+            }};
+}
+
+platform::SceneObject& AddLoader(platform::World& world) {
+    // One batch, so that the Loader is created with its template already authored.
+    world.BeginCreateBatch();
+    auto& object = world.CreateObject("Loader");
+    auto& loader = object.Add<profile::Loader>();
+    std::string error;
+    if (const GameData* data = LoadedGameData(&error))
+        loader.globalController = GlobalControllerTemplate(*data);
+    else
+        world.log.Error(error);
+    world.EndCreateBatch();
+    return object;
+}
+
+}  // namespace lr::content

@@ -1,0 +1,240 @@
+// Built only where the OpenAL mixer is.
+#if defined(LR_HAVE_OPENAL)
+
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/backends/openal/OpenAlMixer.h"
+#include "support/TestWorld.h"
+
+using namespace lr::platform;
+using lr::test::TestWorld;
+
+namespace {
+
+std::shared_ptr<const SoundClip> Tone(double seconds, double freq = 440) {
+    auto c = std::make_shared<SoundClip>();
+    c->name = "tone";
+    c->sampleRate = 22050;
+    c->samples.resize(static_cast<std::size_t>(seconds * c->sampleRate));
+    for (std::size_t i = 0; i < c->samples.size(); ++i)
+        c->samples[i] = 0.5f * static_cast<float>(std::sin(6.283185307 * freq * static_cast<double>(i) / c->sampleRate));
+    return c;
+}
+
+ALint State(unsigned id) {
+    ALint s = 0;
+    alGetSourcei(id, AL_SOURCE_STATE, &s);
+    return s;
+}
+// A stopped source whose buffer was detached reads as initial.
+bool Stopped(unsigned id) { return State(id) == AL_STOPPED || State(id) == AL_INITIAL; }
+float Float(unsigned id, ALenum what) {
+    ALfloat v = -1;
+    alGetSourcef(id, what, &v);
+    return v;
+}
+ALint Int(unsigned id, ALenum what) {
+    ALint v = -1;
+    alGetSourcei(id, what, &v);
+    return v;
+}
+
+// Each test runs in its own process (one per test case), so the driver chosen here is the one
+// OpenAL initialises with.
+struct OpenAlFixture : ::testing::Test {
+    std::unique_ptr<TestWorld> w;
+    OpenAlMixer* mixer = nullptr;
+    SoundSource* source = nullptr;
+
+    void Open(const char* drivers, const std::string& out = {}) {
+        ::setenv("ALSOFT_DRIVERS", drivers, 1);
+        w = std::make_unique<TestWorld>();
+        mixer = static_cast<OpenAlMixer*>(&(*w)->AddSystem(CreateOpenAlMixer((*w)->log, out)));
+        source = &(*w)->CreateObject("Speaker").Add<SoundSource>();
+        source->clip = Tone(2.0);
+    }
+};
+
+using OpenAlMixerMapping = OpenAlFixture;
+
+TEST_F(OpenAlMixerMapping, PlayStopVolumeMuteAndLoopReachTheSource) {
+    Open("null");
+    ASSERT_TRUE(mixer->hasOutput()) << "OpenAL's null driver should open";
+    source->volume = 0.6f;
+    source->loop = true;
+    source->Play();
+    const unsigned id = mixer->MainSourceOf(*source);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(State(id), AL_PLAYING);
+    EXPECT_NE(Int(id, AL_BUFFER), 0);
+    EXPECT_FLOAT_EQ(Float(id, AL_GAIN), 0.6f);
+    EXPECT_EQ(Int(id, AL_LOOPING), AL_TRUE);
+
+    source->mute = true;
+    w->Frames(1);
+    EXPECT_FLOAT_EQ(Float(id, AL_GAIN), 0.0f);
+    EXPECT_EQ(State(id), AL_PLAYING) << "muted sources keep playing";
+    source->mute = false;
+    source->volume = 0.3f;
+    source->loop = false;
+    w->Frames(1);
+    EXPECT_FLOAT_EQ(Float(id, AL_GAIN), 0.3f);
+    EXPECT_EQ(Int(id, AL_LOOPING), AL_FALSE);
+
+    source->Stop();
+    EXPECT_EQ(State(id), AL_STOPPED);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(OpenAlMixerMapping, PitchIsClampedAndZeroPausesWithoutAnError) {
+    Open("null");
+    ASSERT_TRUE(mixer->hasOutput());
+    source->loop = true;
+    source->Play();
+    const unsigned id = mixer->MainSourceOf(*source);
+    struct Case {
+        float pitch;
+        ALint state;
+        float alPitch;  // < 0: not checked
+    };
+    for (const Case& c : {Case{1.5f, AL_PLAYING, 1.5f}, Case{0.0f, AL_PAUSED, -1}, Case{-2.0f, AL_PAUSED, -1},
+                          Case{0.8f, AL_PLAYING, 0.8f}, Case{1000.0f, AL_PLAYING, 255.0f}}) {
+        SCOPED_TRACE(c.pitch);
+        source->pitch = c.pitch;
+        w->Frames(1);
+        EXPECT_EQ(State(id), c.state);
+        if (c.alPitch > 0) {
+            EXPECT_FLOAT_EQ(Float(id, AL_PITCH), c.alPitch);
+        }
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    }
+}
+
+TEST_F(OpenAlMixerMapping, OneShotsTakePoolSourcesAndLeaveTheMainVoiceAlone) {
+    Open("null");
+    ASSERT_TRUE(mixer->hasOutput());
+    source->volume = 0.8f;
+    source->Play();
+    const unsigned main = mixer->MainSourceOf(*source);
+    source->PlayOneShot(Tone(1.0), 0.5f);
+    source->PlayOneShot(Tone(1.0), 1.0f);
+    const auto shots = mixer->OneShotSourcesOf(*source);
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_NE(shots[0], shots[1]);
+    for (unsigned s : shots) {
+        EXPECT_NE(s, main);
+        EXPECT_EQ(State(s), AL_PLAYING);
+        EXPECT_EQ(Int(s, AL_LOOPING), AL_FALSE);
+    }
+    EXPECT_FLOAT_EQ(Float(shots[0], AL_GAIN), 0.4f);
+    EXPECT_FLOAT_EQ(Float(shots[1], AL_GAIN), 0.8f);
+    EXPECT_EQ(State(main), AL_PLAYING);
+
+    source->Play();  // restart: main voice only
+    for (unsigned s : shots) EXPECT_EQ(State(s), AL_PLAYING);
+    w->Frames(61);  // the one-shots end on the clock and give their sources back
+    EXPECT_TRUE(mixer->OneShotSourcesOf(*source).empty());
+    for (unsigned s : shots) EXPECT_TRUE(Stopped(s));
+    EXPECT_EQ(State(main), AL_PLAYING);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(OpenAlMixerMapping, MoreOneShotsThanPoolSourcesStayOnTheClock) {
+    Open("null");
+    ASSERT_TRUE(mixer->hasOutput());
+    const int n = OpenAlMixer::kOneShotSources + 4;
+    for (int i = 0; i < n; ++i) source->PlayOneShot(Tone(0.5));
+    EXPECT_EQ(source->oneShotsPlaying(), n);
+    EXPECT_EQ(static_cast<int>(mixer->OneShotSourcesOf(*source).size()), OpenAlMixer::kOneShotSources);
+    w->Frames(31);
+    EXPECT_FALSE(source->isPlaying());
+    source->PlayOneShot(Tone(0.5));
+    EXPECT_EQ(mixer->OneShotSourcesOf(*source).size(), 1u);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(OpenAlFixture, WithoutADeviceTheGameWarnsOnceAndPlaysSilently) {
+    Open("nonexistent");
+    EXPECT_FALSE(mixer->hasOutput());
+    source->Play();
+    source->PlayOneShot(Tone(0.25));
+    auto& other = (*w)->CreateObject("Other").Add<SoundSource>();
+    other.clip = Tone(0.25);
+    other.Play();
+    EXPECT_TRUE(source->isPlaying());
+    w->Frames(16);
+    EXPECT_FALSE(other.isPlaying());
+    EXPECT_EQ(source->oneShotsPlaying(), 0);
+    EXPECT_TRUE(source->isMainVoicePlaying());
+    EXPECT_EQ((*w)->log.Count(LogLevel::Warning), 1);
+    EXPECT_EQ((*w)->log.Count(LogLevel::Warning, "No sound device"), 1);
+}
+
+std::vector<std::int16_t> ReadWav(const std::filesystem::path& path, int& channels, int& rate) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_GE(bytes.size(), 44u);
+    if (bytes.size() < 44) return {};
+    auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
+    auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
+    EXPECT_EQ(u16(20), 1);
+    channels = u16(22);
+    rate = static_cast<int>(u32(24));
+    EXPECT_EQ(u16(34), 16);
+    const std::uint32_t dataBytes = u32(40);
+    EXPECT_EQ(dataBytes, bytes.size() - 44);
+    std::vector<std::int16_t> pcm(dataBytes / 2);
+    std::memcpy(pcm.data(), bytes.data() + 44, pcm.size() * 2);
+    return pcm;
+}
+
+double Rms(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+    return std::sqrt(sum / static_cast<double>(to - from)) / 32768.0;
+}
+
+TEST_F(OpenAlFixture, AudioOutRecordsExactlyTheGameTimeOfTheRun) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lr-openal-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "out.wav";
+    Open("nonexistent", path.string());  // no device needed: the loopback device renders
+    ASSERT_TRUE(mixer->hasOutput());
+    ASSERT_TRUE(mixer->rendersToFile());
+    source->clip = Tone(0.5);
+    source->Play();
+    w->Frames(120);  // 2 s at 60 fps, as fast as the test runs
+    w.reset();       // the world's teardown completes the file
+
+    int channels = 0, rate = 0;
+    const auto pcm = ReadWav(path, channels, rate);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(rate, 44100);
+    const std::size_t frames = pcm.size() / 2;
+    EXPECT_NEAR(static_cast<double>(frames), 2.0 * 44100, 2);
+    ASSERT_GT(frames, 80000u);
+    EXPECT_GT(Rms(pcm, 0, 2 * 20000), 0.1) << "the tone is in the first half second";
+    EXPECT_LT(Rms(pcm, 2 * 24000, 2 * frames), 0.001) << "and only there";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+#endif  // LR_HAVE_OPENAL
