@@ -1,0 +1,442 @@
+#include "garage/GarageManager.h"
+
+#include <fmt/format.h>
+
+#include "audio/AudioManager.h"
+#include "garage/GarageText.h"
+#include "garage/UpgradeRow.h"
+#include "menu/Fader.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/store/ArrayPrefs.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+
+namespace lr::garage {
+
+namespace {
+
+using profile::GlobalController;
+
+audio::AudioManager* Audio() {
+    auto* global = GlobalController::instance;
+    return global ? global->audioManager : nullptr;
+}
+
+void SetText(platform::TextLabel* label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+platform::ButtonView* ButtonOn(platform::SceneObject* object) {
+    return object ? object->GetInChildren<platform::ButtonView>(true) : nullptr;
+}
+
+}  // namespace
+
+// ---- upgrade shop ----
+
+void GarageManager::OnStart() {
+    auto* global = GlobalController::instance;
+    if (!global) {
+        world().log.Error("GarageManager: no GlobalController");
+        return;
+    }
+    cars = &global->cars;
+    upgrades = &global->upgrades;
+
+    for (auto& upgrade : *upgrades) {
+        platform::SceneObject* clone = upgradeRowTemplate ? world().Clone(upgradeRowTemplate, upgradesContent) : nullptr;
+        UpgradeRow* row = clone ? clone->Get<UpgradeRow>() : nullptr;
+        upgrade.row = row;
+        if (row) builtRows.push_back(row);
+        if (!row) {
+            world().log.Error("GarageManager: the upgrade row template has no UpgradeRow");
+            continue;
+        }
+        SetText(row->upgradeName, upgrade.name);
+        if (global->missionPoints < upgrade.missionPointsRequired) {
+            // Locked: the button gets no action, so a tap on it does nothing.
+            SetText(row->buyButtonText, fmt::format("Unlocked at {0} MP", upgrade.missionPointsRequired));
+            if (row->buyButtonImage) row->buyButtonImage->color = global->deniedColor;
+        } else {
+            if (row->buyButtonImage) row->buyButtonImage->color = global->confirmColor;
+            const int id = upgrade.id;
+            if (row->buyButton) row->buyButton->AddListener([this, id] { BuyUpgradeModal(id); });
+        }
+    }
+
+    UpdateUpgradesInfo();
+    UpdateCoins();
+    UpdateSapphires();
+
+    std::string levelFormat = "Lv. {0}";
+    if (global->levelSystem.resets > 0) levelFormat += "\nRank " + std::to_string(global->levelSystem.resets);
+    SetText(level, fmt::format(fmt::runtime(levelFormat), GroupedNumber(global->levelSystem.level)));
+    SetText(missionPoints, fmt::format("{0} MP (MISSION POINTS)", global->missionPoints));
+
+    UpdateCarShowcase(nullptr, false);
+    if (auto* audio = Audio()) audio->PlayRandomSong(audio::GamePhase::Garage);
+}
+
+void GarageManager::OnDestroy() {
+    *alive = false;
+    // The rows go with this scene; the records, which outlive it, must not keep pointing at
+    // them. (At shutdown the global state may already be gone: then there is nothing to clear.)
+    auto* global = GlobalController::instance;
+    if (!global || &global->upgrades != upgrades) return;
+    for (auto& upgrade : *upgrades)
+        for (const UpgradeRow* built : builtRows)
+            if (upgrade.row == built) upgrade.row = nullptr;
+}
+
+void GarageManager::UpdateUpgradesInfo() {
+    if (!upgrades) return;
+    for (auto& upgrade : *upgrades) {
+        UpgradeRow* row = upgrade.row;
+        if (!row) continue;
+        const std::string now = GeneralNumber(upgrade.GetUpgradeFixedValue(0));
+        if (upgrade.level < upgrade.maxLevel) {
+            const std::string next = GeneralNumber(upgrade.GetUpgradeFixedValue(1));
+            SetText(row->upgradeDescription,
+                    fmt::format("<s>+{1} {0}</s> <color=#00C851>+{2} {0}</color>", upgrade.units, now, next));
+            SetText(row->upgradePrice, fmt::format("<sprite name=\"{0}\">{1}", CurrencyName(upgrade.currency),
+                                                   GroupedNumber(upgrade.GetPrice())));
+        } else {
+            SetText(row->upgradeDescription, fmt::format("+{1} {0} <color=#00C851>- Max reached</color>", upgrade.units, now));
+            SetText(row->upgradePrice, "");
+            if (row->buyButton) row->buyButton->object().SetActive(false);
+        }
+    }
+}
+
+void GarageManager::UpdateCoins() {
+    if (auto* global = GlobalController::instance)
+        SetText(coins, fmt::format("<sprite name=\"{0}\">{1}", "Coin", GroupedNumber(global->coins)));
+}
+
+void GarageManager::UpdateSapphires() {
+    if (auto* global = GlobalController::instance)
+        SetText(sapphires, fmt::format("{1}<sprite name=\"{0}\">", "Sapphire", GroupedNumber(global->sapphires)));
+}
+
+void GarageManager::SwitchGarageSectionHandler(int section) {
+    switch (section) {
+        case 0: SwitchGarageSection(GarageSection::Shop); break;
+        case 1: SwitchGarageSection(GarageSection::Upgrades); break;
+        case 2: SwitchGarageSection(GarageSection::Cars); break;
+        default: break;
+    }
+}
+
+void GarageManager::SwitchGarageSection(GarageSection garageSection) {
+    menuSelected = garageSection;
+    switch (garageSection) {
+        case GarageSection::Cars:
+            SetActive(upgradesPanel, false);
+            SetActive(carSelect, true);
+            if (cameraAnimator) cameraAnimator->SetBool("Close Look", true);
+            NextCar(0);
+            break;
+        case GarageSection::Shop:
+        case GarageSection::Upgrades:
+            SetActive(upgradesPanel, true);
+            SetActive(carSelect, false);
+            UpdateCarShowcase(nullptr, false);
+            if (cameraAnimator) cameraAnimator->SetBool("Close Look", false);
+            break;
+    }
+}
+
+profile::Upgrade* GarageManager::FindUpgrade(int id) {
+    if (!upgrades) return nullptr;
+    for (auto& upgrade : *upgrades)
+        if (upgrade.id == id) return &upgrade;
+    world().log.Warning(fmt::format("GarageManager: no upgrade with id {0}", id));
+    return nullptr;
+}
+
+platform::ButtonView* GarageManager::ConfirmButton() const { return ButtonOn(alertConfirm); }
+
+void GarageManager::BuyUpgradeModal(int id) {
+    auto* global = GlobalController::instance;
+    profile::Upgrade* upgrade = FindUpgrade(id);
+    if (!global || !upgrade) return;
+    const int cost = upgrade->GetPrice();
+    const bool affordable = (upgrade->currency == profile::CurrencyType::Coin && global->coins >= cost) ||
+                            (upgrade->currency == profile::CurrencyType::Sapphire && global->sapphires >= cost);
+    const char* currency = CurrencyName(upgrade->currency);
+    if (!affordable) {
+        ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this upgrade.", currency), false);
+        return;
+    }
+    ShowAlert(fmt::format("Are you sure you want to upgrade the {0} for {1} <sprite name={2}>?", upgrade->name, cost,
+                          currency),
+              true);
+    if (auto* confirm = ConfirmButton()) confirm->AddListener([this, id] { BuyUpgrade(id); });
+}
+
+void GarageManager::BuyUpgrade(int id) {
+    auto* global = GlobalController::instance;
+    if (auto* audio = Audio()) audio->Play("Upgrade Bought");
+    profile::Upgrade* upgrade = FindUpgrade(id);
+    if (!global || !upgrade) return;
+
+    if (particles && upgrade->row && upgrade->row->upgradeName) {
+        particles->transform().SetPosition(platform::UiWorldPosition(upgrade->row->upgradeName->object()));
+        particles->Play();
+    }
+
+    // The price of the level being bought, taken before the level rises.
+    const int cost = upgrade->GetPrice();
+    if (upgrade->currency == profile::CurrencyType::Coin) {
+        global->coins -= cost;
+        world().store->SetInt("coins", global->coins);
+    } else {
+        global->sapphires -= cost;
+        world().store->SetInt("sapphires", global->sapphires);
+    }
+    upgrade->level += 1;
+
+    std::vector<std::string> entries;
+    entries.reserve(upgrades->size());
+    for (const auto& u : *upgrades) entries.push_back(fmt::format("{0},{1}", u.id, u.level));
+    platform::ArrayPrefs(*world().store, world().log).SetStringArray("upgrades", entries);
+
+    CloseAlert();
+    UpdateCoins();
+    UpdateSapphires();
+    UpdateUpgradesInfo();
+}
+
+void GarageManager::ShowAlert(const std::string& text, bool canConfirm) {
+    SetActive(alert, true);
+    if (auto* confirm = ConfirmButton()) confirm->RemoveAllListeners();
+    SetText(alertText, text);
+    SetActive(alertConfirm, canConfirm);
+    // Alone, the cancel button takes the whole width; beside confirm, the right half.
+    if (auto* cancelRect = alertCancel ? alertCancel->Get<platform::LayoutRect>() : nullptr)
+        cancelRect->anchorMin = canConfirm ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.0f, 0.0f);
+}
+
+void GarageManager::CloseAlert() { SetActive(alert, false); }
+
+void GarageManager::Exit() {
+    if (auto* audio = Audio()) audio->Play("Cancel");
+    if (!fader) {
+        world().log.Warning("GarageManager: no fader, loading the menu directly");
+        world().scenes.LoadScene(0);
+        return;
+    }
+    fader->sceneToSwitch = 0;
+    fader->FadeIn();
+}
+
+// ---- car showroom ----
+
+profile::Car* GarageManager::FindCar(int id) {
+    if (!cars) return nullptr;
+    for (auto& car : *cars)
+        if (car.id == id) return &car;
+    world().log.Warning(fmt::format("GarageManager: no car with id {0}", id));
+    return nullptr;
+}
+
+void GarageManager::NextCar(int nextCar) {
+    auto* global = GlobalController::instance;
+    if (!global || !cars || cars->empty()) return;
+    if (nextCar != 0)
+        if (auto* audio = Audio()) audio->PlayOneShot("Switch Car");
+
+    const int count = static_cast<int>(cars->size());
+    int cur = -1;
+    for (int i = 0; i < count && cur < 0; ++i)
+        if ((*cars)[static_cast<std::size_t>(i)].preview) cur = i;
+    if (cur < 0) {
+        // Boot previews the selected car; should nothing carry the flag, browse from the
+        // selected one rather than from before the first car.
+        world().log.Warning("GarageManager: no car is previewed, starting from the selected car");
+        for (int i = 0; i < count && cur < 0; ++i)
+            if ((*cars)[static_cast<std::size_t>(i)].selected) cur = i;
+        if (cur < 0) cur = 0;
+        nextCar = 0;
+    }
+    (*cars)[static_cast<std::size_t>(cur)].preview = false;
+
+    int i = cur + nextCar;
+    if (i > count - 1)
+        i = 0;
+    else if (i < 0)
+        i = count - 1;
+    profile::Car& car = (*cars)[static_cast<std::size_t>(i)];
+    car.preview = true;
+
+    SetActive(buyButton, true);
+    platform::ButtonView* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr;
+    platform::ImageView* buttonImage = buyButton ? buyButton->Get<platform::ImageView>() : nullptr;
+    if (button) button->RemoveAllListeners();
+    SetActive(usingThisCar, false);
+    SetActive(price, false);
+    SetActive(unlockedText, false);
+
+    const int carId = car.id;
+    if (car.acquired) {
+        SetActive(unlockedText, true);
+        if (car.selected) {
+            SetActive(usingThisCar, true);
+            SetActive(buyButton, false);
+        } else {
+            SetText(buyButtonText, "USE THIS CAR");
+            if (buttonImage) buttonImage->color = global->confirmColor;
+            if (button) button->AddListener([this, carId] { SelectCar(carId); });
+        }
+    } else {
+        SetActive(price, true);
+        platform::TextLabel* priceLabel = price ? price->GetInChildren<platform::TextLabel>(true) : nullptr;
+        SetText(priceLabel, fmt::format("<sprite name=\"{0}\">{1}", "Coin", GroupedNumber(car.price)));
+
+        const int resets = global->levelSystem.resets;
+        const int playerLevel = global->levelSystem.level;
+        const bool available =
+            resets > car.requiredReset || (resets == car.requiredReset && playerLevel >= car.requiredLevel);
+        if (!available && resets < car.requiredReset) {
+            SetText(buyButtonText, fmt::format("Rank {0} Required", car.requiredReset));
+            if (buttonImage) buttonImage->color = global->deniedColor;
+            SetText(carName, "???");
+            UpdateCarShowcase(&car, true);
+            return;
+        }
+        if (!available) {
+            SetText(buyButtonText, fmt::format("Level {0} Required", car.requiredLevel));
+            if (buttonImage) buttonImage->color = global->deniedColor;
+            SetText(carName, car.name);
+            UpdateCarShowcase(&car, false);
+            return;
+        }
+        if (buttonImage) buttonImage->color = global->confirmColor;
+        if (car.unlockableWithAd) {
+            SetText(priceLabel, "WATCH A VIDEO TO UNLOCK NOW");
+            SetText(buyButtonText, "WATCH VIDEO");
+            if (button) button->AddListener([this, carId] { UnlockWithAd(carId); });
+        } else {
+            SetText(buyButtonText, "BUY");
+            if (button) button->AddListener([this, carId] { BuyCarModal(carId); });
+        }
+    }
+    SetText(carName, car.name);
+    UpdateCarShowcase(&car, false);
+}
+
+void GarageManager::UpdateCarShowcase(profile::Car* carSelected, bool hidden) {
+    profile::Car* car = carSelected;
+    if (!car && cars)
+        for (auto& c : *cars)
+            if (c.selected) {
+                car = &c;
+                break;
+            }
+    if (!car) {
+        world().log.Warning("GarageManager: no selected car to show");
+        return;
+    }
+    if (!carShowcase) return;
+
+    // The model on show leaves the turntable at once (its destruction waits for the end of
+    // the frame): two refreshes in one frame must not leave two cars standing.
+    for (std::size_t i = 0; i < carShowcase->ChildCount(); ++i) {
+        platform::SceneObject* shown = carShowcase->Child(i);
+        if (shown->destroyed()) continue;
+        shown->SetParent(nullptr, true);
+        shown->Destroy();
+        break;
+    }
+
+    platform::SceneObject* model = world().Clone(car->carTemplate);
+    if (!model) return;
+    model->transform.localPosition = glm::vec3(0.0f);
+    if (hidden) {
+        std::vector<platform::MeshRenderer*> renderers;
+        model->GetAllInChildren(renderers, true);
+        for (auto* renderer : renderers)
+            for (auto& slot : renderer->materials) slot = hiddenMaterial;
+    }
+    model->SetParent(carShowcase, false);
+}
+
+void GarageManager::BuyCarModal(int carID) {
+    auto* global = GlobalController::instance;
+    profile::Car* car = FindCar(carID);
+    if (!global || !car) return;
+    if (global->coins < car->price) {
+        ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this car.", "Coin"), false);
+        return;
+    }
+    ShowAlert(fmt::format("Are you sure you want to buy {0} for {1}<sprite name={2}>?", car->name, car->price, "Coin"),
+              true);
+    if (auto* confirm = ConfirmButton()) {
+        confirm->RemoveAllListeners();
+        confirm->AddListener([this, carID] { BuyCar(carID); });
+    }
+}
+
+void GarageManager::BuyCar(int carID) {
+    auto* global = GlobalController::instance;
+    profile::Car* car = FindCar(carID);
+    if (!global || !car) return;
+
+    platform::ArrayPrefs prefs(*world().store, world().log);
+    std::vector<int> unlocked = prefs.GetIntArray("Unlocked Cars");
+    unlocked.push_back(carID);
+    prefs.SetIntArray("Unlocked Cars", unlocked);
+
+    global->coins -= car->unlockableWithAd ? 0 : car->price;
+    world().store->SetInt("coins", global->coins);
+
+    CloseAlert();
+    UpdateCoins();
+    car->acquired = true;
+    NextCar(0);
+}
+
+void GarageManager::UnlockWithAd(int carID) {
+    profile::Car* car = FindCar(carID);
+    if (!car || !car->unlockableWithAd) return;
+    std::weak_ptr<bool> garageAlive = alive;
+    platform::Ads(world()).Show("rewardedVideo", [this, garageAlive, carID](platform::AdResult result) {
+        // The player may have left the garage while the video played.
+        const auto stillHere = garageAlive.lock();
+        if (!stillHere || !*stillHere) return;
+        switch (result) {
+            case platform::AdResult::Finished: {
+                // A second video finished for the same car must not list it twice.
+                profile::Car* unlocked = FindCar(carID);
+                if (unlocked && !unlocked->acquired) BuyCar(carID);
+                break;
+            }
+            case platform::AdResult::Failed: world().log.Error("The ad failed to be shown."); break;
+            case platform::AdResult::Skipped: break;
+        }
+    });
+}
+
+void GarageManager::SelectCar(int carID) {
+    if (!cars) return;
+    for (auto& car : *cars) car.selected = false;
+    profile::Car* car = FindCar(carID);
+    if (!car) return;
+    car->selected = true;
+    world().store->SetInt("Selected Car", car->id);
+    NextCar(0);
+}
+
+}  // namespace lr::garage

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "profile/CurrencyType.h"
+
+namespace lr::garage {
+
+// An integer with thousands separators and no decimals: 12345 -> "12,345".
+std::string GroupedNumber(long long value);
+// A float as the garage prints bonuses: general format, at most 7 significant digits
+// (0.05 x 3 x 100 in single precision prints as 15, not 15.000001).
+std::string GeneralNumber(float value);
+// "Coin" or "Sapphire": also the names of their inline icons.
+const char* CurrencyName(profile::CurrencyType currency);
+
+}  // namespace lr::garage

@@ -1,0 +1,39 @@
+#include "menu/Fader.h"
+
+#include "audio/AudioManager.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "profile/GlobalController.h"
+
+namespace lr::menu {
+
+namespace {
+
+audio::AudioManager* Audio() {
+    auto* global = profile::GlobalController::instance;
+    return global ? global->audioManager : nullptr;
+}
+
+}  // namespace
+
+void Fader::FadeIn() {
+    world().time.timeScale = 1;
+    if (auto* audio = Audio()) audio->FadeOutEverything();
+    if (auto* animator = object().Get<platform::AnimationController>()) {
+        animator->SetTrigger("Fade In");
+        return;
+    }
+    // Without its animation nothing would ever call OnFadeIn and the player would be stuck
+    // in this scene: switch at once instead.
+    world().log.Warning("Fader: no AnimationController on " + object().name + ", switching without a fade");
+    OnFadeIn();
+}
+
+void Fader::OnFadeIn() {
+    if (sceneToSwitch < 0) return;
+    if (auto* audio = Audio()) audio->StopAllAudio();
+    world().scenes.LoadScene(sceneToSwitch);
+}
+
+}  // namespace lr::menu
