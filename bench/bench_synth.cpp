@@ -27,7 +27,8 @@ void BM_RenderEverything(benchmark::State& state) {
             benchmark::DoNotOptimize(clip.samples.data());
         }
     }
-    state.counters["samples"] = benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kAvgIterations);
+    state.counters["samples"] =
+        benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kAvgIterations);
 }
 
 // As the game boots: the songs on worker threads while the effects render on the caller.
@@ -49,7 +50,9 @@ const int registered = [] {
     for (const auto& n : lr::content::SynthesizedNames())
         benchmark::RegisterBenchmark(("Render/" + n).c_str(), BM_RenderOne, n)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RenderEverything", BM_RenderEverything)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BootWallTime", BM_BootWallTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BootWallTime", BM_BootWallTime)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     return 0;
 }();
 

@@ -1,42 +1,27 @@
-// Until the game scenes exist, the program runs a headless engine demo: a world with a few
-// behaviours and routines, stepped on a virtual 60 fps clock.
+// lanerush: the game in a window, or headless (no display, or --headless) on a virtual clock.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "platform/core/World.h"
+#include "app/Options.h"
+#include "app/Runners.h"
 
-namespace {
-using namespace lr::platform;
-
-class Spinner : public Behaviour {
-public:
-    float speed = 90;
-    void OnUpdate() override { transform().Rotate({0, speed * world().time.deltaTime, 0}); }
-};
-
-class Announcer : public Behaviour {
-public:
-    void OnStart() override { StartRoutine(Run()); }
-    StagedRoutine Run() {
-        for (int i = 1; i <= 3; ++i) {
-            co_await WaitSeconds{1};
-            std::printf("  %d s of game time, frame %lld\n", i, static_cast<long long>(world().time.frameCount));
-        }
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = lr::app::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "lanerush: %s\n\n%s", error.c_str(), lr::app::UsageText().c_str());
+        return 2;
     }
-};
-}  // namespace
-
-int main() {
-    std::printf("Lane Rush engine demo (headless; the game scenes are not built yet)\n");
-    World world(1);
-    world.scenes.Register(0, "Demo", [](World& w) {
-        auto& root = w.CreateObject("Demo");
-        root.Add<Spinner>();
-        root.Add<Announcer>();
-    });
-    world.scenes.LoadScene(0);
-    world.FlushSceneLoad();
-    for (int frame = 0; frame < 200; ++frame) world.Tick(1.0f / 60.0f);
-    std::printf("done: %lld frames, %.2f s game time, %zu behaviours\n",
-                static_cast<long long>(world.time.frameCount), world.time.time, world.BehaviourCount());
-    return 0;
+    if (options->help) {
+        std::printf("%s", lr::app::UsageText().c_str());
+        return 0;
+    }
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#ifdef LR_HAVE_WINDOW
+    if (!options->headless && display) return lr::app::RunWindow(*options);
+#else
+    (void)display;
+#endif
+    return lr::app::RunHeadless(*options);
 }

@@ -1,8 +1,8 @@
 #include "audio/AudioManager.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
@@ -59,7 +59,9 @@ void AudioManager::Stop(std::string_view name) {
     if (auto* source = SourceOrWarn(*this, name)) source->Stop();
 }
 
-platform::SoundSource* AudioManager::GetSoundSource(std::string_view name) { return SourceOrWarn(*this, name); }
+platform::SoundSource* AudioManager::GetSoundSource(std::string_view name) {
+    return SourceOrWarn(*this, name);
+}
 
 void AudioManager::PlayRandomSong(GamePhase gamePhase) {
     std::vector<Sound*> songs;
@@ -83,7 +85,9 @@ void AudioManager::ToggleMuteSounds(bool mute) {
         if (!sound.isMusic && sound.source) sound.source->mute = mute;
 }
 
-void AudioManager::FadeIn(std::string_view soundName) { StartRoutine(FadeInRoutine(std::string(soundName))); }
+void AudioManager::FadeIn(std::string_view soundName) {
+    StartRoutine(FadeInRoutine(std::string(soundName)));
+}
 
 void AudioManager::FadeOut(std::string_view soundName) {
     StartRoutine(FadeOutRoutine(std::string(soundName), false));
@@ -143,7 +147,9 @@ void AudioManager::StopAllAudio() {
     }
 }
 
-void AudioManager::PlayEngine() { Play("Car Engine"); }
+void AudioManager::PlayEngine() {
+    Play("Car Engine");
+}
 
 void AudioManager::UpdateEngineSpeedPitch(float pitch) {
     if (!engineSound || !engineSound->source) return;

@@ -31,7 +31,7 @@ public:
     platform::SoundSource* GetSoundSource(std::string_view name);
 
     void PlayRandomSong(GamePhase gamePhase);
-    void ToggleMuteMusic(bool mute);   // muted sources keep playing silently
+    void ToggleMuteMusic(bool mute);  // muted sources keep playing silently
     void ToggleMuteSounds(bool mute);
 
     void FadeIn(std::string_view soundName);   // starts FadeInRoutine

@@ -1,16 +1,18 @@
 #include "content/DataLoader.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include "content/Catalog.h"
 
 namespace lr::content {
 
@@ -34,7 +36,9 @@ const json& Member(const json& obj, const std::string& path, const char* key) {
     return *it;
 }
 
-std::string Path(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+std::string Path(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
 
 int Int(const json& obj, const std::string& path, const char* key) {
     const json& v = Member(obj, path, key);
@@ -83,13 +87,16 @@ const json& Array(const json& obj, const std::string& path, const char* key, std
     return v;
 }
 
-std::string Item(const char* key, std::size_t i) { return fmt::format("{}[{}]", key, i); }
+std::string Item(const char* key, std::size_t i) {
+    return fmt::format("{}[{}]", key, i);
+}
 
 template <class T>
 void UniqueIds(const std::vector<T>& items, const char* key) {
     std::set<int> seen;
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (!seen.insert(items[i].id).second) Fail(Item(key, i) + ".id", fmt::format("id {} used twice", items[i].id));
+        if (!seen.insert(items[i].id).second)
+            Fail(Item(key, i) + ".id", fmt::format("id {} used twice", items[i].id));
 }
 
 std::vector<profile::Car> ReadCars(const json& root) {
@@ -108,6 +115,7 @@ std::vector<profile::Car> ReadCars(const json& root) {
         car.unlockableWithAd = Bool(c, at, "unlockableWithAd");
         car.bodyColor = Colour(c, at, "bodyColor");
         car.bodyShape = String(c, at, "shape");
+        if (!FindCarShape(car.bodyShape)) Fail(at + ".shape", "unknown car shape \"" + car.bodyShape + "\"");
         cars.push_back(std::move(car));
     }
     UniqueIds(cars, "cars");
@@ -191,7 +199,8 @@ std::vector<missions::Mission> ReadMissions(const json& root) {
         if (mission.isAccumulative != type->accumulative)
             Fail(at + ".isAccumulative", fmt::format("must be {} for {}", type->accumulative, typeName));
         mission.description = String(m, at, "description");
-        if (mission.description.find("{0}") == std::string::npos && mission.type != missions::MissionType::WinHelicopter)
+        if (mission.description.find("{0}") == std::string::npos &&
+            mission.type != missions::MissionType::WinHelicopter)
             Fail(at + ".description", "needs the goal placeholder {0}");
         if (mission.isAccumulative && mission.description.find("{1}") == std::string::npos)
             Fail(at + ".description", "needs the placeholder {1} (the amount still missing)");
@@ -208,7 +217,8 @@ std::vector<missions::Mission> ReadMissions(const json& root) {
             g.missionPointsReward = NonNegative(steps[s], sat, "missionPointsReward");
             goals.push_back(g);
         }
-        mission.difficultyGoals = std::make_shared<const std::vector<missions::DifficultyGoals>>(std::move(goals));
+        mission.difficultyGoals =
+            std::make_shared<const std::vector<missions::DifficultyGoals>>(std::move(goals));
         pool.push_back(std::move(mission));
     }
     UniqueIds(pool, "missions");
@@ -233,7 +243,8 @@ std::vector<profile::ResetImage> ReadBadges(const json& root) {
 
 audio::GamePhase Phase(const json& obj, const std::string& path) {
     const std::string name = String(obj, path, "phase");
-    for (auto p : {audio::GamePhase::None, audio::GamePhase::Game, audio::GamePhase::Menu, audio::GamePhase::Garage})
+    for (auto p :
+         {audio::GamePhase::None, audio::GamePhase::Game, audio::GamePhase::Menu, audio::GamePhase::Garage})
         if (name == audio::GamePhaseName(p)) return p;
     Fail(path + ".phase", "expected None, Game, Menu or Garage, got \"" + name + "\"");
 }
@@ -335,12 +346,33 @@ Cache& LoadedCache() {
 
 const std::vector<std::string>& RequiredSoundNames() {
     static const std::vector<std::string> names = {
-        "Car Engine",    "Whoosh",          "Crash",         "Cone Hit",           "Coin Pick Up",
-        "Gem Pick Up",   "Boost",           "Helicopter",    "Rocket Launch",      "Target Locked",
-        "Explosion",     "Highscore",       "Exp Increase",  "Level Up",           "Level Up 100",
-        "Coin Pick Up Short", "Coins Multiplied", "Confirm", "Cancel",            "Switch Car",
-        "Upgrade Bought", "Alert",          "Mission Complete", "Whoosh Move 2",   "Whoosh Move",
-        "Rank Up",       "Mission Reward",
+        "Car Engine",
+        "Whoosh",
+        "Crash",
+        "Cone Hit",
+        "Coin Pick Up",
+        "Gem Pick Up",
+        "Boost",
+        "Helicopter",
+        "Rocket Launch",
+        "Target Locked",
+        "Explosion",
+        "Highscore",
+        "Exp Increase",
+        "Level Up",
+        "Level Up 100",
+        "Coin Pick Up Short",
+        "Coins Multiplied",
+        "Confirm",
+        "Cancel",
+        "Switch Car",
+        "Upgrade Bought",
+        "Alert",
+        "Mission Complete",
+        "Whoosh Move 2",
+        "Whoosh Move",
+        "Rank Up",
+        "Mission Reward",
     };
     return names;
 }
@@ -359,12 +391,18 @@ void SetDataDirectory(std::string directory) {
 bool LoadGameData(const std::string& directory, GameData& out, std::string& error) {
     GameData data;
     const bool ok =
-        ReadFile(directory, "cars.json", [&](const json& r) { data.cars = ReadCars(r); }, error) &&
-        ReadFile(directory, "upgrades.json", [&](const json& r) { data.upgrades = ReadUpgrades(r); }, error) &&
-        ReadFile(directory, "missions.json", [&](const json& r) { data.missions = ReadMissions(r); }, error) &&
-        ReadFile(directory, "ranks.json", [&](const json& r) { data.badges = ReadBadges(r); }, error) &&
-        ReadFile(directory, "sounds.json", [&](const json& r) { ReadSounds(r, data); }, error) &&
-        ReadFile(directory, "global.json", [&](const json& r) { data.global = ReadGlobal(r); }, error);
+        ReadFile(
+            directory, "cars.json", [&](const json& r) { data.cars = ReadCars(r); }, error) &&
+        ReadFile(
+            directory, "upgrades.json", [&](const json& r) { data.upgrades = ReadUpgrades(r); }, error) &&
+        ReadFile(
+            directory, "missions.json", [&](const json& r) { data.missions = ReadMissions(r); }, error) &&
+        ReadFile(
+            directory, "ranks.json", [&](const json& r) { data.badges = ReadBadges(r); }, error) &&
+        ReadFile(
+            directory, "sounds.json", [&](const json& r) { ReadSounds(r, data); }, error) &&
+        ReadFile(
+            directory, "global.json", [&](const json& r) { data.global = ReadGlobal(r); }, error);
     if (!ok) return false;
     out = std::move(data);
     return true;

@@ -28,13 +28,13 @@ struct GlobalConfig {
 // Every catalog of data/*.json, as authored (cars without their body templates, sounds
 // without clips: content adds both when it builds the global template).
 struct GameData {
-    std::vector<profile::Car> cars;             // cars.json
-    std::vector<profile::Upgrade> upgrades;     // upgrades.json
-    std::vector<missions::Mission> missions;    // missions.json
-    std::vector<profile::ResetImage> badges;    // ranks.json
-    std::vector<audio::Sound> sounds;           // sounds.json
-    float musicFadeOutTime = 1;                 // sounds.json
-    GlobalConfig global;                        // global.json
+    std::vector<profile::Car> cars;           // cars.json
+    std::vector<profile::Upgrade> upgrades;   // upgrades.json
+    std::vector<missions::Mission> missions;  // missions.json
+    std::vector<profile::ResetImage> badges;  // ranks.json
+    std::vector<audio::Sound> sounds;         // sounds.json
+    float musicFadeOutTime = 1;               // sounds.json
+    GlobalConfig global;                      // global.json
 };
 
 // The data directory: the override when one was set, else $LANERUSH_DATA_DIR, else the

@@ -1,6 +1,7 @@
 #include "content/GlobalContent.h"
 
 #include "audio/AudioManager.h"
+#include "content/Catalog.h"
 #include "content/SoundLibrary.h"
 #include "missions/MissionUI.h"
 #include "platform/anim/AnimationController.h"
@@ -22,9 +23,9 @@ namespace anim = platform::anim;
 
 // Where the banner row waits above the top edge, and where it shows.
 constexpr float kBannerHiddenY = 420.0f;
-constexpr float kBannerIn = 0.35f;        // seconds to slide in
-constexpr float kBannerStamp = 1.0f;      // the completion stamp
-constexpr float kBannerAway = 2.4f;       // starts moving away
+constexpr float kBannerIn = 0.35f;    // seconds to slide in
+constexpr float kBannerStamp = 1.0f;  // the completion stamp
+constexpr float kBannerAway = 2.4f;   // starts moving away
 constexpr float kBannerLength = 2.8f;
 
 std::shared_ptr<const platform::ControllerDefinition> BannerAnimation() {
@@ -32,16 +33,19 @@ std::shared_ptr<const platform::ControllerDefinition> BannerAnimation() {
     const glm::vec3 shown{0, 0, 0};
     return anim::Controller("Mission Banner")
         .State("Hidden", anim::Clip().Position("Row", {{0, hidden}}))
-        .State("Show", anim::Clip()
-                           .Length(kBannerLength)
-                           .Position("Row", {{0, hidden}, {kBannerIn, shown}, {kBannerAway, shown},
-                                             {kBannerLength, hidden}})
-                           .Scale("Row/Icon", {{kBannerStamp, {1.6f, 1.6f, 1}}, {kBannerStamp + 0.2f, {1, 1, 1}}})
-                           .Event(0, "ShowCompletedMission")
-                           .Event(kBannerStamp, "CompleteMission")
-                           .Event(kBannerAway, "MoveAway"))
-        .Transition("Hidden", "Show").OnTrigger("Complete")
-        .Transition("Show", "Hidden").ExitTime(1)
+        .State("Show",
+               anim::Clip()
+                   .Length(kBannerLength)
+                   .Position("Row",
+                             {{0, hidden}, {kBannerIn, shown}, {kBannerAway, shown}, {kBannerLength, hidden}})
+                   .Scale("Row/Icon", {{kBannerStamp, {1.6f, 1.6f, 1}}, {kBannerStamp + 0.2f, {1, 1, 1}}})
+                   .Event(0, "ShowCompletedMission")
+                   .Event(kBannerStamp, "CompleteMission")
+                   .Event(kBannerAway, "MoveAway"))
+        .Transition("Hidden", "Show")
+        .OnTrigger("Complete")
+        .Transition("Show", "Hidden")
+        .ExitTime(1)
         .Build();
 }
 
@@ -79,10 +83,15 @@ void BuildMissionRow(platform::SceneObject& row) {
 
 }  // namespace
 
-platform::ObjectTemplate MissionRowTemplate() { return {"Mission Row", BuildMissionRow}; }
+platform::ObjectTemplate MissionRowTemplate() {
+    return {"Mission Row", BuildMissionRow};
+}
 
 platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
-    return {"GlobalController", [data](platform::SceneObject& root) {
+    // Shared, so that every scene's Loader holds the catalogs without copying them.
+    auto shared = std::make_shared<const GameData>(data);
+    return {"GlobalController", [shared](platform::SceneObject& root) {
+                const GameData& data = *shared;
                 auto& audio = root.Add<audio::AudioManager>();
                 audio.sounds = data.sounds;
                 for (auto& sound : audio.sounds) sound.clip = SynthesizedClip(sound.name);
@@ -100,6 +109,7 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
 
                 auto& global = root.Add<profile::GlobalController>();
                 global.cars = data.cars;
+                for (auto& car : global.cars) car.carTemplate = CarBodyTemplate(car);
                 global.upgrades = data.upgrades;
                 global.missionsPool = data.missions;
                 global.resetImages = data.badges;

@@ -50,7 +50,11 @@ int ScaleNote(const Style& s, int degree) {
 class Sequencer {
 public:
     Sequencer(const Style& s)
-        : style(s), step(60.0 / s.bpm / 4.0), length(step * kStepsPerBar * kBars), out(kSongRate, length), rng(s.seed) {}
+        : style(s),
+          step(60.0 / s.bpm / 4.0),
+          length(step * kStepsPerBar * kBars),
+          out(kSongRate, length),
+          rng(s.seed) {}
 
     platform::SoundClip Render() {
         for (int bar = 0; bar < kBars; ++bar) {
@@ -81,17 +85,20 @@ private:
     }
     void Snare(double t, float amp) {
         synth::NoiseHit h;
-        h.start = t, h.duration = Fit(t, 0.18), h.f0 = 2200, h.f1 = 1500, h.q = 0.8, h.amp = amp * 1.4f, h.decay = 0.05;
+        h.start = t, h.duration = Fit(t, 0.18), h.f0 = 2200, h.f1 = 1500, h.q = 0.8, h.amp = amp * 1.4f,
+        h.decay = 0.05;
         h.seed = static_cast<std::uint32_t>(rng());
         synth::AddNoise(out, h);
         synth::Note body;
-        body.start = t, body.duration = Fit(t, 0.1), body.freq = 200, body.freqEnd = 150, body.amp = amp * 0.4f;
+        body.start = t, body.duration = Fit(t, 0.1), body.freq = 200, body.freqEnd = 150,
+        body.amp = amp * 0.4f;
         body.decay = 0.03, body.release = 0.02, body.attack = 0.001;
         synth::AddNote(out, body);
     }
     void Hat(double t, float amp, double len) {
         synth::NoiseHit h;
-        h.start = t, h.duration = Fit(t, len), h.f0 = 9000, h.f1 = 8000, h.q = 0.9, h.amp = amp, h.decay = len / 3;
+        h.start = t, h.duration = Fit(t, len), h.f0 = 9000, h.f1 = 8000, h.q = 0.9, h.amp = amp,
+        h.decay = len / 3;
         h.attack = 0.001;
         h.seed = static_cast<std::uint32_t>(rng());
         synth::AddNoise(out, h);
@@ -102,21 +109,21 @@ private:
         for (int s = 0; s < kStepsPerBar; ++s) {
             const double t = At(bar, s);
             switch (style.groove) {
-            case Groove::FourOnFloor:
-                if (s % 4 == 0) Kick(t);
-                if (s == 4 || s == 12) Snare(t, 0.5f);
-                if (s % 2 == 0) Hat(t, s % 4 == 2 ? 0.35f : 0.18f, s % 4 == 2 ? 0.09 : 0.04);
-                break;
-            case Groove::Backbeat:
-                if (s == 0 || s == 6 || s == 8 || (s == 10 && bar % 2 == 1)) Kick(t);
-                if (s == 4 || s == 12) Snare(t, 0.5f);
-                if (s % 2 == 0) Hat(t, 0.2f, 0.04);
-                break;
-            case Groove::HalfTime:
-                if (s == 0 || s == 10) Kick(t);
-                if (s == 8) Snare(t, 0.4f);
-                if (s % 4 == 2) Hat(t, 0.15f, 0.05);
-                break;
+                case Groove::FourOnFloor:
+                    if (s % 4 == 0) Kick(t);
+                    if (s == 4 || s == 12) Snare(t, 0.5f);
+                    if (s % 2 == 0) Hat(t, s % 4 == 2 ? 0.35f : 0.18f, s % 4 == 2 ? 0.09 : 0.04);
+                    break;
+                case Groove::Backbeat:
+                    if (s == 0 || s == 6 || s == 8 || (s == 10 && bar % 2 == 1)) Kick(t);
+                    if (s == 4 || s == 12) Snare(t, 0.5f);
+                    if (s % 2 == 0) Hat(t, 0.2f, 0.04);
+                    break;
+                case Groove::HalfTime:
+                    if (s == 0 || s == 10) Kick(t);
+                    if (s == 8) Snare(t, 0.4f);
+                    if (s % 4 == 2) Hat(t, 0.15f, 0.05);
+                    break;
             }
             if (fill && s >= 13) Snare(t, 0.25f + 0.08f * static_cast<float>(s - 13));
         }
@@ -139,7 +146,8 @@ private:
 
     void Harmony(int bar) {
         const int d = Chord(bar);
-        const int notes[3] = {ScaleNote(style, d) - 12, ScaleNote(style, d + 2) - 12, ScaleNote(style, d + 4) - 12};
+        const int notes[3] = {ScaleNote(style, d) - 12, ScaleNote(style, d + 2) - 12,
+                              ScaleNote(style, d + 4) - 12};
         if (style.arpeggio) {
             for (int s = 0; s < kStepsPerBar; ++s) {
                 synth::Note n;

@@ -24,8 +24,8 @@ Note Tone(double start, double duration, double freq, Wave wave, float amp, doub
 }
 
 // A short melodic figure of chimes: MIDI notes at a fixed spacing.
-void Arpeggio(Buffer& b, double start, double spacing, std::initializer_list<int> notes, float amp, double ring,
-              Wave wave = Wave::Sine) {
+void Arpeggio(Buffer& b, double start, double spacing, std::initializer_list<int> notes, float amp,
+              double ring, Wave wave = Wave::Sine) {
     double t = start;
     for (int m : notes) {
         AddBell(b, t, std::min(ring, b.Seconds() - t), Midi(m), amp * 0.6f, ring * 0.35);
@@ -48,7 +48,8 @@ Buffer Finish(Buffer b, float peak = 0.85f) {
 Buffer CarEngine() {
     constexpr double loop = 0.5, f0 = 56.0, firing = 28.0;  // 28 and 14 cycles per loop
     Buffer b(kRate, loop);
-    static constexpr float harmonics[] = {1.0f, 0.8f, 0.55f, 0.5f, 0.3f, 0.32f, 0.16f, 0.18f, 0.08f, 0.1f, 0.05f, 0.06f};
+    static constexpr float harmonics[] = {1.0f,  0.8f,  0.55f, 0.5f, 0.3f,  0.32f,
+                                          0.16f, 0.18f, 0.08f, 0.1f, 0.05f, 0.06f};
     for (std::size_t i = 0; i < b.data.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         double s = 0;
@@ -91,7 +92,8 @@ Buffer Whoosh(double len, double f0, double fPeak, double f1, float amp, std::ui
     Biquad bp2 = Biquad::BandPass(kRate, f0 * 1.5, 1.5);
     for (std::size_t i = 0; i < b.data.size(); ++i) {
         const double x = static_cast<double>(i) / static_cast<double>(b.data.size());
-        const double f = x < 0.5 ? f0 * std::pow(fPeak / f0, x * 2) : fPeak * std::pow(f1 / fPeak, (x - 0.5) * 2);
+        const double f =
+            x < 0.5 ? f0 * std::pow(fPeak / f0, x * 2) : fPeak * std::pow(f1 / fPeak, (x - 0.5) * 2);
         if ((i & 31) == 0) bp.Retune(kRate, f), bp2.Retune(kRate, f * 1.5);
         const double env = std::sin(3.14159265358979 * x) * std::sin(3.14159265358979 * x);
         const float n = noise.Next();
@@ -103,7 +105,8 @@ Buffer Whoosh(double len, double f0, double fPeak, double f1, float amp, std::ui
 Buffer Crash() {
     Buffer b(kRate, 1.3);
     NoiseHit body;
-    body.duration = 1.3, body.f0 = 5000, body.f1 = 400, body.q = 0.5, body.amp = 1.0f, body.decay = 0.25, body.lowPass = true;
+    body.duration = 1.3, body.f0 = 5000, body.f1 = 400, body.q = 0.5, body.amp = 1.0f, body.decay = 0.25,
+    body.lowPass = true;
     AddNoise(b, body);
     Note thud = Tone(0, 0.5, 90, Wave::Sine, 0.9f, 0.12);
     thud.freqEnd = 35, thud.attack = 0.001;
@@ -146,15 +149,16 @@ Buffer Boost() {
 Buffer RocketLaunch() {
     Buffer b(kRate, 1.4);
     NoiseHit ignition;
-    ignition.duration = 0.15, ignition.f0 = 3000, ignition.f1 = 1500, ignition.amp = 1.0f, ignition.decay = 0.04;
+    ignition.duration = 0.15, ignition.f0 = 3000, ignition.f1 = 1500, ignition.amp = 1.0f,
+    ignition.decay = 0.04;
     AddNoise(b, ignition);
     NoiseHit hiss;
     hiss.start = 0.02, hiss.duration = 1.38, hiss.f0 = 800, hiss.f1 = 3500, hiss.q = 0.7, hiss.amp = 0.9f;
     hiss.attack = 0.05, hiss.decay = 0.6, hiss.seed = 3;
     AddNoise(b, hiss);
     NoiseHit rumble;
-    rumble.duration = 1.2, rumble.f0 = 200, rumble.f1 = 120, rumble.amp = 1.2f, rumble.decay = 0.4, rumble.lowPass = true,
-    rumble.seed = 5;
+    rumble.duration = 1.2, rumble.f0 = 200, rumble.f1 = 120, rumble.amp = 1.2f, rumble.decay = 0.4,
+    rumble.lowPass = true, rumble.seed = 5;
     AddNoise(b, rumble);
     return Finish(std::move(b), 0.8f);
 }
@@ -162,8 +166,8 @@ Buffer RocketLaunch() {
 Buffer Explosion() {
     Buffer b(kRate, 2.0);
     NoiseHit blast;
-    blast.duration = 2.0, blast.f0 = 2500, blast.f1 = 150, blast.q = 0.6, blast.amp = 1.0f, blast.decay = 0.35,
-    blast.lowPass = true, blast.seed = 11;
+    blast.duration = 2.0, blast.f0 = 2500, blast.f1 = 150, blast.q = 0.6, blast.amp = 1.0f,
+    blast.decay = 0.35, blast.lowPass = true, blast.seed = 11;
     AddNoise(b, blast);
     Note boom = Tone(0, 1.0, 70, Wave::Sine, 1.0f, 0.25);
     boom.freqEnd = 28, boom.attack = 0.002;
@@ -221,15 +225,18 @@ Buffer SwitchCar() {
 }
 
 Buffer ExpIncrease() {
-    // A steady bright tone the experience tally restarts and bends upwards every frame.
-    Buffer b(kRate, 1.0);
-    Note n = Tone(0, 1.0, 523.25, Wave::Triangle, 0.4f);
-    n.attack = 0.01, n.release = 0.05, n.vibratoHz = 12, n.vibratoDepth = 0.01, n.brightness = 0.4f;
+    // A steady bright tone the experience tally loops and bends upwards every frame: 262
+    // cycles and 6 vibrato periods in half a second, so it loops without a seam.
+    Buffer b(kRate, 0.5);
+    Note n = Tone(0, 0.5, 524, Wave::Triangle, 0.4f);
+    n.attack = 0, n.release = 0, n.vibratoHz = 12, n.vibratoDepth = 0.01, n.brightness = 0.4f;
     AddNote(b, n);
-    return Finish(std::move(b), 0.6f);
+    Normalize(b, 0.6f);
+    return b;
 }
 
-Buffer Chimes(double len, double start, double spacing, std::initializer_list<int> notes, double ring, float peak = 0.8f) {
+Buffer Chimes(double len, double start, double spacing, std::initializer_list<int> notes, double ring,
+              float peak = 0.8f) {
     Buffer b(kRate, len);
     Arpeggio(b, start, spacing, notes, 0.5f, ring);
     return Finish(std::move(b), peak);
@@ -286,30 +293,59 @@ const Entry kEffects[] = {
     {"Whoosh", [] { return Whoosh(0.5, 500, 2500, 700, 1.0f, 21); }},
     {"Crash", Crash},
     {"Cone Hit", ConeHit},
-    {"Coin Pick Up", [] { return Chimes(0.4, 0, 0.07, {83, 88}, 0.33); }},
-    {"Gem Pick Up", [] { return Chimes(0.75, 0, 0.06, {88, 92, 95, 100}, 0.55); }},
+    {"Coin Pick Up",
+     [] {
+         return Chimes(0.4, 0, 0.07, {83, 88}, 0.33);
+     }},
+    {"Gem Pick Up",
+     [] {
+         return Chimes(0.75, 0, 0.06, {88, 92, 95, 100}, 0.55);
+     }},
     {"Boost", Boost},
     {"Helicopter", Helicopter},
     {"Rocket Launch", RocketLaunch},
     {"Target Locked", TargetLocked},
     {"Explosion", Explosion},
-    {"Highscore", [] { return Fanfare(1.5, {67, 72, 76, 79}, {72, 76, 79, 84}, 0.12, Wave::Square); }},
+    {"Highscore",
+     [] {
+         return Fanfare(1.5, {67, 72, 76, 79}, {72, 76, 79, 84}, 0.12, Wave::Square);
+     }},
     {"Exp Increase", ExpIncrease},
-    {"Level Up", [] { return Fanfare(1.0, {72, 76, 79, 84, 88}, {84, 88, 91}, 0.07, Wave::Triangle); }},
+    {"Level Up",
+     [] {
+         return Fanfare(1.0, {72, 76, 79, 84, 88}, {84, 88, 91}, 0.07, Wave::Triangle);
+     }},
     {"Level Up 100",
-     [] { return Fanfare(1.9, {60, 64, 67, 72, 76, 79, 84}, {72, 76, 79, 84, 88}, 0.08, Wave::Square); }},
+     [] {
+         return Fanfare(1.9, {60, 64, 67, 72, 76, 79, 84}, {72, 76, 79, 84, 88}, 0.08, Wave::Square);
+     }},
     {"Coin Pick Up Short", [] { return Chimes(0.15, 0, 0.0, {88}, 0.14); }},
     {"Coins Multiplied", CoinsMultiplied},
-    {"Confirm", [] { return Blips({{0.0, 659.3}, {0.07, 987.8}}, 0.2, Wave::Triangle, 0.12); }},
-    {"Cancel", [] { return Blips({{0.0, 659.3}, {0.08, 440.0}}, 0.22, Wave::Triangle, 0.13); }},
+    {"Confirm",
+     [] {
+         return Blips({{0.0, 659.3}, {0.07, 987.8}}, 0.2, Wave::Triangle, 0.12);
+     }},
+    {"Cancel",
+     [] {
+         return Blips({{0.0, 659.3}, {0.08, 440.0}}, 0.22, Wave::Triangle, 0.13);
+     }},
     {"Switch Car", SwitchCar},
-    {"Upgrade Bought", [] { return Chimes(0.6, 0, 0.05, {72, 76, 79, 84}, 0.4); }},
+    {"Upgrade Bought",
+     [] {
+         return Chimes(0.6, 0, 0.05, {72, 76, 79, 84}, 0.4);
+     }},
     {"Alert", Alert},
-    {"Mission Complete", [] { return Fanfare(1.3, {67, 71, 74}, {79, 83, 86}, 0.1, Wave::Triangle); }},
+    {"Mission Complete",
+     [] {
+         return Fanfare(1.3, {67, 71, 74}, {79, 83, 86}, 0.1, Wave::Triangle);
+     }},
     {"Whoosh Move 2", [] { return Whoosh(0.4, 700, 3500, 1200, 1.0f, 31); }},
     {"Whoosh Move", [] { return Whoosh(0.7, 300, 1800, 500, 1.0f, 41); }},
     {"Rank Up", RankUp},
-    {"Mission Reward", [] { return Chimes(0.35, 0, 0.05, {91, 96}, 0.28); }},
+    {"Mission Reward",
+     [] {
+         return Chimes(0.35, 0, 0.05, {91, 96}, 0.28);
+     }},
 };
 
 std::mutex cacheMutex;
@@ -358,6 +394,8 @@ std::vector<std::string> SynthesizedNames() {
     return names;
 }
 
-std::vector<std::string> SynthesizedSongNames() { return SongNames(); }
+std::vector<std::string> SynthesizedSongNames() {
+    return SongNames();
+}
 
 }  // namespace lr::content

@@ -13,7 +13,8 @@ constexpr int kTableSize = 4096;
 const std::array<float, kTableSize + 1>& SineTable() {
     static const auto table = [] {
         std::array<float, kTableSize + 1> t{};
-        for (int i = 0; i <= kTableSize; ++i) t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(kTau * i / kTableSize));
+        for (int i = 0; i <= kTableSize; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(kTau * i / kTableSize));
         return t;
     }();
     return table;
@@ -33,12 +34,18 @@ float FastSin(double phase) {
 float Osc(Wave wave, double phase) {
     phase -= std::floor(phase);
     switch (wave) {
-    case Wave::Sine: return FastSin(phase);
-    case Wave::Triangle:
-        return static_cast<float>(phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4);
-    case Wave::Square: return phase < 0.5 ? (phase == 0 ? 0.0f : 1.0f) : -1.0f;
-    case Wave::Saw: return static_cast<float>(phase < 0.5 ? 2 * phase : 2 * phase - 2);
-    case Wave::Pulse: return phase == 0 ? 0.0f : (phase < 0.25 ? 1.0f : -0.333f);
+        case Wave::Sine:
+            return FastSin(phase);
+        case Wave::Triangle:
+            return static_cast<float>(phase < 0.25   ? 4 * phase
+                                      : phase < 0.75 ? 2 - 4 * phase
+                                                     : 4 * phase - 4);
+        case Wave::Square:
+            return phase < 0.5 ? (phase == 0 ? 0.0f : 1.0f) : -1.0f;
+        case Wave::Saw:
+            return static_cast<float>(phase < 0.5 ? 2 * phase : 2 * phase - 2);
+        case Wave::Pulse:
+            return phase == 0 ? 0.0f : (phase < 0.25 ? 1.0f : -0.333f);
     }
     return 0;
 }
@@ -72,7 +79,9 @@ Biquad Biquad::BandPass(double rate, double freq, double q) {
     return b;
 }
 
-void Biquad::Retune(double rate, double freq) { Set(rate, freq); }
+void Biquad::Retune(double rate, double freq) {
+    Set(rate, freq);
+}
 
 void Biquad::Set(double rate, double freq) {
     freq = std::clamp(freq, 10.0, rate * 0.45);
@@ -81,9 +90,15 @@ void Biquad::Set(double rate, double freq) {
     const double a0 = 1 + alpha;
     double n0 = 0, n1 = 0, n2 = 0;
     switch (kind) {
-    case Kind::Low: n0 = (1 - cw) / 2, n1 = 1 - cw, n2 = (1 - cw) / 2; break;
-    case Kind::High: n0 = (1 + cw) / 2, n1 = -(1 + cw), n2 = (1 + cw) / 2; break;
-    case Kind::Band: n0 = alpha, n1 = 0, n2 = -alpha; break;
+        case Kind::Low:
+            n0 = (1 - cw) / 2, n1 = 1 - cw, n2 = (1 - cw) / 2;
+            break;
+        case Kind::High:
+            n0 = (1 + cw) / 2, n1 = -(1 + cw), n2 = (1 + cw) / 2;
+            break;
+        case Kind::Band:
+            n0 = alpha, n1 = 0, n2 = -alpha;
+            break;
     }
     b0 = n0 / a0, b1 = n1 / a0, b2 = n2 / a0;
     a1 = -2 * cw / a0, a2 = (1 - alpha) / a0;
@@ -99,7 +114,8 @@ Buffer::Buffer(int sampleRate, double seconds)
     : rate(sampleRate), data(static_cast<std::size_t>(std::llround(seconds * sampleRate)), 0.0f) {}
 
 std::size_t Buffer::Index(double t) const {
-    return static_cast<std::size_t>(std::clamp(std::llround(t * rate), 0LL, static_cast<long long>(data.size())));
+    return static_cast<std::size_t>(
+        std::clamp(std::llround(t * rate), 0LL, static_cast<long long>(data.size())));
 }
 
 namespace {
@@ -169,7 +185,8 @@ void AddNoise(Buffer& out, const NoiseHit& h) {
     const double ratio = std::log(h.f1 / h.f0);
     for (std::size_t i = begin; i < end; ++i) {
         const double t = static_cast<double>(i - begin) / out.rate;
-        if (((i - begin) & 31) == 0 && ratio != 0) f.Retune(out.rate, h.f0 * std::exp(ratio * t / h.duration));
+        if (((i - begin) & 31) == 0 && ratio != 0)
+            f.Retune(out.rate, h.f0 * std::exp(ratio * t / h.duration));
         const double env = Envelope(t, h.duration, h.attack, h.decay, std::min(0.05, h.duration * 0.3));
         out.data[i] += h.amp * static_cast<float>(env) * f.Process(noise.Next());
     }
@@ -201,6 +218,8 @@ platform::SoundClip ToClip(std::string name, Buffer&& buffer) {
     return clip;
 }
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 }  // namespace lr::content::synth

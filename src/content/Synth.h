@@ -87,7 +87,7 @@ struct NoiseHit {
     double q = 1.0;
     float amp = 0.5f;
     double attack = 0.002;
-    double decay = 0.1;  // time constant; the burst is also faded to 0 at its end
+    double decay = 0.1;    // time constant; the burst is also faded to 0 at its end
     bool lowPass = false;  // low-pass instead of band-pass
     std::uint32_t seed = 7;
 };

@@ -12,17 +12,23 @@ namespace lr::missions {
 namespace {
 
 void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
-    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
 }
 
 platform::Color RarityColor(Rarity rarity, const profile::RarityColors& colors) {
     switch (rarity) {
-        case Rarity::Uncommon: return colors.uncommon;
-        case Rarity::Rare: return colors.rare;
-        case Rarity::Epic: return colors.epic;
-        case Rarity::Legendary: return colors.legendary;
-        default: return colors.common;
+        case Rarity::Uncommon:
+            return colors.uncommon;
+        case Rarity::Rare:
+            return colors.rare;
+        case Rarity::Epic:
+            return colors.epic;
+        case Rarity::Legendary:
+            return colors.legendary;
+        default:
+            return colors.common;
     }
 }
 
@@ -30,11 +36,16 @@ platform::Color RarityColor(Rarity rarity, const profile::RarityColors& colors) 
 
 const char* RarityCaption(Rarity rarity) {
     switch (rarity) {
-        case Rarity::Uncommon: return "UNCOMMON MISSION";
-        case Rarity::Rare: return "RARE MISSION";
-        case Rarity::Epic: return "EPIC MISSION";
-        case Rarity::Legendary: return "LEGENDARY MISSION";
-        default: return "COMMON MISSION";
+        case Rarity::Uncommon:
+            return "UNCOMMON MISSION";
+        case Rarity::Rare:
+            return "RARE MISSION";
+        case Rarity::Epic:
+            return "EPIC MISSION";
+        case Rarity::Legendary:
+            return "LEGENDARY MISSION";
+        default:
+            return "COMMON MISSION";
     }
 }
 
@@ -57,7 +68,8 @@ std::string Mission::FormattedDescription() const {
     std::string text = description;
     const auto& goals = selectedDifficultyGoals;
     ReplaceAll(text, "{0}", std::to_string(goals.goal));
-    if (isAccumulative) ReplaceAll(text, "{1}", std::to_string(goals.goal - goals.newProgress - goals.oldProgress));
+    if (isAccumulative)
+        ReplaceAll(text, "{1}", std::to_string(goals.goal - goals.newProgress - goals.oldProgress));
     return text;
 }
 
@@ -86,7 +98,8 @@ void Mission::RefreshUI(bool forceCompleted) {
     }
     if (missionUI->description) missionUI->description->color = platform::Color{1, 1, 1, 1};
     if (missionUI->panel) {
-        missionUI->panel->color = global ? RarityColor(rarity, global->rarityColors) : platform::Color{1, 1, 1, 1};
+        missionUI->panel->color =
+            global ? RarityColor(rarity, global->rarityColors) : platform::Color{1, 1, 1, 1};
         missionUI->panel->color.a = 0.8f;
     }
 }

@@ -1,12 +1,12 @@
 #include "profile/GlobalController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "audio/AudioManager.h"
 #include "missions/MissionUI.h"
@@ -123,7 +123,8 @@ void GlobalController::RestoreCars() {
     }
 
     const int selectedId = world().store->GetInt("Selected Car");
-    auto it = std::find_if(cars.begin(), cars.end(), [selectedId](const Car& c) { return c.id == selectedId; });
+    auto it =
+        std::find_if(cars.begin(), cars.end(), [selectedId](const Car& c) { return c.id == selectedId; });
     if (it == cars.end()) {
         log.Warning(fmt::format("Selected Car: no car with id {} in the catalog; the starter car is used.",
                                 selectedId));
@@ -147,8 +148,9 @@ Car* GlobalController::SelectedCar() {
 
 std::string MissionEntry(const Mission& mission) {
     const auto& goals = mission.selectedDifficultyGoals;
-    std::string entry = fmt::format("{},{},{},{},{},{}", mission.id, goals.goal, goals.coinsReward,
-                                    goals.expReward, static_cast<int>(mission.rarity), mission.completed ? 1 : 0);
+    std::string entry =
+        fmt::format("{},{},{},{},{},{}", mission.id, goals.goal, goals.coinsReward, goals.expReward,
+                    static_cast<int>(mission.rarity), mission.completed ? 1 : 0);
     const int progress = goals.oldProgress + goals.newProgress;
     if (progress > 0) entry += fmt::format(",{}", progress);
     return entry;
@@ -312,7 +314,8 @@ void GlobalController::CompleteMission() {
 
 void GlobalController::MoveAway() {
     if (audioManager) audioManager->Play("Whoosh Move 2");
-    if (!completedMissions.empty() && completedMissionAnimator) completedMissionAnimator->SetTrigger("Complete");
+    if (!completedMissions.empty() && completedMissionAnimator)
+        completedMissionAnimator->SetTrigger("Complete");
 }
 
 // ------------------------------------------------------------------------------------ upgrades
@@ -329,7 +332,8 @@ void GlobalController::InitUpgrades() {
             log.Warning("upgrades: entry \"" + entry + "\" is not an id and a level; ignored.");
             continue;
         }
-        auto it = std::find_if(upgrades.begin(), upgrades.end(), [&](const Upgrade& u) { return u.id == *id; });
+        auto it =
+            std::find_if(upgrades.begin(), upgrades.end(), [&](const Upgrade& u) { return u.id == *id; });
         if (it == upgrades.end()) continue;
         it->level = std::clamp(*level, 0, it->maxLevel);
     }

@@ -59,8 +59,8 @@ public:
     std::string gameId;
     bool testMode = false;
     SpriteRef missionCompleteIcon;
-    missions::MissionUI* completedMission = nullptr;  // the banner's row
-    std::vector<missions::Mission> completedMissions;  // banner queue, head first
+    missions::MissionUI* completedMission = nullptr;                    // the banner's row
+    std::vector<missions::Mission> completedMissions;                   // banner queue, head first
     platform::AnimationController* completedMissionAnimator = nullptr;  // trigger "Complete"
 
     // The boot sequence.

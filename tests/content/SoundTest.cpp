@@ -32,12 +32,37 @@ bool IsSong(const std::string& name) {
 
 TEST(SoundLibrary, KnowsEverySoundTheGamePlaysByItsExactName) {
     // The names the audio catalogue and the game code look up.
-    const char* required[] = {"Car Engine", "Whoosh", "Crash", "Cone Hit", "Coin Pick Up", "Gem Pick Up", "Boost",
-                              "Helicopter", "Rocket Launch", "Target Locked", "Explosion", "Highscore",
-                              "Exp Increase", "Level Up", "Level Up 100", "Coin Pick Up Short", "Coins Multiplied",
-                              "Confirm", "Cancel", "Switch Car", "Upgrade Bought", "Alert", "Mission Complete",
-                              "Whoosh Move 2", "Whoosh Move", "Rank Up", "Mission Reward", "Menu Theme",
-                              "Game Theme", "Game Theme 2", "Garage Theme"};
+    const char* required[] = {"Car Engine",
+                              "Whoosh",
+                              "Crash",
+                              "Cone Hit",
+                              "Coin Pick Up",
+                              "Gem Pick Up",
+                              "Boost",
+                              "Helicopter",
+                              "Rocket Launch",
+                              "Target Locked",
+                              "Explosion",
+                              "Highscore",
+                              "Exp Increase",
+                              "Level Up",
+                              "Level Up 100",
+                              "Coin Pick Up Short",
+                              "Coins Multiplied",
+                              "Confirm",
+                              "Cancel",
+                              "Switch Car",
+                              "Upgrade Bought",
+                              "Alert",
+                              "Mission Complete",
+                              "Whoosh Move 2",
+                              "Whoosh Move",
+                              "Rank Up",
+                              "Mission Reward",
+                              "Menu Theme",
+                              "Game Theme",
+                              "Game Theme 2",
+                              "Garage Theme"};
     const auto names = SynthesizedNames();
     for (const char* n : required) {
         SCOPED_TRACE(n);
@@ -49,7 +74,8 @@ TEST(SoundLibrary, KnowsEverySoundTheGamePlaysByItsExactName) {
 }
 
 TEST(SoundLibrary, UnknownNamesGiveNothingAndKnownOnesAreCached) {
-    for (const char* n : {"", "car engine", "Car Engine ", "Nope"}) EXPECT_EQ(SynthesizedClip(n), nullptr) << n;
+    for (const char* n : {"", "car engine", "Car Engine ", "Nope"})
+        EXPECT_EQ(SynthesizedClip(n), nullptr) << n;
     EXPECT_EQ(SynthesizedClip("Confirm"), SynthesizedClip("Confirm"));
 }
 
@@ -61,7 +87,8 @@ TEST(SoundLibrary, EverySoundIsAudibleFiniteAndUnclippedWithASaneLength) {
         ASSERT_TRUE(clip->channels == 1 || clip->channels == 2);
         ASSERT_GE(clip->sampleRate, 22050);
         EXPECT_EQ(clip->samples.size() % static_cast<std::size_t>(clip->channels), 0u);
-        EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(), [](float s) { return std::isfinite(s); }));
+        EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(),
+                                [](float s) { return std::isfinite(s); }));
         EXPECT_LE(Peak(*clip), 0.99f) << "clips would clip";
         EXPECT_GT(Peak(*clip), 0.3f) << "too quiet";
         EXPECT_GT(Rms(*clip), 0.02) << "mostly silence";
@@ -75,7 +102,10 @@ TEST(SoundLibrary, EverySoundIsAudibleFiniteAndUnclippedWithASaneLength) {
     }
 }
 
-bool Loops(const std::string& name) { return IsSong(name) || name == "Car Engine" || name == "Helicopter"; }
+// The sounds the catalogue loops.
+bool Loops(const std::string& name) {
+    return IsSong(name) || name == "Car Engine" || name == "Helicopter" || name == "Exp Increase";
+}
 
 TEST(SoundLibrary, EverySoundStartsAndEndsAtSilenceSoItDoesNotClick) {
     for (const auto& name : SynthesizedNames()) {

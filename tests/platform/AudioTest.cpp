@@ -167,7 +167,9 @@ public:
     std::vector<std::string> events;
 
 protected:
-    void VoiceStarted(Channel&, Voice& v, bool isMain) override { events.push_back(Name("start", v, isMain)); }
+    void VoiceStarted(Channel&, Voice& v, bool isMain) override {
+        events.push_back(Name("start", v, isMain));
+    }
     void VoiceStopped(Channel&, Voice& v, bool isMain) override { events.push_back(Name("stop", v, isMain)); }
     void ChannelRemoved(Channel&) override { events.push_back("removed"); }
 
@@ -190,11 +192,40 @@ TEST(AudioMixer, TellsTheBackendAboutStartsRestartsEndsAndDestroyedSources) {
     w.Frames(7);
     obj.Destroy();
     w.Frames(1);
-    EXPECT_EQ(mixer.events, (std::vector<std::string>{"start main song", "stop main song", "start main song",
-                                                      "start shot blip", "stop shot blip", "stop main song",
-                                                      "removed"}));
+    EXPECT_EQ(mixer.events,
+              (std::vector<std::string>{"start main song", "stop main song", "start main song",
+                                        "start shot blip", "stop shot blip", "stop main song", "removed"}));
     EXPECT_EQ(mixer.VoicesPlaying(), 0);
     EXPECT_EQ(w->GetSystem<HeadlessMixer>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Plays a sound from inside a system hook, as an animation event does.
+class EventSystem : public WorldSystem {
+public:
+    SoundSource* source = nullptr;
+    void OnAnimate(World&) override {
+        if (source && !source->isPlaying()) source->PlayOneShot(Clip(0.1));
+    }
+};
+
+TEST(AudioMixer, AFirstSoundPlayedFromASystemHookInstallsTheHeadlessMixerSafely) {
+    TestWorld w;
+    auto& events = static_cast<EventSystem&>(w->AddSystem(std::make_unique<EventSystem>()));
+    w->AddSystem(std::make_unique<WorldSystem>());  // a system after it: the loop goes on past the hook
+    // An inactive object: nothing resolves the mixer before the hook plays (the sanitizer
+    // build catches the systems list growing under the frame's loop).
+    SceneObject& obj = w->CreateObject("Later");
+    obj.SetActive(false);
+    events.source = &obj.Add<SoundSource>();
+    w.Frames(1);
+    EXPECT_TRUE(events.source->isPlaying());
+    EXPECT_NE(w->GetSystem<HeadlessMixer>(), nullptr);
+    w.Frames(10);
+    EXPECT_TRUE(events.source->isPlaying()) << "replayed once the first one-shot ended";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Built only where the OpenAL mixer is.
 #if defined(LR_HAVE_OPENAL)
 
-#include <gtest/gtest.h>
-
 #include <AL/al.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -32,7 +30,8 @@ std::shared_ptr<const SoundClip> Tone(double seconds, double freq = 440) {
     c->sampleRate = 22050;
     c->samples.resize(static_cast<std::size_t>(seconds * c->sampleRate));
     for (std::size_t i = 0; i < c->samples.size(); ++i)
-        c->samples[i] = 0.5f * static_cast<float>(std::sin(6.283185307 * freq * static_cast<double>(i) / c->sampleRate));
+        c->samples[i] =
+            0.5f * static_cast<float>(std::sin(6.283185307 * freq * static_cast<double>(i) / c->sampleRate));
     return c;
 }
 
@@ -42,7 +41,9 @@ ALint State(unsigned id) {
     return s;
 }
 // A stopped source whose buffer was detached reads as initial.
-bool Stopped(unsigned id) { return State(id) == AL_STOPPED || State(id) == AL_INITIAL; }
+bool Stopped(unsigned id) {
+    return State(id) == AL_STOPPED || State(id) == AL_INITIAL;
+}
 float Float(unsigned id, ALenum what) {
     ALfloat v = -1;
     alGetSourcef(id, what, &v);
@@ -61,19 +62,27 @@ struct OpenAlFixture : ::testing::Test {
     OpenAlMixer* mixer = nullptr;
     SoundSource* source = nullptr;
 
-    void Open(const char* drivers, const std::string& out = {}) {
+    // False (and the test skipped) when an earlier test of this process opened OpenAL with
+    // other drivers: OpenAL reads the driver list once per process. ctest runs each test alone.
+    bool Open(const char* drivers, const std::string& out = {}) {
+        static std::string firstDrivers;
+        if (firstDrivers.empty()) firstDrivers = drivers;
+        if (firstDrivers != drivers) {
+            return false;
+        }
         ::setenv("ALSOFT_DRIVERS", drivers, 1);
         w = std::make_unique<TestWorld>();
         mixer = static_cast<OpenAlMixer*>(&(*w)->AddSystem(CreateOpenAlMixer((*w)->log, out)));
         source = &(*w)->CreateObject("Speaker").Add<SoundSource>();
         source->clip = Tone(2.0);
+        return true;
     }
 };
 
 using OpenAlMixerMapping = OpenAlFixture;
 
 TEST_F(OpenAlMixerMapping, PlayStopVolumeMuteAndLoopReachTheSource) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput()) << "OpenAL's null driver should open";
     source->volume = 0.6f;
     source->loop = true;
@@ -102,7 +111,7 @@ TEST_F(OpenAlMixerMapping, PlayStopVolumeMuteAndLoopReachTheSource) {
 }
 
 TEST_F(OpenAlMixerMapping, PitchIsClampedAndZeroPausesWithoutAnError) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     source->loop = true;
     source->Play();
@@ -126,7 +135,7 @@ TEST_F(OpenAlMixerMapping, PitchIsClampedAndZeroPausesWithoutAnError) {
 }
 
 TEST_F(OpenAlMixerMapping, OneShotsTakePoolSourcesAndLeaveTheMainVoiceAlone) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     source->volume = 0.8f;
     source->Play();
@@ -155,7 +164,7 @@ TEST_F(OpenAlMixerMapping, OneShotsTakePoolSourcesAndLeaveTheMainVoiceAlone) {
 }
 
 TEST_F(OpenAlMixerMapping, MoreOneShotsThanPoolSourcesStayOnTheClock) {
-    Open("null");
+    if (!Open("null")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     const int n = OpenAlMixer::kOneShotSources + 4;
     for (int i = 0; i < n; ++i) source->PlayOneShot(Tone(0.5));
@@ -169,7 +178,7 @@ TEST_F(OpenAlMixerMapping, MoreOneShotsThanPoolSourcesStayOnTheClock) {
 }
 
 TEST_F(OpenAlFixture, WithoutADeviceTheGameWarnsOnceAndPlaysSilently) {
-    Open("nonexistent");
+    if (!Open("nonexistent")) GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     EXPECT_FALSE(mixer->hasOutput());
     source->Play();
     source->PlayOneShot(Tone(0.25));
@@ -190,8 +199,13 @@ std::vector<std::int16_t> ReadWav(const std::filesystem::path& path, int& channe
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
     EXPECT_GE(bytes.size(), 44u);
     if (bytes.size() < 44) return {};
-    auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
-    auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                                (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    };
     EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
     EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
     EXPECT_EQ(u16(20), 1);
@@ -215,7 +229,9 @@ TEST_F(OpenAlFixture, AudioOutRecordsExactlyTheGameTimeOfTheRun) {
     const auto dir = std::filesystem::temp_directory_path() / ("lr-openal-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "out.wav";
-    Open("nonexistent", path.string());  // no device needed: the loopback device renders
+    // No device needed: the loopback device renders.
+    if (!Open("nonexistent", path.string()))
+        GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
     ASSERT_TRUE(mixer->hasOutput());
     ASSERT_TRUE(mixer->rendersToFile());
     source->clip = Tone(0.5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,6 +328,67 @@ TEST(PhysicsWorld, DynamicBodyMovedByItsParentCarriesOnFromThere) {
     EXPECT_EQ(traffic.log->Collisions("Ground"), 1) << "sliding along the ground is still the same contact";
     EXPECT_GT(traffic.object->transform.position().z, 7.5f);
     EXPECT_NEAR(traffic.object->transform.position().y, 0.5f, 0.1f);
+}
+
+// A kinematic box driven into a crate shoves it along at its own speed; the same box placed
+// next to a crate in one jump (a pooled car reused far ahead) only nudges it apart.
+TEST(PhysicsWorld, KinematicBodiesPushAtTheSpeedTheyDriveNotTheSpeedTheyArePlaced) {
+    TestWorld w;
+    MakeBox(*w, "Road", {0, -0.5f, 0}, {40, 1, 200}, Kind::Static, false);
+    Box pusher = MakeBox(*w, "Pusher", {0, 0.5f, 0}, {1, 1, 2}, Kind::Kinematic, false);
+    Box ahead = MakeBox(*w, "Ahead", {0, 0.5f, 3}, {1, 1, 1}, Kind::Dynamic, false);
+    Box far = MakeBox(*w, "Far", {-8, 0.5f, 40}, {1, 1, 1}, Kind::Dynamic, false);
+    w.Frames(20, kStep);
+
+    float fastest = 0;
+    for (int i = 1; i <= 20; ++i) {
+        pusher.object->transform.SetPosition({0, 0.5f, 0.2f * static_cast<float>(i)});  // 10 units/s
+        w.Frames(1, kStep);
+        fastest = std::max(fastest, ahead.body->velocity().z);
+    }
+    EXPECT_GT(fastest, 8.0f);
+    EXPECT_LT(fastest, 25.0f);
+    EXPECT_GT(ahead.object->transform.position().z, 5.0f);
+
+    pusher.object->transform.SetPosition({-8, 0.5f, 38.6f});  // its front 0.1 into Far
+    w.Frames(30, kStep);
+    EXPECT_LT(glm::length(far.body->velocity()), 5.0f);
+    EXPECT_LT(std::fabs(far.object->transform.position().z - 40.0f), 2.0f);
+}
+
+// A cone from a template, knocked flying, goes back to its pool and is reused: it comes back
+// at rest where it is placed, and a destroyed clone leaves nothing behind in the simulation.
+TEST(PhysicsWorld, PooledConeComesBackAtRest) {
+    TestWorld w;
+    MakeGround(*w);
+    const ObjectTemplate coneTemplate{"Cone", [](SceneObject& root) {
+                                          root.tag = "Obstacle";
+                                          root.Add<PhysicsBody>().mass = 0.5f;
+                                          root.Add<BoxCollider>().size = {0.5f, 1, 0.5f};
+                                      }};
+    SceneObject* cone = w->Clone(coneTemplate, {0, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+    auto* body = cone->Get<PhysicsBody>();
+    w.Frames(5, kStep);
+    body->AddImpulse({1, 2, 4});
+    EXPECT_NEAR(body->velocity().z, 8.0f, 1e-3f) << "half a kilogram: twice the impulse";
+    w.Frames(5, kStep);
+    EXPECT_GT(cone->transform.position().z, 0.5f);
+
+    cone->SetActive(false);
+    cone->transform.SetPosition({3, 0.5f, 10});
+    cone->transform.SetRotation(glm::quat(1, 0, 0, 0));
+    w.Frames(2, kStep);
+    cone->SetActive(true);
+    w.Frames(30, kStep);
+    EXPECT_LT(glm::length(body->velocity()), 0.1f);
+    EXPECT_NEAR(cone->transform.position().z, 10.0f, 0.05f);
+    EXPECT_NEAR(cone->transform.position().y, 0.5f, 0.05f);
+
+    auto& physics = *w->GetSystem<PhysicsWorld>();
+    const std::size_t before = physics.SimulatedCount();
+    cone->Destroy();
+    w.Frames(2, kStep);
+    EXPECT_EQ(physics.SimulatedCount(), before - 1);
 }
 
 TEST(PhysicsWorld, SizeAndScaleShapeTheBox) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "content/DataLoader.h"
 
@@ -80,16 +79,22 @@ TEST(DataLoader, AMalformedFileNamesTheFileAndTheField) {
         const char* to;
         const char* message;
     } cases[] = {
-        {"cars.json", "\"price\": 400", "\"price\": \"400\"", "cars.json: cars[1].price: expected an integer"},
+        {"cars.json", "\"price\": 400", "\"price\": \"400\"",
+         "cars.json: cars[1].price: expected an integer"},
         {"cars.json", "\"id\": 0,", "\"id\": 99,", "cars.json: cars: no car with id 0"},
-        {"cars.json", "\"bodyColor\": \"#1E88E5\"", "\"bodyColor\": \"blue\"", "cars.json: cars[1].bodyColor"},
+        {"cars.json", "\"bodyColor\": \"#1E88E5\"", "\"bodyColor\": \"blue\"",
+         "cars.json: cars[1].bodyColor"},
+        {"cars.json", "\"shape\": \"van\"", "\"shape\": \"bus\"",
+         "cars.json: cars[4].shape: unknown car shape \"bus\""},
         {"upgrades.json", "\"id\": 3,", "\"id\": 7,", "upgrades.json: upgrades: no upgrade with id 3"},
         {"upgrades.json", "\"currency\": \"Sapphire\"", "\"currency\": \"Gold\"", "upgrades[2].currency"},
-        {"missions.json", "\"type\": \"ConeHit\"", "\"type\": \"ConeHits\"", "missions[10].type: unknown mission type"},
+        {"missions.json", "\"type\": \"ConeHit\"", "\"type\": \"ConeHits\"",
+         "missions[10].type: unknown mission type"},
         {"missions.json", "\"id\": 2,", "\"id\": 1,", "missions[1].id: id 1 used twice"},
         {"missions.json", "({1} m to go)", "", "missions[14].description: needs the placeholder {1}"},
         {"ranks.json", "\"reset\": 1,", "\"reset\": 5,", "ranks.json: badges[1].reset"},
-        {"sounds.json", "\"name\": \"Crash\"", "\"name\": \"Crush\"", "sounds.json: sounds: no sound named \"Crash\""},
+        {"sounds.json", "\"name\": \"Crash\"", "\"name\": \"Crush\"",
+         "sounds.json: sounds: no sound named \"Crash\""},
         {"sounds.json", "\"musicFadeOutTime\"", "\"musicFade\"", "sounds.json: musicFadeOutTime: missing"},
         {"global.json", "\"gameId\"", "\"game\"", "global.json: gameId: missing"},
         {"global.json", "{", "[", "global.json: not valid JSON"},

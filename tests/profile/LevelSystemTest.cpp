@@ -11,7 +11,7 @@ TEST(LevelSystem, SpansGrowByThreePointFivePercentRoundedUp) {
     const struct {
         int level;
         int span;
-    } cases[] = {{-5, 0}, {0, 0},     {1, 800},     {2, 828},     {3, 857},     {4, 887},     {5, 919},
+    } cases[] = {{-5, 0},    {0, 0},     {1, 800},   {2, 828},   {3, 857},    {4, 887},    {5, 919},
                  {10, 1094}, {20, 1550}, {30, 2194}, {50, 4382}, {75, 10379}, {98, 22915}, {99, 23718}};
     for (const auto& c : cases) EXPECT_EQ(LevelSystem::GetTotalLevelExperience(c.level), c.span) << c.level;
 }
@@ -46,11 +46,8 @@ TEST(LevelSystem, AddingExperienceFromLevelOne) {
         int add, level, experience, toNext;
         bool leveled;
     } cases[] = {
-        {0, 1, 0, 800, false},
-        {799, 1, 799, 1, false},
-        {800, 2, 0, 828, true},
-        {1628, 3, 0, 857, true},
-        {1629, 3, 1, 856, true},
+        {0, 1, 0, 800, false},   {799, 1, 799, 1, false}, {800, 2, 0, 828, true},
+        {1628, 3, 0, 857, true}, {1629, 3, 1, 856, true},
     };
     for (const auto& c : cases) {
         LevelSystem levels(1, 0, 0);
@@ -65,9 +62,7 @@ TEST(LevelSystem, AddingExperienceFromLevelOne) {
 }
 
 TEST(LevelSystem, LevelNinetyNineRanksUp) {
-    const struct {
-        int add, experience, toNext;
-    } cases[] = {{18, 0, 800}, {20, 2, 798}};
+    const struct { int add, experience, toNext; } cases[] = {{18, 0, 800}, {20, 2, 798}};
     for (const auto& c : cases) {
         LevelSystem levels(99, 23700, 4);
         ASSERT_EQ(levels.experienceToNextLevel, 18);
@@ -86,7 +81,8 @@ TEST(LevelSystem, AddingInStepsEndsWhereAddingAtOnceEnds) {
     std::uniform_int_distribution<int> pieces(1, 12);
     for (int trial = 0; trial < 300; ++trial) {
         const int startLevel = level(rng);
-        const int startExp = std::uniform_int_distribution<int>(0, LevelSystem::GetTotalLevelExperience(startLevel) - 1)(rng);
+        const int startExp =
+            std::uniform_int_distribution<int>(0, LevelSystem::GetTotalLevelExperience(startLevel) - 1)(rng);
         LevelSystem once(startLevel, startExp, 1);
         LevelSystem steps = once;
         int total = 0;
@@ -124,8 +120,8 @@ TEST(LevelSystem, BadgesByRank) {
         const char* sprite;  // nullptr: none
         const char* unlocks;
     } cases[] = {
-        {0, -1, nullptr, ""},    {0, 0, "Rank 0", ""},        {1, -1, "Rank 0", "New cars"},
-        {2, 0, "Rank 2", "More cars"}, {7, 0, "Rank 2", ""},   {7, -1, "Rank 2", ""},
+        {0, -1, nullptr, ""},          {0, 0, "Rank 0", ""}, {1, -1, "Rank 0", "New cars"},
+        {2, 0, "Rank 2", "More cars"}, {7, 0, "Rank 2", ""}, {7, -1, "Rank 2", ""},
     };
     for (const auto& c : cases) {
         LevelSystem levels(1, 0, c.resets);

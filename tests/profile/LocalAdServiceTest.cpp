@@ -22,8 +22,7 @@ TEST(LocalAdService, OutcomeFollowsTheSettingAfterTheCountdown) {
     };
     for (const auto& c : cases) {
         test::TestWorld w;
-        auto& ads = static_cast<LocalAdService&>(
-            InstallAds(*w, std::make_unique<LocalAdService>(c.mode)));
+        auto& ads = static_cast<LocalAdService&>(InstallAds(*w, std::make_unique<LocalAdService>(c.mode)));
         ads.videoSeconds = 1.0;
         ads.Initialize("game", true);
         EXPECT_EQ(ads.IsInitialized(), c.mode != LocalAdService::Mode::Off);

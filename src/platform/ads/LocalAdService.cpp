@@ -47,7 +47,8 @@ void LocalAdService::Advance(double realtimeSinceStartup) {
         if (state.secondsLeft <= 0) {
             state.showing = false;
             state.secondsLeft = 0;
-            decided.emplace_back(std::move(current), mode == Mode::Skip ? AdResult::Skipped : AdResult::Finished);
+            decided.emplace_back(std::move(current),
+                                 mode == Mode::Skip ? AdResult::Skipped : AdResult::Finished);
             current = {};
         }
     }

@@ -54,7 +54,7 @@ private:
     std::string initializedGameId;
     bool initializedTestMode = false;
     State state;
-    Callback current;  // the caller of the video on screen
+    Callback current;                                    // the caller of the video on screen
     std::vector<std::pair<Callback, AdResult>> decided;  // delivered at the next Advance
     std::optional<double> lastTime;
     int shown = 0;

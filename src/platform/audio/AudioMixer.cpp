@@ -114,7 +114,8 @@ double AudioMixer::Position(const SoundSource& source) const {
 
 int AudioMixer::VoicesPlaying() const {
     int n = 0;
-    for (const auto& [src, ch] : channels) n += (ch.main.playing ? 1 : 0) + static_cast<int>(ch.oneShots.size());
+    for (const auto& [src, ch] : channels)
+        n += (ch.main.playing ? 1 : 0) + static_cast<int>(ch.oneShots.size());
     return n;
 }
 
@@ -147,7 +148,9 @@ void AudioMixer::Advance(double seconds) {
     }
 }
 
-void AudioMixer::OnRender(World& world) { Advance(world.time.unscaledDeltaTime); }
+void AudioMixer::OnRender(World& world) {
+    Advance(world.time.unscaledDeltaTime);
+}
 
 AudioMixer& MixerOf(World& world) {
     if (auto* m = world.GetSystem<AudioMixer>()) return *m;

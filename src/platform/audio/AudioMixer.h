@@ -24,8 +24,8 @@ class AudioMixer : public WorldSystem {
 public:
     struct Voice {
         std::shared_ptr<const SoundClip> clip;
-        double position = 0;   // seconds into the clip
-        float volumeScale = 1; // one-shots: scale on the source's volume
+        double position = 0;    // seconds into the clip
+        float volumeScale = 1;  // one-shots: scale on the source's volume
         bool playing = false;
         std::uint32_t backend = 0;  // the backend's handle for this voice (0: none)
     };
@@ -61,7 +61,7 @@ protected:
     virtual void ChannelAdded(Channel&) {}
     // The source is gone; its voices were stopped already.
     virtual void ChannelRemoved(Channel&) {}
-    // A voice starts from its position (main: ChannelOf(voice) is `channel`).
+    // A voice of `channel` starts at its position (isMain: the source's main voice).
     virtual void VoiceStarted(Channel&, Voice&, bool /*isMain*/) {}
     // A voice stopped: by Stop, by a restart, or because it reached its end on the clock.
     virtual void VoiceStopped(Channel&, Voice&, bool /*isMain*/) {}

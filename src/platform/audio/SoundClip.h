@@ -13,7 +13,9 @@ struct SoundClip {
     int channels = 1;  // 1 mono, 2 stereo (interleaved left, right)
     std::vector<float> samples;
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     // Length in seconds at pitch 1.
     double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
 };

@@ -15,7 +15,9 @@ AudioMixer& SoundSource::Mixer() const {
     return *mixer;
 }
 
-void SoundSource::Play() { Mixer().Play(*this); }
+void SoundSource::Play() {
+    Mixer().Play(*this);
+}
 
 void SoundSource::Stop() {
     if (mixer) mixer->Stop(*this);
@@ -29,15 +31,24 @@ void SoundSource::PlayOneShot(std::shared_ptr<const SoundClip> oneShotClip, floa
     Mixer().PlayOneShot(*this, std::move(oneShotClip), volumeScale);
 }
 
-bool SoundSource::isPlaying() const { return mixer && (mixer->IsMainPlaying(*this) || mixer->OneShotsPlaying(*this) > 0); }
-bool SoundSource::isMainVoicePlaying() const { return mixer && mixer->IsMainPlaying(*this); }
-int SoundSource::oneShotsPlaying() const { return mixer ? mixer->OneShotsPlaying(*this) : 0; }
-float SoundSource::time() const { return mixer ? static_cast<float>(mixer->Position(*this)) : 0.0f; }
+bool SoundSource::isPlaying() const {
+    return mixer && (mixer->IsMainPlaying(*this) || mixer->OneShotsPlaying(*this) > 0);
+}
+bool SoundSource::isMainVoicePlaying() const {
+    return mixer && mixer->IsMainPlaying(*this);
+}
+int SoundSource::oneShotsPlaying() const {
+    return mixer ? mixer->OneShotsPlaying(*this) : 0;
+}
+float SoundSource::time() const {
+    return mixer ? static_cast<float>(mixer->Position(*this)) : 0.0f;
+}
 void SoundSource::SetTime(float seconds) {
     if (mixer) mixer->Seek(*this, seconds);
 }
 
 void SoundSource::OnCreate() {
+    Mixer();  // settle the world's mixer now rather than in the middle of a frame's hooks
     if (playOnAwake && clip && !isMainVoicePlaying()) Play();
 }
 
@@ -46,7 +57,9 @@ void SoundSource::OnEnable() {
 }
 
 // A disabled source is silent, as in any engine; it does not resume by itself.
-void SoundSource::OnDisable() { Stop(); }
+void SoundSource::OnDisable() {
+    Stop();
+}
 
 void SoundSource::OnDestroy() {
     if (mixer) mixer->Forget(*this);

@@ -166,7 +166,8 @@ void World::FixedStep() {
         Behaviour* b = behaviours[i];
         if (b && b->isStarted && b->isActiveAndEnabled()) b->OnFixedUpdate();
     }
-    for (auto& s : systems) s->OnFixedStep(*this, time.fixedDeltaTime);
+    // By index: a hook may add a system (a first sound installs the headless mixer).
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnFixedStep(*this, time.fixedDeltaTime);
     time.fixedTime += time.fixedDeltaTime;
     time.inFixedStep = false;
 }
@@ -218,14 +219,14 @@ void World::Tick(float realDt) {
         if (b && !b->routines.empty()) b->ResumeRoutines();
     }
 
-    for (auto& s : systems) s->OnAnimate(*this);
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnAnimate(*this);
 
     for (std::size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];
         if (b && b->isStarted && b->isActiveAndEnabled()) b->OnLateUpdate();
     }
 
-    for (auto& s : systems) s->OnRender(*this);
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnRender(*this);
     if (debugGui && app.isDebugBuild) {
         for (std::size_t i = 0; i < behaviours.size(); ++i) {
             Behaviour* b = behaviours[i];
@@ -297,7 +298,7 @@ void World::LoadScene(int buildIndex) {
     destroyQueue.clear();
     scenes.activeIndex = buildIndex;
     ++scenes.loads;
-    for (auto& s : systems) s->OnSceneLoaded(*this);
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneLoaded(*this);
     BeginCreateBatch();
     entry->build(*this);
     EndCreateBatch();

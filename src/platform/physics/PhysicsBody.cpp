@@ -15,10 +15,7 @@ glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 }  // namespace
 
 PhysicsBody::~PhysicsBody() {
-    // The world may never have met this body (its object never became active) while one of its
-    // colliders already points at it.
-    PhysicsWorld* pw = physics ? physics : world().GetSystem<PhysicsWorld>();
-    if (pw) pw->impl->UnregisterBody(*this);
+    if (physics) physics->impl->UnregisterBody(*this);
 }
 
 void PhysicsBody::OnCreate() {

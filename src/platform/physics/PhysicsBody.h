@@ -15,7 +15,10 @@ struct ColliderEntry;
 // Makes the BoxCollider on the same object a moving body. Kinematic: the body follows the
 // object's transform (moved by code, an animation or a parent) and pushes dynamic bodies.
 // Dynamic: the simulation moves it and writes its pose back to the object each physics step;
-// moving such an object by code teleports the body and keeps its velocity.
+// moving such an object by code (or its parent) teleports the body and keeps its velocity.
+// A kinematic object moved further than 20 units in one step is taken as placed there (a pooled
+// object reused), not as driving there, so it does not strike what it lands next to.
+// Deactivating the object takes the body out of the simulation and brings it back at rest.
 // The body simulates the object's first BoxCollider; further colliders on the object follow it.
 class PhysicsBody final : public Behaviour {
 public:

@@ -65,6 +65,13 @@ struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Trigger pairs only need to know whether the boxes overlap, which an exact box test answers
+// far cheaper than Bullet's contact generation; solid pairs go through Bullet as usual.
+struct Dispatcher final : btCollisionDispatcher {
+    explicit Dispatcher(btCollisionConfiguration* configuration);
+    std::vector<std::uint64_t>* triggerOverlaps = nullptr;  // pair keys found this step
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -75,17 +82,20 @@ struct PhysicsWorld::Impl {
     };
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    detail::Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     detail::PairFilter filter;
+    PhysicsWorld* owner = nullptr;
 
     std::vector<std::unique_ptr<detail::ColliderEntry>> entries;  // creation order
     std::unordered_map<std::uint32_t, detail::ColliderEntry*> byId;
     std::vector<PhysicsBody*> bodies;
     // Pairs touching after the last step, by PairKey, with the kind of contact they make.
     std::unordered_map<std::uint64_t, Contact> touching;
+    std::unordered_map<std::uint64_t, Contact> touchingNow;  // scratch of CollectContacts
+    std::vector<std::uint64_t> triggerOverlaps;
     std::vector<Event> events;
     std::uint32_t nextId = 1;
     std::uint64_t steps = 0;

@@ -25,6 +25,8 @@ constexpr float kMinHalfExtent = 0.0005f;
 constexpr float kTouchDistance = 0.0f;
 // Moves of a dynamic object's transform smaller than this are taken as float noise, not code.
 constexpr float kTeleportEpsilon = 1e-5f;
+// A kinematic body moving further than this in one step is placed, not driven (1000 units/s).
+constexpr float kTeleportDistance = 20.0f;
 
 bool SamePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
     const glm::vec3 d = p0 - p1;
@@ -37,6 +39,8 @@ bool SamePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, con
 
 // ---------------------------------------------------------------------------------------------
 namespace detail {
+
+Dispatcher::Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {}
 
 bool Interacts(const ColliderEntry& a, const ColliderEntry& b) {
     if (&a.collider->object() == &b.collider->object()) return false;
@@ -56,6 +60,81 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 }  // namespace detail
 
+namespace {
+
+struct Obb {
+    glm::vec3 c;
+    glm::vec3 axis[3];
+    glm::vec3 h;
+};
+
+Obb MakeObb(const glm::vec3& c, const glm::vec3& h, const glm::quat& q) {
+    const glm::mat3 m = glm::mat3_cast(q);
+    return {c, {m[0], m[1], m[2]}, h};
+}
+
+// Separating-axis test of two oriented boxes (face normals of both and their cross products).
+bool Overlaps(const Obb& a, const Obb& b) {
+    float r[3][3], absR[3][3];
+    constexpr float eps = 1e-6f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+            absR[i][j] = std::fabs(r[i][j]) + eps;
+        }
+    const glm::vec3 d = b.c - a.c;
+    const float t[3] = {glm::dot(d, a.axis[0]), glm::dot(d, a.axis[1]), glm::dot(d, a.axis[2])};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.h[0] * absR[i][0] + b.h[1] * absR[i][1] + b.h[2] * absR[i][2];
+        if (std::fabs(t[i]) > a.h[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.h[0] * absR[0][j] + a.h[1] * absR[1][j] + a.h[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(tj) > ra + b.h[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a.h[i1] * absR[i2][j] + a.h[i2] * absR[i1][j];
+            const float rb = b.h[j1] * absR[i][j2] + b.h[j2] * absR[i][j1];
+            const float tl = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (tl > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Triggers resting exactly on a face (the car's box on the road) do not count as inside it:
+// the boxes must interpenetrate by this much.
+constexpr float kTriggerSlop = 1e-4f;
+
+Obb TriggerObb(const btCollisionObject& o) {
+    const btTransform& t = o.getWorldTransform();
+    const btMatrix3x3& m = t.getBasis();
+    const btVector3 h = static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+    return {ToGlm(t.getOrigin()),
+            {ToGlm(m.getColumn(0)), ToGlm(m.getColumn(1)), ToGlm(m.getColumn(2))},
+            glm::max(ToGlm(h) - glm::vec3(0.5f * kTriggerSlop), glm::vec3(0.0f))};
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const auto* a = static_cast<const detail::ColliderEntry*>(o0->getUserPointer());
+    const auto* b = static_cast<const detail::ColliderEntry*>(o1->getUserPointer());
+    if (a && b && (a->applied.trigger || b->applied.trigger)) {
+        auto& d = static_cast<detail::Dispatcher&>(dispatcher);
+        if (d.triggerOverlaps && Overlaps(TriggerObb(*o0), TriggerObb(*o1)))
+            d.triggerOverlaps->push_back(PhysicsWorld::Impl::PairKey(a->id, b->id));
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
 using detail::ColliderEntry;
 using detail::Motion;
 
@@ -63,6 +142,8 @@ using detail::Motion;
 PhysicsWorld::Impl::Impl() {
     dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(NearCallback);
+    dispatcher.triggerOverlaps = &triggerOverlaps;
     // Static colliders follow their objects too (road pieces are recycled), so every AABB is
     // refreshed each step, which is Bullet's default; keep it explicit.
     dynamics.setForceUpdateAllAabbs(true);
@@ -96,6 +177,9 @@ void PhysicsWorld::Impl::Register(BoxCollider& c) {
     e->collider = &c;
     e->id = nextId++;
     e->body = c.object().Get<PhysicsBody>();
+    // The body may not have been created yet (same batch); it must still unhook itself from
+    // this entry when it goes.
+    if (e->body) RegisterBody(*e->body);
     c.entry = e.get();
     byId[e->id] = e.get();
     entries.push_back(std::move(e));
@@ -113,6 +197,7 @@ void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
 }
 
 void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
+    b.physics = owner;
     if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
     for (auto& e : entries)
         if (&e->collider->object() == &b.object() && !e->body) e->body = &b;
@@ -268,9 +353,17 @@ void PhysicsWorld::Impl::SyncPose(ColliderEntry& e) {
             }
             break;
         }
-        case Motion::Kinematic:
-            e.motionState.pose = BodyPose(*e.collider);
+        case Motion::Kinematic: {
+            const btTransform pose = BodyPose(*e.collider);
+            e.motionState.pose = pose;
+            // A jump no vehicle makes in one step is a placement (a pooled object reused far
+            // away): it must not hit dynamic bodies at the speed of that jump.
+            if ((pose.getOrigin() - r.getWorldTransform().getOrigin()).length2() > kTeleportDistance * kTeleportDistance) {
+                r.setWorldTransform(pose);
+                r.setInterpolationWorldTransform(pose);
+            }
             break;
+        }
         case Motion::Dynamic: {
             const Transform& t = e.collider->transform();
             const glm::vec3 p = t.position();
@@ -305,7 +398,10 @@ void PhysicsWorld::Impl::WriteBack(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-    std::unordered_map<std::uint64_t, Contact> now;
+    std::unordered_map<std::uint64_t, Contact>& now = touchingNow;
+    now.clear();
+    for (const std::uint64_t key : triggerOverlaps) now[key] = Contact::Trigger;
+    triggerOverlaps.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -314,20 +410,20 @@ void PhysicsWorld::Impl::CollectContacts() {
         const auto* a = static_cast<const ColliderEntry*>(m->getBody0()->getUserPointer());
         const auto* b = static_cast<const ColliderEntry*>(m->getBody1()->getUserPointer());
         if (!a || !b || !a->inWorld || !b->inWorld || !Interacts(*a, *b)) continue;
+        if (a->applied.trigger || b->applied.trigger) continue;  // left over from before a switch
         float deepest = m->getContactPoint(0).getDistance();
         for (int p = 1; p < points; ++p) deepest = std::min(deepest, m->getContactPoint(p).getDistance());
-        const Contact kind = (a->applied.trigger || b->applied.trigger) ? Contact::Trigger : Contact::Collision;
         const std::uint64_t key = PairKey(a->id, b->id);
         auto before = touching.find(key);
-        const bool wasTouching = before != touching.end() && before->second == kind;
-        if (deepest <= kTouchDistance || wasTouching) now[key] = kind;
+        const bool wasTouching = before != touching.end() && before->second == Contact::Collision;
+        if (deepest <= kTouchDistance || wasTouching) now[key] = Contact::Collision;
     }
     for (const auto& [key, kind] : now) {
         auto before = touching.find(key);
         if (before == touching.end() || before->second != kind)
             events.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu), kind});
     }
-    touching = std::move(now);
+    std::swap(touching, now);
     std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
         return x.a != y.a ? x.a < y.a : x.b < y.b;
     });
@@ -366,7 +462,7 @@ void PhysicsWorld::Impl::Deliver() {
 }
 
 // ---------------------------------------------------------------------------------------------
-PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) { impl->owner = this; }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
@@ -413,50 +509,6 @@ std::uint64_t PhysicsWorld::StepCount() const { return impl->steps; }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
-
-struct Obb {
-    glm::vec3 c;
-    glm::vec3 axis[3];
-    glm::vec3 h;
-};
-
-Obb MakeObb(const glm::vec3& c, const glm::vec3& h, const glm::quat& q) {
-    const glm::mat3 m = glm::mat3_cast(q);
-    return {c, {m[0], m[1], m[2]}, h};
-}
-
-// Separating-axis test of two oriented boxes (face normals of both and their cross products).
-bool Overlaps(const Obb& a, const Obb& b) {
-    float r[3][3], absR[3][3];
-    constexpr float eps = 1e-6f;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(a.axis[i], b.axis[j]);
-            absR[i][j] = std::fabs(r[i][j]) + eps;
-        }
-    const glm::vec3 d = b.c - a.c;
-    const float t[3] = {glm::dot(d, a.axis[0]), glm::dot(d, a.axis[1]), glm::dot(d, a.axis[2])};
-    for (int i = 0; i < 3; ++i) {
-        const float rb = b.h[0] * absR[i][0] + b.h[1] * absR[i][1] + b.h[2] * absR[i][2];
-        if (std::fabs(t[i]) > a.h[i] + rb) return false;
-    }
-    for (int j = 0; j < 3; ++j) {
-        const float ra = a.h[0] * absR[0][j] + a.h[1] * absR[1][j] + a.h[2] * absR[2][j];
-        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        if (std::fabs(tj) > ra + b.h[j]) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            const float ra = a.h[i1] * absR[i2][j] + a.h[i2] * absR[i1][j];
-            const float rb = b.h[j1] * absR[i][j2] + b.h[j2] * absR[i][j1];
-            const float tl = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-            if (tl > ra + rb) return false;
-        }
-    }
-    return true;
-}
 
 bool Queryable(const BoxCollider& c, bool includeTriggers) {
     return c.created() && c.isActiveAndEnabled() && !c.object().destroyed() && (includeTriggers || !c.isTrigger);

@@ -11,6 +11,10 @@ namespace lr::platform {
 
 class RenderRegistry;
 
+// How one particle looks: a soft puff (smoke, glow), a hard disc (sparks, confetti) or a
+// square chip (debris).
+enum class ParticleShape { Soft, Disc, Square };
+
 struct Particle {
     glm::vec3 position{0.0f};  // world or emitter-local, as the emitter's space says
     glm::vec3 velocity{0.0f};
@@ -49,6 +53,7 @@ public:
     bool worldSpace = true;        // false: particles move with the emitter
     bool useUnscaledTime = false;  // keeps running while the game is paused
     bool additive = false;         // glows (sparks, flames) instead of covering (smoke)
+    ParticleShape shape = ParticleShape::Soft;
     std::uint32_t seed = 0;        // 0: one drawn from the world's effect counter
 
     ~ParticleEmitter() override;

@@ -32,7 +32,12 @@ void TrailEffect::Push(const glm::vec3& p) {
 }
 
 void TrailEffect::Simulate(float dt) {
-    if (ring.empty()) return;
+    // Capacity authored after creation takes effect here, once.
+    const std::size_t want = static_cast<std::size_t>(std::max(capacity, 2));
+    if (ring.size() != want) {
+        ring.assign(want, TrailPoint{});
+        Clear();
+    }
     for (std::size_t i = 0; i < count; ++i) ring[(head + i) % ring.size()].age += dt;
     while (count > 0 && ring[head].age >= lifetime) {
         head = (head + 1) % ring.size();

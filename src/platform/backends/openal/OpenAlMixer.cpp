@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +11,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "platform/audio/SoundSource.h"
 
 namespace lr::platform {
 
 namespace {
 
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 
 // OpenAL Soft resamples up to this pitch; below the floor a voice is held (paused) instead,
 // because a pitch of 0 is not a valid OpenAL pitch.
@@ -49,16 +52,18 @@ void WriteWavHeader(std::FILE* f, std::uint64_t frames) {
 }
 
 // OpenAL Soft reads its driver list and configuration once, when the library initialises;
-// this must run before the first ALC call of the process.
-void PrepareWaveDriver(const std::string& path) {
+// this must run before the first ALC call of the process. Returns the folder of the
+// configuration file, removed again once the device is open.
+std::filesystem::path PrepareWaveDriver(const std::string& path) {
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec) / ("lanerush-alsoft-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir, ec);
     const auto conf = dir / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << std::filesystem::absolute(path, ec).string()
-                        << "\n";
+    std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = "
+                        << std::filesystem::absolute(path, ec).string() << "\n";
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    return dir;
 }
 
 }  // namespace
@@ -91,28 +96,43 @@ bool OpenAlMixer::OpenDevice() {
     if (!audioOutPath.empty()) {
         // Loopback needs no driver; the wave driver is only the fallback, but its setup has
         // to come before OpenAL looks at anything.
-        const bool hasLoopback = [&] {
-            PrepareWaveDriver(audioOutPath);
-            return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
-        }();
-        if (hasLoopback) return OpenLoopback();
-        log->Warning("OpenAL: no loopback device; recording " + audioOutPath + " in real time");
+        const auto confDir = PrepareWaveDriver(audioOutPath);
+        const bool hasLoopback = alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
+        bool opened = false;
+        if (hasLoopback) {
+            opened = OpenLoopback();
+        } else {
+            log->Warning("OpenAL: no loopback device; recording " + audioOutPath + " in real time");
+            opened = OpenDefault();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(confDir, ec);
+        return opened;
     }
+    return OpenDefault();
+}
+
+bool OpenAlMixer::OpenDefault() {
     device = alcOpenDevice(nullptr);
     if (!device) return false;
     context = alcCreateContext(Dev(device), nullptr);
-    if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
-    return true;
+    return context && alcMakeContextCurrent(Ctx(context)) == ALC_TRUE;
 }
 
 bool OpenAlMixer::OpenLoopback() {
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderSamples = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
     if (!open || !renderSamples) return false;
     device = open(nullptr);
     if (!device) return false;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, kOutputRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            kOutputRate,
+                            0};
     context = alcCreateContext(Dev(device), attrs);
     if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
     wav = std::fopen(audioOutPath.c_str(), "wb");
@@ -228,7 +248,8 @@ void OpenAlMixer::VoiceStarted(Channel& channel, Voice& voice, bool isMain) {
         free->busy = true;
         free->generation = (free->generation + 1) & ((1u << (32 - kSlotBits)) - 1);
         free->startedAt = ++oneShotCounter;
-        voice.backend = (free->generation << kSlotBits) | static_cast<std::uint32_t>(free - slots.begin() + 1);
+        voice.backend =
+            (free->generation << kSlotBits) | static_cast<std::uint32_t>(free - slots.begin() + 1);
         id = free->id;
     }
     if (id == 0) return;
@@ -274,7 +295,8 @@ void OpenAlMixer::RenderFrames(double seconds) {
     if (frames == 0) return;
     renderDebt -= static_cast<double>(frames);
     renderBuffer.resize(frames * 2);
-    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), renderBuffer.data(), static_cast<ALCsizei>(frames));
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), renderBuffer.data(),
+                                                            static_cast<ALCsizei>(frames));
     if (wav) {
         std::fwrite(renderBuffer.data(), sizeof(std::int16_t), renderBuffer.size(), wav);
         wavFrames += frames;

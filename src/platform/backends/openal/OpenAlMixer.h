@@ -70,6 +70,7 @@ private:
 
     bool OpenDevice();
     bool OpenLoopback();
+    bool OpenDefault();
     void CloseDevice();
     unsigned BufferFor(const std::shared_ptr<const SoundClip>& clip);
     unsigned SourceOf(const Voice& voice, bool isMain, const Channel& channel) const;

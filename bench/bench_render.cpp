@@ -1,0 +1,93 @@
+// Frames per second of the GLES3 renderer at phone resolution in whatever GL the machine has
+// (Mesa's software rasteriser on CI), and the draw calls per frame.
+//   bench_render [--png=FILE] [--seconds=S] [benchmark flags]
+//   bench_render --window [lanerush window options]   shows the measured scene in a window
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/WindowRunner.h"
+#include "content/Look.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
+#include "platform/core/World.h"
+
+namespace {
+
+std::string pngPath;
+double warmSeconds = 1.0;
+
+struct Scene {
+    lr::platform::World world{7};
+    lr::platform::OffscreenRenderer renderer;
+    bool ok = false;
+    std::string error;
+    explicit Scene(int w, int h) {
+        world.log.echo = false;
+        lr::content::look::BuildShowcase(world);
+        ok = renderer.Init(w, h, error);
+        for (double t = 0; t < warmSeconds; t += 1.0 / 60) world.Tick(1.0f / 60);
+    }
+};
+
+void BM_RenderShowcase(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Scene scene(w, h);
+    if (!scene.ok) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    std::vector<std::uint8_t> px;
+    for (auto _ : state) {
+        scene.world.Tick(1.0f / 60);
+        scene.renderer.Render(scene.world);
+        // Reading one pixel waits for the frame to finish, as a buffer swap would.
+        scene.renderer.ReadPixels(px);
+    }
+    const auto& s = scene.renderer.stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["instances"] = s.meshInstances;
+    state.counters["triangles"] = s.triangles;
+    state.counters["particles"] = s.particles;
+    state.SetLabel(scene.renderer.contextKind());
+    if (!pngPath.empty()) {
+        std::string err;
+        if (!scene.renderer.Capture(scene.world, pngPath, err)) std::fprintf(stderr, "%s\n", err.c_str());
+    }
+}
+BENCHMARK(BM_RenderShowcase)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--window") == 0) {
+        std::string error;
+        auto options = lr::app::ParseOptions(argc - 1, argv + 1, error);
+        if (!options) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        return lr::app::RunWindowWith(*options, [](const lr::app::Options& o) {
+            auto world = std::make_unique<lr::platform::World>(o.seed.value_or(7));
+            world->app.isDebugBuild = o.dev;
+            lr::content::look::BuildShowcase(*world);
+            return world;
+        });
+    }
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--png=", 6) == 0)
+            pngPath = argv[i] + 6;
+        else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            warmSeconds = std::atof(argv[i] + 10);
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "app/Autopilot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace lr::app {
+
+namespace {
+
+constexpr float kLaneX[3] = {-3.0f, 0.0f, 3.0f};
+
+int LaneOf(float x) {
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(x - kLaneX[i]) < std::fabs(x - kLaneX[best])) best = i;
+    return best;
+}
+
+// The lanes an object of this half-width blocks, as a bit set.
+int LanesTouched(float x, float halfWidth) {
+    int mask = 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(x - kLaneX[i]) < halfWidth + 0.9f) mask |= 1 << i;
+    return mask;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(platform::World& w) : world(w) {
+    found.reserve(256);
+    threats.reserve(64);
+}
+
+void Autopilot::Attach() {
+    world.input.feeders.push_back([this](platform::Input& input, double now) { Feed(input, now); });
+}
+
+void Autopilot::StartSwipe(platform::Input& input, int direction) {
+    swipeStage = 1;
+    swipeDx = static_cast<float>(direction) * static_cast<float>(input.screenWidth) * 0.12f;
+    swipeStart = {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.35f};
+    input.PressTouch(7, swipeStart);
+    ++swipeCount;
+}
+
+void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
+    lanes = {};
+    threats.clear();
+    auto scan = [&](const char* tag, auto&& use) {
+        found.clear();
+        world.FindAllWithTag(tag, found);
+        for (platform::SceneObject* o : found) {
+            if (!o->activeInHierarchy()) continue;
+            const glm::vec3 p = o->transform.position();
+            const float ahead = p.z - car.z;
+            if (ahead < -3.5f || ahead > lookAhead) continue;
+            use(p, ahead);
+        }
+    };
+    scan("Enemy", [&](const glm::vec3& p, float ahead) {
+        threats.push_back(p);
+        const int mask = LanesTouched(p.x, 1.0f);
+        // Nearer cars matter more: they leave less time to get out of the way.
+        const float weight = 1000.0f + 2000.0f / (1.0f + std::max(ahead, 0.0f));
+        for (int i = 0; i < kLanes; ++i)
+            if (mask & (1 << i)) lanes[static_cast<std::size_t>(i)].danger += weight;
+    });
+    scan("Obstacle", [&](const glm::vec3& p, float) {
+        const int mask = LanesTouched(p.x, 0.35f);
+        for (int i = 0; i < kLanes; ++i)
+            if (mask & (1 << i)) lanes[static_cast<std::size_t>(i)].cones += 1;
+    });
+    scan("Collectable", [&](const glm::vec3& p, float ahead) {
+        if (ahead < 0) return;
+        lanes[static_cast<std::size_t>(LaneOf(p.x))].reward += std::fabs(p.x - kLaneX[LaneOf(p.x)]) < 1.3f ? 1.0f : 0.3f;
+    });
+    scan("Boost", [&](const glm::vec3& p, float ahead) {
+        if (ahead < 0) return;
+        lanes[static_cast<std::size_t>(LaneOf(p.x))].reward += 2.0f;
+    });
+}
+
+bool Autopilot::LaneClearNear(int lane, const glm::vec3& car, float reach) const {
+    for (const glm::vec3& p : threats) {
+        const float ahead = p.z - car.z;
+        if (ahead < -3.5f || ahead > reach) continue;
+        if (LanesTouched(p.x, 1.0f) & (1 << lane)) return false;
+    }
+    return true;
+}
+
+int Autopilot::ChooseLane(int current) const {
+    int best = current;
+    float bestCost = std::numeric_limits<float>::max();
+    for (int i = 0; i < kLanes; ++i) {
+        const LaneView& v = lanes[static_cast<std::size_t>(i)];
+        const float cost = v.danger + 8.0f * v.cones - 3.0f * v.reward + 1.5f * static_cast<float>(std::abs(i - current));
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void Autopilot::Feed(platform::Input& input, double now) {
+    // Finish a swipe in progress first: press, drag over two frames (the car reads its input on
+    // physics steps, and a frame may have none), then lift.
+    if (swipeStage == 1 || swipeStage == 2) {
+        input.MoveTouch(7, swipeStart + glm::vec2(swipeDx * static_cast<float>(swipeStage) * 0.5f, 0.0f));
+        ++swipeStage;
+        return;
+    }
+    if (swipeStage == 3) {
+        input.ReleaseTouch(7);
+        swipeStage = 0;
+        return;
+    }
+
+    platform::SceneObject* car = world.Find("Player");
+    if (!car) {
+        lastTime = -1;
+        return;
+    }
+    const glm::vec3 p = car->transform.position();
+    if (lastTime >= 0 && now > lastTime) {
+        const float measured = static_cast<float>((p.z - lastZ) / (now - lastTime));
+        speed = measured >= 0 ? measured : speed;
+    }
+    lastTime = now;
+    lastZ = p.z;
+    if (speed <= 0.01f && p.z <= 0.0f) return;
+
+    const int current = LaneOf(p.x);
+    const bool settled = std::fabs(p.x - kLaneX[current]) < 0.05f;
+
+    if (targetLane >= 0) {
+        const bool arrived = settled && current == targetLane;
+        if (!arrived && now - swipeTime < 0.6) return;
+        if (!arrived && settled && intendedDirection != 0) {
+            // The swipe moved the car the other way (or not at all): the screen is turned round.
+            const float moved = p.x - xBeforeSwipe;
+            if (moved * static_cast<float>(intendedDirection) < -1.0f) mapping = -mapping;
+        }
+        targetLane = -1;
+    }
+    if (!settled) return;
+
+    // Look far enough ahead for a lane change to finish before we get there.
+    const float lookAhead = 12.0f + speed * 0.9f;
+    ReadRoad(p, lookAhead);
+    int want = ChooseLane(current);
+    if (want == current) return;
+    const int step = want > current ? 1 : -1;
+    const int nextLane = current + step;
+    // Passing through a lane with a car right beside us is worse than staying.
+    if (nextLane != want && !LaneClearNear(nextLane, p, 6.0f + speed * 0.3f)) return;
+
+    // Towards +x is a swipe to the right while the camera looks ahead.
+    const int swipeDirection = step * mapping;
+    xBeforeSwipe = p.x;
+    intendedDirection = step;
+    targetLane = nextLane;
+    swipeTime = now;
+    StartSwipe(input, swipeDirection);
+}
+
+}  // namespace lr::app

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/input/Input.h"
+
+namespace lr::platform {
+class World;
+class SceneObject;
+}  // namespace lr::platform
+
+namespace lr::app {
+
+// A bot that plays through the real input path: it looks at the road ahead the way a player
+// does (traffic, cones and pickups by their tags, the car's place on the road) and swipes to
+// change lane, to survive first and to collect second. It never calls into the game.
+class Autopilot {
+public:
+    explicit Autopilot(platform::World& world);
+    // Feeds the world's input from now on; the autopilot must outlive the world's input.
+    void Attach();
+
+    int swipes() const { return swipeCount; }
+
+    // Called once per frame before the input is sampled.
+    void Feed(platform::Input& input, double now);
+
+private:
+    static constexpr int kLanes = 3;
+    struct LaneView {
+        float danger = 0;   // traffic: leaving it there is a crash
+        float cones = 0;
+        float reward = 0;   // coins, gems, boosts
+    };
+
+    void ReadRoad(const glm::vec3& car, float lookAhead);
+    int ChooseLane(int current) const;
+    bool LaneClearNear(int lane, const glm::vec3& car, float reach) const;
+    void StartSwipe(platform::Input& input, int direction);
+
+    platform::World& world;
+    std::vector<platform::SceneObject*> found;
+    std::array<LaneView, kLanes> lanes{};
+    std::vector<glm::vec3> threats;  // traffic positions in the window, for the near check
+
+    // The car between frames, to measure its speed.
+    double lastTime = -1;
+    float lastZ = 0;
+    float speed = 0;
+
+    // A swipe is four frames: press, two drags, lift.
+    int swipeStage = 0;
+    float swipeDx = 0;
+    glm::vec2 swipeStart{0.0f};
+    // Waiting for the car to arrive in the lane asked for.
+    int targetLane = -1;
+    float xBeforeSwipe = 0;
+    int intendedDirection = 0;
+    double swipeTime = 0;
+    // +1: a swipe to the left moves the car towards -x. The attack section turns the camera
+    // round, so the bot learns the mapping from what its swipes do.
+    int mapping = 1;
+    int swipeCount = 0;
+};
+
+}  // namespace lr::app

@@ -1,0 +1,58 @@
+#include "app/GameWorld.h"
+
+#include <chrono>
+
+#include "content/Scenes.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/ads/LocalAdService.h"
+#include "platform/store/ProfileFile.h"
+
+namespace lr::app {
+
+namespace {
+
+platform::LocalAdService::Mode AdsMode(const std::string& mode) {
+    using Mode = platform::LocalAdService::Mode;
+    if (mode == "skip") return Mode::Skip;
+    if (mode == "fail") return Mode::Fail;
+    if (mode == "off") return Mode::Off;
+    return Mode::Finish;
+}
+
+}  // namespace
+
+int FirstScene(const Options& options) {
+    if (options.scene == "menu") return 0;
+    if (options.scene == "game") return 1;
+    if (options.scene == "garage") return 2;
+    return options.autopilot || !options.inputScript.empty() ? 1 : 0;
+}
+
+GameWorld BuildGameWorld(const Options& options) {
+    GameWorld g;
+    g.seed = options.seed ? *options.seed
+                          : static_cast<unsigned long long>(
+                                std::chrono::steady_clock::now().time_since_epoch().count());
+    g.world = std::make_unique<platform::World>(g.seed);
+    platform::World& world = *g.world;
+    world.app.isDebugBuild = options.dev;
+    world.input.screenWidth = options.width;
+    world.input.screenHeight = options.height;
+
+    const std::string path = options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
+    world.store = platform::OpenProfileStore(path, world.log);
+
+    auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
+    ads->log = &world.log;
+    platform::InstallAds(world, std::move(ads));
+
+    content::RegisterScenes(world);
+    world.scenes.LoadScene(FirstScene(options));
+    world.FlushSceneLoad();
+    // A first launch sends the player straight into the game from boot: take that load now, so
+    // the first frame already plays in the scene the player will see.
+    if (world.scenes.loadPending()) world.FlushSceneLoad();
+    return g;
+}
+
+}  // namespace lr::app

@@ -1,0 +1,143 @@
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/Autopilot.h"
+#include "app/GameWorld.h"
+#include "app/InputScript.h"
+#include "app/Report.h"
+#include "app/Runners.h"
+#include "content/DataLoader.h"
+#include "content/RunTuning.h"
+#include "platform/core/World.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+
+namespace lr::app {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Without --frames or --seconds a headless run shows one minute of play.
+constexpr double kDefaultSeconds = 60.0;
+// A crashed run is restarted this long after the crash when more runs are asked for.
+constexpr double kRestartAfter = 3.0;
+
+std::string Grouped(long long v) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return v < 0 ? "-" + out : out;
+}
+
+void PrintRun(std::size_t index, const RunRecord& r) {
+    std::printf("  run %zu: %s m, %s coins, %d sapphires, %d boosts, %d cones, %s, helicopter: %s\n", index + 1,
+                Grouped(r.distance).c_str(), Grouped(r.coins).c_str(), r.sapphires, r.boosts, r.cones,
+                r.crashed ? fmt::format("crashed at {:.1f} s", r.crashedAt).c_str() : "still driving",
+                r.helicopter.c_str());
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options) {
+    std::string error;
+    if (!content::LoadedGameData(&error)) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        return 2;
+    }
+    try {
+        content::DefaultRunTuning();
+    } catch (const content::TuningError& e) {
+        std::fprintf(stderr, "lanerush: %s\n", e.what());
+        return 2;
+    }
+
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+        script = InputScript::Load(options.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    GameWorld game = BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echoInfo = !options.quiet;
+    std::unique_ptr<Autopilot> autopilot;
+    if (options.autopilot) {
+        autopilot = std::make_unique<Autopilot>(world);
+        autopilot->Attach();
+    }
+    if (script) script->Attach(world.input);
+
+    const bool limited = options.frames >= 0 || options.seconds >= 0;
+    const double seconds = options.seconds >= 0 ? options.seconds : (limited ? -1 : kDefaultSeconds);
+    if (!options.quiet)
+        std::printf("Lane Rush headless: seed %llu, %s%s\n", game.seed,
+                    options.frames >= 0 ? fmt::format("{} frames", options.frames).c_str()
+                                        : fmt::format("{:.0f} s of game time", seconds).c_str(),
+                    options.autopilot ? ", autopilot" : (script ? ", input script" : ""));
+
+    RunTracker tracker;
+    const auto wallStart = std::chrono::steady_clock::now();
+    double nextProgress = 10.0;
+    long long frames = 0;
+    while (true) {
+        if (options.frames >= 0 && frames >= options.frames) break;
+        if (seconds >= 0 && world.time.time >= seconds - 1e-9) break;
+        if (world.app.quitRequested()) break;
+        world.Tick(kFrame);
+        ++frames;
+        tracker.Observe(world);
+
+        // With --runs, a crashed run gets a moment for its end-of-run save, then the next run
+        // starts, until the count is reached.
+        const run::GameManager* manager = tracker.current();
+        const RunRecord* last = tracker.runs().empty() ? nullptr : &tracker.runs().back();
+        if (options.runs > 0 && last && last->crashed && world.time.time - last->crashedAt >= kRestartAfter) {
+            if (tracker.crashes() >= options.runs) break;
+            if (!world.scenes.loadPending()) world.scenes.LoadScene("Game");
+        }
+
+        if (!options.quiet && world.time.time >= nextProgress) {
+            nextProgress += 10.0;
+            if (last && manager) {
+                const run::Player* car = manager->playerComponent;
+                std::printf("  %6.1f s  run %zu  %8s m  speed %5.1f  coins %4d  %s\n", world.time.time,
+                            tracker.runs().size(), Grouped(last->distance).c_str(), car ? car->actualSpeed : 0.0f,
+                            last->coins, last->crashed ? "crashed" : "");
+            } else {
+                std::printf("  %6.1f s  scene %s\n", world.time.time, world.scenes.activeSceneName().c_str());
+            }
+            std::fflush(stdout);
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    const ProfileRecord profile = RunTracker::Profile();
+    std::printf("Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
+                world.time.time, wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
+                autopilot ? fmt::format(", {} swipes by the autopilot", autopilot->swipes()).c_str() : "");
+    for (std::size_t i = 0; i < tracker.runs().size(); ++i) PrintRun(i, tracker.runs()[i]);
+    std::printf("  profile: %s coins, %s sapphires, level %d, rank %d, %d mission points\n",
+                Grouped(profile.coins).c_str(), Grouped(profile.sapphires).c_str(), profile.level, profile.rank,
+                profile.missionPoints);
+
+    if (!options.reportPath.empty()) {
+        if (!WriteReport(options.reportPath, tracker.runs(), profile, error)) {
+            std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+            return 1;
+        }
+        if (!options.quiet) std::printf("  report written to %s\n", options.reportPath.c_str());
+    }
+    return 0;
+}
+
+}  // namespace lr::app

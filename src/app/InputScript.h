@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace lr::app {
+
+// Scripted input for --input-script: one event per line,
+//   TIME tap X Y          a touch at pixel (X, Y), lifted 0.1 s later
+//   TIME swipe left|right a finger dragged across the middle of the screen
+//   TIME key KEY down|up  KEY: left right up down a d w s escape space return p m f1
+// TIME is seconds since the program started; blank lines and lines starting with # are
+// skipped. The events reach the game through the world's input feeders, as a device's do.
+class InputScript {
+public:
+    enum class Kind { Press, Move, Release, KeyDown, KeyUp };
+    struct Event {
+        double time = 0;
+        Kind kind = Kind::Press;
+        // Touch position, as a fraction of the screen for swipes (the screen size is read when
+        // the event is played), in pixels for taps.
+        glm::vec2 position{0.0f};
+        bool fractional = false;
+        platform::Key key = platform::Key::Left;
+    };
+
+    // Nothing and a message "NAME:LINE: ..." for the first bad line.
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& name, std::string& error);
+    static std::optional<InputScript> Load(const std::string& path, std::string& error);
+
+    // Plays the events through the input's feeders; the script must outlive the input.
+    void Attach(platform::Input& input);
+
+    const std::vector<Event>& events() const { return timeline; }
+
+private:
+    void Feed(platform::Input& input, double now);
+
+    std::vector<Event> timeline;  // in time order
+    std::size_t next = 0;
+};
+
+}  // namespace lr::app

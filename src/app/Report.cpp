@@ -1,0 +1,111 @@
+#include "app/Report.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "platform/core/World.h"
+#include "profile/GlobalController.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+
+namespace lr::app {
+
+int RunTracker::crashes() const {
+    int n = 0;
+    for (const RunRecord& r : records) n += r.crashed ? 1 : 0;
+    return n;
+}
+
+ProfileRecord RunTracker::Profile() {
+    ProfileRecord p;
+    if (const auto* global = profile::GlobalController::instance) {
+        p.coins = global->coins;
+        p.sapphires = global->sapphires;
+        p.level = global->levelSystem.level;
+        p.rank = global->levelSystem.resets;
+        p.missionPoints = global->missionPoints;
+    }
+    return p;
+}
+
+void RunTracker::Observe(platform::World& world) {
+    if (world.scenes.loadCount() != seenLoads) {
+        seenLoads = world.scenes.loadCount();
+        manager = world.FindObjectOfType<run::GameManager>(true);
+        if (manager) {
+            records.emplace_back();
+            attackSeen = false;
+            const auto* global = profile::GlobalController::instance;
+            sapphiresAtStart = global ? global->sapphires : 0;
+        }
+    }
+    if (!manager || records.empty()) return;
+
+    RunRecord& r = records.back();
+    const run::Player* car = manager->playerComponent;
+    const bool crashed = car && car->isDead;
+    r.distance = manager->distanceTraveled;
+    r.coins = manager->coinsCollected;
+    r.boosts = manager->boostsCollected;
+    r.cones = manager->conesHit;
+    if (const auto* global = profile::GlobalController::instance) r.sapphires = global->sapphires - sapphiresAtStart;
+    if (crashed && !r.crashed) r.crashedAt = world.time.time;
+    r.crashed = crashed;
+
+    using run::GameSection;
+    if (manager->gameSection == GameSection::PreMissiles) {
+        r.helicopter = "warning";
+    } else if (manager->gameSection == GameSection::Missiles) {
+        r.helicopter = "attack";
+        attackSeen = true;
+    } else if (attackSeen && r.helicopter == "attack" && !crashed) {
+        r.helicopter = "survived";
+    }
+}
+
+namespace {
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+}  // namespace
+
+std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& profile) {
+    std::string out = "{\n  \"runs\": [";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunRecord& r = runs[i];
+        out += fmt::format(
+            "{}\n    {{\"distance\": {}, \"coins\": {}, \"sapphires\": {}, \"boosts\": {}, \"cones\": {}, "
+            "\"crashed\": {}, \"helicopter\": {}}}",
+            i ? "," : "", r.distance, r.coins, r.sapphires, r.boosts, r.cones, r.crashed ? "true" : "false",
+            Quoted(r.helicopter));
+    }
+    out += runs.empty() ? "],\n" : "\n  ],\n";
+    out += fmt::format(
+        "  \"profile\": {{\"coins\": {}, \"sapphires\": {}, \"level\": {}, \"rank\": {}, \"missionPoints\": {}}}\n}}\n",
+        profile.coins, profile.sapphires, profile.level, profile.rank, profile.missionPoints);
+    return out;
+}
+
+bool WriteReport(const std::string& path, const std::vector<RunRecord>& runs, const ProfileRecord& profile,
+                 std::string& error) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    out << ReportJson(runs, profile);
+    out.close();
+    if (!out) {
+        error = path + ": writing failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lr::app

@@ -1,0 +1,102 @@
+#include "app/Screenshots.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/World.h"
+
+#ifdef LR_HAVE_WINDOW
+#include "platform/backends/sdl/GlUtil.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
+#endif
+
+namespace lr::app {
+
+struct Screenshots::Offscreen {
+#ifdef LR_HAVE_WINDOW
+    platform::OffscreenRenderer renderer;
+#endif
+};
+
+Screenshots::Screenshots(const Options& options)
+    : requests(options.screenshots), width(options.width), height(options.height), quiet(options.quiet) {
+    std::stable_sort(requests.begin(), requests.end(),
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
+}
+
+Screenshots::~Screenshots() = default;
+
+bool Screenshots::pending() const { return next < requests.size(); }
+
+bool Screenshots::Due(const platform::World& world) const {
+    // A hair of tolerance: 3 s of 1/60 s frames sums to a little under 3.
+    return pending() && world.time.time + 1e-6 >= requests[next].time;
+}
+
+void Screenshots::Wrote(const ScreenshotRequest& r, int w, int h) {
+    ++writtenCount;
+    if (!quiet) std::printf("screenshot at %.2f s: %s (%dx%d)\n", r.time, r.file.c_str(), w, h);
+}
+
+void Screenshots::AfterTick(platform::World& world) {
+    while (Due(world)) {
+        const ScreenshotRequest& r = requests[next++];
+#ifdef LR_HAVE_WINDOW
+        if (!offscreen && !offscreenFailed) {
+            offscreen = std::make_unique<Offscreen>();
+            std::string error;
+            if (!offscreen->renderer.Init(width, height, error)) {
+                world.log.Error("Screenshots: " + error);
+                offscreen.reset();
+                offscreenFailed = true;
+            }
+        }
+        if (!offscreen) {
+            ++failedCount;
+            continue;
+        }
+        std::string error;
+        if (offscreen->renderer.Capture(world, r.file, error))
+            Wrote(r, width, height);
+        else {
+            ++failedCount;
+            world.log.Error("Screenshot " + r.file + ": " + error);
+        }
+#else
+        ++failedCount;
+        world.log.Error("Screenshot " + r.file + ": this build has no renderer");
+#endif
+    }
+}
+
+void Screenshots::AfterFrame(platform::World& world, const FrameReader& read) {
+    while (Due(world)) {
+        const ScreenshotRequest& r = requests[next++];
+#ifdef LR_HAVE_WINDOW
+        int w = 0, h = 0;
+        read(pixels, w, h);
+        std::string error;
+        if (platform::gl::WritePng(r.file, w, h, pixels, error))
+            Wrote(r, w, h);
+        else {
+            ++failedCount;
+            world.log.Error("Screenshot " + r.file + ": " + error);
+        }
+#else
+        (void)read;
+        ++failedCount;
+        world.log.Error("Screenshot " + r.file + ": this build has no renderer");
+#endif
+    }
+}
+
+void Screenshots::Finish(platform::World& world) {
+    for (; next < requests.size(); ++next) {
+        ++failedCount;
+        char when[32];
+        std::snprintf(when, sizeof when, "%.2f", requests[next].time);
+        world.log.Error("Screenshot " + requests[next].file + ": the run ended before game time " + when + " s");
+    }
+}
+
+}  // namespace lr::app

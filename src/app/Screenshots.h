@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace lr::platform {
+class World;
+}
+
+namespace lr::app {
+
+// The --screenshot requests of a run: each one is written once, on the first frame whose game
+// time has reached its time. Without the window backend in the build every request is
+// reported as an error and skipped.
+class Screenshots {
+public:
+    explicit Screenshots(const Options& options);
+    ~Screenshots();
+    Screenshots(const Screenshots&) = delete;
+    Screenshots& operator=(const Screenshots&) = delete;
+
+    bool pending() const;
+    int written() const { return writtenCount; }
+    int failed() const { return failedCount; }
+
+    // Headless runs: draws the world offscreen at --size (the renderer starts on first use).
+    void AfterTick(platform::World& world);
+
+    // Window runs: `read` fills the current frame (bottom-up RGBA) and its size.
+    using FrameReader = std::function<void(std::vector<std::uint8_t>& rgba, int& width, int& height)>;
+    void AfterFrame(platform::World& world, const FrameReader& read);
+
+    // The run is over: requests it never reached are reported.
+    void Finish(platform::World& world);
+
+private:
+    struct Offscreen;
+    bool Due(const platform::World& world) const;
+    void Wrote(const ScreenshotRequest& r, int w, int h);
+
+    std::vector<ScreenshotRequest> requests;  // by time
+    std::size_t next = 0;
+    int width, height;
+    bool quiet;
+    int writtenCount = 0, failedCount = 0;
+    std::unique_ptr<Offscreen> offscreen;
+    bool offscreenFailed = false;
+    std::vector<std::uint8_t> pixels;
+};
+
+}  // namespace lr::app

@@ -1,0 +1,102 @@
+#include "app/WindowRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/Screenshots.h"
+#include "platform/core/World.h"
+
+#ifdef LR_HAVE_WINDOW
+#include "platform/backends/sdl/GameWindow.h"
+#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/sdl/ImGuiOverlay.h"
+#endif
+
+namespace lr::app {
+
+#ifdef LR_HAVE_WINDOW
+
+int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<platform::World> world = makeWorld(options);
+    if (!world) return 1;
+
+    platform::GameWindow window;
+    platform::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    std::string error;
+    if (!window.Open(config, error)) {
+        std::fprintf(stderr, "lanerush: cannot open the window: %s\n(try --headless)\n", error.c_str());
+        return 1;
+    }
+    platform::GlRenderer renderer;
+    if (!renderer.Init(error)) {
+        std::fprintf(stderr, "lanerush: the renderer did not start: %s\n", error.c_str());
+        return 1;
+    }
+    platform::ImGuiOverlay overlay;
+    if (options.dev) {
+        if (overlay.Init(window.handle(), window.glContext(), error)) {
+            world->debugGui = &overlay;
+            window.overlay = &overlay;
+        } else {
+            world->log.Warning("Debug overlay: " + error);
+        }
+    }
+    world->app.openUrlHandler = [](const std::string& url) { platform::GameWindow::OpenUrl(url); };
+    platform::World* w = world.get();
+    world->app.vibrateHandler = [&renderer, w] {
+        // A desktop has no motor: the picture shakes instead.
+        renderer.Shake(0.3f);
+        w->log.Info("Vibrate");
+    };
+
+    Screenshots shots(options);
+    const auto started = Clock::now();
+    auto last = started;
+    long long frames = 0;
+    while (window.PumpEvents(*world)) {
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (window.overlay) overlay.NewFrame();
+        world->Tick(dt);
+        const int dw = window.drawableWidth(), dh = window.drawableHeight();
+        renderer.Render(*world, dw, dh);
+        shots.AfterFrame(*world, [&](std::vector<std::uint8_t>& px, int& pw, int& ph) {
+            window.ReadPixels(px);
+            pw = dw;
+            ph = dh;
+        });
+        if (window.overlay) overlay.Render(dw, dh);
+        window.Present();
+        ++frames;
+        if (world->app.quitRequested()) break;
+        if (options.frames > 0 && frames >= options.frames) break;
+        if (options.seconds > 0 && world->time.time >= options.seconds) break;
+        if (const int fps = world->app.targetFrameRate; fps > 0) {
+            const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    shots.Finish(*world);
+    const double real = std::chrono::duration<double>(Clock::now() - started).count();
+    if (!options.quiet)
+        std::printf("%lld frames in %.1f s (%.1f fps), game time %.1f s\n", frames, real,
+                    real > 0 ? static_cast<double>(frames) / real : 0.0, world->time.time);
+    world->debugGui = nullptr;
+    return shots.failed() > 0 ? 1 : 0;
+}
+
+#else
+
+int RunWindowWith(const Options&, const WorldFactory&) {
+    std::fprintf(stderr, "lanerush: this build has no window; run with --headless\n");
+    return 1;
+}
+
+#endif
+
+}  // namespace lr::app

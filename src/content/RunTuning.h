@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace lr::content {
+
+// The designer's numbers of a run, from data/run.json.
+struct RunTuning {
+    float physicsStep = 0;
+
+    float maxForwardSpeed = 0;
+    float accelerationSpeed = 0;
+    float sidewardSpeed = 0;
+    float difficultySpeed = 0;
+    float laneChangeSeconds = 0;
+    float recenterSeconds = 0;
+
+    int maxDistanceInstancing = 0;
+    float itemOffset = 0;
+    float sapphireGemChance = 0;
+    float coinChance = 0;
+    float enemyChance = 0;
+    float boostChance = 0;
+    float coneChance = 0;
+    float specialCoinChance = 0;
+    float trafficSpeed = 0;
+    int coinsPool = 0;
+    int enemiesPool = 0;
+    int boostsPool = 0;
+    int sapphireGemPool = 0;
+    int conesPool = 0;
+    int segmentsPerTrack = 0;
+
+    std::array<float, 3> cameraOffset{0, 4.5f, -8.5f};
+    float cameraPitchDegrees = 14;
+    float fieldOfView = 60;
+
+    int expPerBoost = 25;
+    int expPerCoins = 2;
+    int additionalExperience = 0;
+    float rankExpBonusModifier = 0.1f;
+    int lifesForAd = 3;
+};
+
+// A tuning file that cannot be used; the message names the file and the field.
+class TuningError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+RunTuning ParseRunTuning(const std::string& jsonText, const std::string& fileName);
+RunTuning LoadRunTuning(const std::string& path);
+// data/run.json of the game's data folder, read once per program.
+const RunTuning& DefaultRunTuning();
+
+}  // namespace lr::content

@@ -1,0 +1,27 @@
+#include "content/Scenes.h"
+
+#include "content/GameScene.h"
+#include "content/GlobalContent.h"
+#include "content/RunTuning.h"
+#include "platform/core/World.h"
+
+namespace lr::content {
+
+void RegisterScenes(platform::World& world) {
+    world.scenes.Register(0, "Menu", BuildMenuScene);
+    world.scenes.Register(1, "Game", BuildGameScene);
+    world.scenes.Register(2, "Garage", BuildGarageScene);
+}
+
+void BuildGameScene(platform::World& world) {
+    // The Loader comes first: the spawner's start-of-run adjustment reads the global state.
+    AddLoader(world);
+    BuildGameSceneContent(world, DefaultRunTuning());
+}
+
+// The menu and the garage hold only their Loader until their screens are built; those
+// builders replace these two.
+void BuildMenuScene(platform::World& world) { AddLoader(world); }
+void BuildGarageScene(platform::World& world) { AddLoader(world); }
+
+}  // namespace lr::content

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "road/Pattern.h"
+
+namespace lr::platform {
+class SceneObject;
+}
+namespace lr::run {
+class Player;
+class GameManager;
+}  // namespace lr::run
+
+namespace lr::road {
+
+class ObjectPool;
+class MapPool;
+
+// Builds the road ahead of the car while it drives: keeps the stretch up to
+// maxDistanceInstancing ahead filled, one spawn pattern and one road segment per frame at most,
+// chosen by a weighted roll over five chances.
+class MapController : public platform::Behaviour {
+public:
+    // authored
+    int maxDistanceInstancing = 0;
+    platform::SceneObject* player = nullptr;
+    run::Player* playerComponent = nullptr;
+    ObjectPool* coinsPool = nullptr;
+    ObjectPool* enemiesPool = nullptr;
+    ObjectPool* boostsPool = nullptr;
+    ObjectPool* sapphireGemPool = nullptr;
+    ObjectPool* conesPool = nullptr;
+    MapPool* mapPool = nullptr;
+
+    std::vector<Pattern> coinPatterns;
+    std::vector<Pattern> specialCoinPatterns;
+    std::vector<Pattern> enemyPatterns;
+    std::vector<Pattern> boostPatterns;
+    std::vector<Pattern> sapphireGemPatterns;
+    std::vector<Pattern> conePatterns;
+
+    // authored
+    run::GameManager* gameManager = nullptr;
+
+    float sapphireGemChance = 0.1f;
+    float coinChance = 6;
+    float enemyChance = 45;
+    float boostChance = 5;
+    float coneChance = 43;
+
+    float originalEnemyChance = 0;
+    float originalCoinChance = 0;
+    float originalSapphireChance = 0;
+    float originalBoostChance = 0;
+    float originalConeChance = 0;
+
+    float specialCoinChance = 5;
+    float objectsDistanceCounter = 50;
+    int mapDistanceCounter = 0;
+    float itemOffset = 3;
+
+    // Start-of-run adjustment of the chances (cone missions, upgrades).
+    void OnCreate() override;
+    // Records the chances and registers the patterns.
+    void OnStart() override;
+    void OnUpdate() override;
+
+    void MapUpdate();
+    void ResetChances();
+    void SilenceChances();
+    void RegisterPatterns();
+
+    // One pattern laid out from the current counter (the object step without the roll).
+    void PlacePattern(const Pattern& chosen);
+    float RowStep() const;
+
+private:
+    void ObjectStep(float z);
+    void RoadStep(float z);
+};
+
+}  // namespace lr::road

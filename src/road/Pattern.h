@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace lr::road {
+
+class ObjectPool;
+
+// One authored spawn layout: a grid of cells, row after row, nearest row first. A cell of 1
+// places one object from the pool; every other value leaves the cell empty.
+class Pattern {
+public:
+    std::vector<int> pattern;
+    ObjectPool* collectablePool = nullptr;
+    // Cells per row: 3 (one per lane), 6 or 12 (finer columns for coin shapes).
+    float factor = 3;
+
+    // Parses the grid text and appends the pattern to its list.
+    Pattern(std::string_view _pattern, ObjectPool* _collectablePool, std::vector<Pattern>& patternList,
+            float _factor);
+    Pattern(std::string_view _pattern, ObjectPool* _collectablePool, float _factor);
+
+    int Width() const { return static_cast<int>(factor); }
+    int Rows() const;
+
+    // Sideways coordinate of a column: lane centres for a lane grid, otherwise the columns
+    // spread evenly from -3.5 to 3.5 across the road.
+    static float ColumnX(float factor, int column);
+
+    // Whitespace carries no meaning; a digit gives its value, anything else -1.
+    static std::vector<int> Parse(std::string_view text);
+};
+
+}  // namespace lr::road

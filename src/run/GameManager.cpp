@@ -1,0 +1,210 @@
+#include "run/GameManager.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "missions/MissionProgress.h"
+#include "missions/MissionType.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/SliderView.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+#include "profile/LevelSystem.h"
+#include "road/MapController.h"
+#include "road/ObjectPool.h"
+#include "run/Player.h"
+#include "run/RunServices.h"
+
+namespace lr::run {
+
+using missions::MissionType;
+
+namespace {
+
+// Thousands separators, no decimals; short enough to stay in the string's own buffer, so the
+// per-frame distance counter does not allocate.
+std::string Grouped(long long value, const char* suffix = "") {
+    std::array<char, 32> digits{};
+    const bool negative = value < 0;
+    unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    int n = 0;
+    int group = 0;
+    do {
+        if (group == 3) {
+            digits[static_cast<std::size_t>(n++)] = ',';
+            group = 0;
+        }
+        digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + v % 10);
+        v /= 10;
+        ++group;
+    } while (v > 0);
+    if (negative) digits[static_cast<std::size_t>(n++)] = '-';
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) out.push_back(digits[static_cast<std::size_t>(i)]);
+    out += suffix;
+    return out;
+}
+
+void Show(platform::TextLabel* label, std::string text) {
+    if (label && label->text() != text) label->SetText(std::move(text));
+}
+
+platform::AnimationController* CarAnimator(Player* car) { return car ? car->animator : nullptr; }
+
+}  // namespace
+
+void GameManager::OnStart() {
+    metersToHeli = world().random.Range(1200, 7000);
+    PlayRandomGameSong();
+    UpdateMissionsProgress();
+    FillLevelDisplay();
+
+    auto& store = *world().store;
+    highscore = store.HasKey("highscore") ? store.GetInt("highscore") : 0;
+    if (auto* global = Global()) oldCoins = global->coins;
+    Show(oldCoinText, Grouped(oldCoins));
+
+    tutorialShown = store.GetInt("tutorial") == 1;
+    lifesToAd = store.GetInt("lifes");
+    if (!tutorialShown) {
+        // The first run ever starts with the full count of runs before a forced video; the
+        // tutorial overlay itself belongs to the run screens.
+        store.SetInt("lifes", lifesForAd);
+        lifesToAd = store.GetInt("lifes");
+        store.SetInt("tutorial", 1);
+    }
+    StartCarEngine();
+}
+
+void GameManager::FillLevelDisplay() {
+    auto* global = Global();
+    if (!global) return;
+    const profile::LevelSystem& levels = global->levelSystem;
+    Show(level, std::to_string(levels.level));
+    Show(experienceBarText,
+         Grouped(levels.experience) + " / " + Grouped(levels.experience + levels.experienceToNextLevel));
+    const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
+    const float fraction = total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;
+    if (experienceBar) experienceBar->SetValue(fraction);
+    Show(percentageComplete, std::to_string(static_cast<int>(std::floor(fraction * 100.0f))) + "%");
+}
+
+void GameManager::UpdateMissionsProgress() {
+    if (auto* global = Global()) missions::UpdateMissionsProgress(*global);
+}
+
+void GameManager::ShowDistance() { Show(distanceText, Grouped(distanceTraveled, "m")); }
+
+void GameManager::OnUpdate() {
+    const bool alive = playerComponent && !playerComponent->isDead;
+    if (alive && distanceTraveled >= 0 && player) {
+        distanceTraveled = static_cast<int>(player->transform.position().z);
+        ShowDistance();
+        if (auto* global = Global()) {
+            global->MissionCheck(MissionType::ConeAvoid, distanceTraveled, lastConeHittedAt);
+            global->MissionCheck(MissionType::DoNotCollectCoins, distanceTraveled, lastCoinPickedAt);
+            global->MissionCheck(MissionType::TravelDistance, distanceTraveled, 0);
+            global->MissionCheck(MissionType::TravelDistanceAccumulative, distanceTraveled, 0);
+        }
+    }
+
+    if (!expFastForward && !alive && expIncreasing && (world().input.anyKey() || world().input.touchCount() > 0))
+        expFastForward = true;
+
+    if (playerComponent)
+        UpdateEngineSpeedPitch(alive ? playerComponent->actualSpeed / 100.0f + 1.0f
+                                     : playerComponent->actualSpeed / 100.0f);
+
+    if (gameSection == GameSection::CarDodgeCar && distanceTraveled >= metersToHeli && !heliEventDone) {
+        heliEventDone = true;
+        StartRoutine(SwitchGameSection(GameSection::Missiles));
+    }
+}
+
+platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
+    gameSection = section;
+    if (section == GameSection::Missiles) {
+        gameSection = GameSection::PreMissiles;
+        if (mapController) mapController->SilenceChances();
+        FadeInSound("Helicopter");
+        co_await platform::WaitSeconds{6};
+        gameSection = GameSection::Missiles;
+    }
+
+    platform::AnimationController* car = CarAnimator(playerComponent);
+    if (car)
+        for (const char* trigger : {"Left", "Right", "Forward", "Backward", "Recenter"}) car->ResetTrigger(trigger);
+
+    platform::SceneObject* cameraObject = world().Find("Main Camera");
+    auto* cameraAnimator = cameraObject ? cameraObject->Get<platform::AnimationController>() : nullptr;
+    if (gameSection == GameSection::CarDodgeCar) {
+        if (cameraAnimator) cameraAnimator->SetTrigger("Car Phase");
+        if (helicopter) helicopter->SetActive(false);
+        if (mapController) mapController->ResetChances();
+    } else if (gameSection == GameSection::Missiles) {
+        if (cameraAnimator) cameraAnimator->SetTrigger("Helicopter Phase");
+        if (mapController) {
+            for (road::ObjectPool* pool : {mapController->enemiesPool, mapController->boostsPool, mapController->conesPool})
+                if (pool) pool->DisableAllObjects();
+        }
+        if (helicopter) {
+            helicopter->SetActive(true);
+            if (auto* heliAnimator = helicopter->Get<platform::AnimationController>()) heliAnimator->SetTrigger("Start");
+        }
+    }
+
+    if (car) {
+        bool offCentre = false;
+        for (const char* transition : {"Center -> Left", "Center -> Right", "Center -> Forward", "Center -> Backward"})
+            offCentre = offCentre || car->IsInTransitionNamed(transition);
+        for (const char* state : {"Left", "Right", "Forward", "Backward"})
+            offCentre = offCentre || (!car->IsInTransition(0) && car->IsState(state));
+        if (offCentre) car->SetTrigger("Recenter");
+    }
+}
+
+void GameManager::StartCarEngine() { PlayEngine(); }
+
+void GameManager::Collected(std::string_view item) {
+    auto* global = Global();
+    if (item == "coins") {
+        if (global) {
+            global->coins += 1;
+            world().store->SetInt("coins", global->coins);
+        }
+        coinsCollected += 1;
+        Show(newCoinText, Grouped(coinsCollected));
+        if (global) {
+            global->MissionCheck(MissionType::CollectCoins, coinsCollected, 0);
+            global->MissionCheck(MissionType::CollectCoinsAccumulative, coinsCollected, 0);
+        }
+        lastCoinPickedAt = distanceTraveled;
+    } else if (item == "sapphires") {
+        if (global) {
+            global->sapphires += 1;
+            world().store->SetInt("sapphires", global->sapphires);
+        }
+    }
+}
+
+void GameManager::CheckHighScore() {
+    if (highscore < distanceTraveled) world().store->SetInt("highscore", distanceTraveled);
+}
+
+void GameManager::RestartGame() {
+    StopAllAudio();
+    PlayOneShot("Confirm");
+    world().time.timeScale = 1;
+    world().scenes.LoadScene(world().scenes.activeSceneName());
+}
+
+void GameManager::Dead() {
+    auto& store = *world().store;
+    if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) world().app.Vibrate();
+    CheckHighScore();
+}
+
+}  // namespace lr::run

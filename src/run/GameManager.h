@@ -1,0 +1,122 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+#include "run/GameSection.h"
+
+namespace lr::platform {
+class SceneObject;
+class TextLabel;
+class LayoutRect;
+class SliderView;
+class ImageView;
+class ParticleEmitter;
+}  // namespace lr::platform
+
+namespace lr::road {
+class MapController;
+}
+namespace lr::heli {
+class Helicopter;
+}
+namespace lr::menu {
+class Fader;
+}
+
+namespace lr::run {
+
+class Player;
+class UIManager;
+
+// The controller of the game scene; one instance drives one run. Starts the run, measures the
+// distance every frame, feeds the distance missions, counts pickups, raises the engine pitch
+// with speed and switches the road between traffic and the helicopter attack. The end of the
+// run (dead screen, save, tallies), pause and settings build on the same fields.
+class GameManager : public platform::Behaviour {
+public:
+    int oldCoins = 0;
+    int coinsCollected = 0;
+    int conesHit = 0;
+    int lifesToAd = 0;
+    int boostsCollected = 0;
+    // authored
+    int expPerBoost = 0;
+    int expPerCoins = 0;
+    int additionalExperience = 0;
+    float rankExpBonusModifier = 0;
+
+    int lastConeHittedAt = 0;
+    int lastCoinPickedAt = 0;
+
+    // authored
+    platform::SceneObject* player = nullptr;
+    Player* playerComponent = nullptr;
+    road::MapController* mapController = nullptr;
+    platform::TextLabel* distanceText = nullptr;
+    platform::TextLabel* oldCoinText = nullptr;
+    platform::TextLabel* newCoinText = nullptr;
+    platform::TextLabel* level = nullptr;
+    platform::LayoutRect* levelRect = nullptr;
+    platform::LayoutRect* levelContainerRect = nullptr;
+    platform::LayoutRect* sliderRect = nullptr;
+    platform::SliderView* experienceBar = nullptr;
+    platform::TextLabel* experienceBarText = nullptr;
+    platform::TextLabel* percentageComplete = nullptr;
+    platform::ImageView* musicUIImage = nullptr;
+    platform::ImageView* soundsUIImage = nullptr;
+    platform::ImageView* vibrateUIImage = nullptr;
+    platform::TextLabel* movementUIText = nullptr;
+    platform::ImageView* resetLevel = nullptr;
+    platform::Color enabledTextColor{1, 1, 1, 1};
+    platform::Color disabledTextColor{1, 1, 1, 0.5f};
+
+    int distanceTraveled = 0;
+
+    // authored
+    menu::Fader* fader = nullptr;
+    int lifesForAd = 0;
+
+    bool expFastForward = false;
+    int highscore = 0;
+    bool tutorialShown = false;
+
+    // authored
+    UIManager* uiManager = nullptr;
+    platform::SceneObject* helicopter = nullptr;
+    heli::Helicopter* helicopterComponent = nullptr;
+
+    GameSection gameSection = GameSection::CarDodgeCar;
+
+    // authored
+    platform::ParticleEmitter* doubleCoinsParticles = nullptr;
+
+    int metersToHeli = 0;
+    bool heliEventDone = false;
+    bool expIncreasing = false;
+    int newExperience = 0;
+    bool isRankingUp = false;
+    bool checkExpAndCoins = false;
+    int tempCoins = 0;
+
+    // Run start and the per-frame step.
+    void OnStart() override;
+    void OnUpdate() override;
+
+    platform::StagedRoutine SwitchGameSection(GameSection section);
+    void StartCarEngine();
+    void Collected(std::string_view item);
+    void CheckHighScore();
+    void RestartGame();
+    void UpdateMissionsProgress();
+
+    // The crash reaction of the run controller, called once by the car.
+    void Dead();
+
+private:
+    void FillLevelDisplay();
+    void ShowDistance();
+};
+
+}  // namespace lr::run

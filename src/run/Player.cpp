@@ -1,0 +1,158 @@
+#include "run/Player.h"
+
+#include "missions/MissionType.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/TrailEffect.h"
+#include "profile/GlobalController.h"
+#include "road/Collectable.h"
+#include "run/GameManager.h"
+#include "run/InputManager.h"
+#include "run/RunServices.h"
+
+namespace lr::run {
+
+using missions::MissionType;
+
+void Player::OnStart() {
+    body = Get<platform::PhysicsBody>();
+    box = Get<platform::BoxCollider>();
+    if (auto* global = Global()) {
+        for (auto& car : global->cars) {
+            if (!car.selected) continue;
+            // A car authored without a body drives on invisibly.
+            if (platform::SceneObject* mount = object().Child(0); mount && car.carTemplate)
+                world().Clone(car.carTemplate, mount);
+            break;
+        }
+    }
+    sidewardSpeed = sidewardSpeed * UpgradeValue(1);
+    if (animator) animator->speed = sidewardSpeed;
+    accelerationSpeed = accelerationSpeed * UpgradeValue(2);
+}
+
+void Player::OnUpdate() { coinSoundCoolDown += world().time.deltaTime; }
+
+void Player::OnFixedUpdate() {
+    const float d = world().time.fixedDeltaTime;
+    if (trailRenderer) trailRenderer->emitting = additionalSpeed > 10;
+
+    if (isDead) {
+        actualSpeed = actualSpeed > 0 ? actualSpeed - 2 : 0;
+        return;
+    }
+
+    if (animator && inputManager && !animator->IsInTransition(0)) {
+        const bool missiles = gameManager && gameManager->gameSection == GameSection::Missiles;
+        switch (inputManager->Movement()) {
+            case MovementDirection::Right:
+                animator->ResetTrigger(missiles ? "Forward" : "Left");
+                animator->SetTrigger(missiles ? "Backward" : "Right");
+                break;
+            case MovementDirection::Left:
+                animator->ResetTrigger(missiles ? "Backward" : "Right");
+                animator->SetTrigger(missiles ? "Forward" : "Left");
+                break;
+            case MovementDirection::None:
+                break;
+        }
+    }
+
+    if (forwardSpeed >= maxForwardSpeed)
+        forwardSpeed = maxForwardSpeed;
+    else
+        forwardSpeed += accelerationSpeed + additionalAcceleration;
+
+    actualSpeed = forwardSpeed + additionalSpeed + difficultySpeedIncrease;
+    if (playerWrapper) playerWrapper->transform.Translate({0.0f, 0.0f, actualSpeed * d}, platform::Space::World);
+    difficultySpeedIncrease += d * difficultySpeed;
+
+    if (additionalAcceleration > 0)
+        additionalAcceleration -= 0.5f * forwardSpeed * d;
+    else
+        additionalAcceleration = 0;
+
+    if (additionalSpeed > 0)
+        additionalSpeed -= 0.5f * additionalSpeed * d;
+    else
+        additionalSpeed = 0;
+}
+
+void Player::OnTriggerEnter(platform::BoxCollider& other) {
+    if (isDead) return;
+    platform::SceneObject& hit = other.object();
+    if (hit.tag == "Enemy") {
+        Dead();
+    } else if (hit.tag == "Collectable") {
+        Collect(hit);
+    } else if (hit.tag == "Boost") {
+        if (gameManager) {
+            gameManager->boostsCollected += 1;
+            if (auto* global = Global()) {
+                global->MissionCheck(MissionType::PickUpBoosts, gameManager->boostsCollected, 0);
+                global->MissionCheck(MissionType::PickUpBoostsAccumulative, gameManager->boostsCollected, 0);
+            }
+        }
+        Boost();
+    } else if (hit.tag == "Obstacle") {
+        const glm::vec3 side = world().random.Value() < 0.5f ? glm::vec3(-1, 0, 0) : glm::vec3(1, 0, 0);
+        if (auto* cone = hit.GetInChildren<platform::PhysicsBody>())
+            cone->AddImpulse(glm::vec3(0, 0, 1) * actualSpeed + side);
+        PlaySound("Cone Hit");
+        if (gameManager) {
+            gameManager->conesHit += 1;
+            gameManager->lastConeHittedAt = gameManager->distanceTraveled;
+            if (auto* global = Global()) global->MissionCheck(MissionType::ConeHit, gameManager->conesHit, 0);
+        }
+    }
+}
+
+void Player::Collect(platform::SceneObject& collectable) {
+    auto* pickup = collectable.Get<road::Collectable>();
+    if (!pickup) return;
+    pickup->Collect();
+    if (pickup->collectableName == "coins") {
+        if (coinSoundCoolDown >= maxCoinSoundCoolDown) {
+            coinSoundCoolDown = 0;
+            PlayOneShot("Coin Pick Up");
+        }
+        if (gameManager) gameManager->Collected("coins");
+    } else if (pickup->collectableName == "sapphires") {
+        PlayOneShot("Gem Pick Up");
+        if (gameManager) gameManager->Collected("sapphires");
+    }
+}
+
+void Player::Boost() {
+    PlayOneShot("Boost");
+    additionalSpeed += 20;
+    additionalAcceleration += 0.05f;
+}
+
+void Player::Dead() {
+    if (isDead) return;
+    isDead = true;
+    if (body) body->SetKinematic(false);
+    if (box) box->SetTrigger(false);
+
+    // Traffic turns solid and dynamic, so the wreck and the cars push each other.
+    crashScratch.clear();
+    world().FindAllWithTag("Enemy", crashScratch);
+    for (platform::SceneObject* enemy : crashScratch) {
+        if (!enemy->activeInHierarchy()) continue;
+        auto* collider = enemy->Get<platform::BoxCollider>();
+        if (!collider) continue;
+        collider->SetTrigger(false);
+        if (auto* enemyBody = enemy->Get<platform::PhysicsBody>()) enemyBody->SetKinematic(false);
+    }
+
+    if (body) body->AddImpulse(glm::vec3(0, 0, 1) * actualSpeed);
+    if (animator) animator->enabled = false;
+    PlayOneShot("Crash");
+    if (gameManager) gameManager->Dead();
+}
+
+}  // namespace lr::run

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace lr::platform {
+class SceneObject;
+class AnimationController;
+class TrailEffect;
+class PhysicsBody;
+class BoxCollider;
+}  // namespace lr::platform
+
+namespace lr::run {
+
+class GameManager;
+class InputManager;
+
+// The player's car: moves the wrapper forward every physics step with a speed that grows with
+// time, turns input into lane-change triggers, and sorts its trigger contacts by tag.
+class Player : public platform::Behaviour {
+public:
+    // authored
+    float maxForwardSpeed = 0;
+    float accelerationSpeed = 0;
+    float sidewardSpeed = 1;
+
+    // read by the camera, the spawner, traffic and rockets
+    float actualSpeed = 0;
+
+    // authored
+    float difficultySpeed = 1;
+    platform::TrailEffect* trailRenderer = nullptr;
+
+    // run-time
+    float forwardSpeed = 0;
+    bool isDead = false;
+    float additionalSpeed = 0;
+    float additionalAcceleration = 0;
+    float difficultySpeedIncrease = 0;
+
+    // authored
+    platform::AnimationController* animator = nullptr;
+    GameManager* gameManager = nullptr;
+    InputManager* inputManager = nullptr;
+    platform::SceneObject* playerWrapper = nullptr;
+
+    float maxCoinSoundCoolDown = 0.01f;
+    float coinSoundCoolDown = 0;
+
+    void OnStart() override;
+    void OnFixedUpdate() override;
+    void OnUpdate() override;
+    void OnTriggerEnter(platform::BoxCollider& other) override;
+
+    void Dead();
+    void Collect(platform::SceneObject& collectable);
+    void Boost();
+
+private:
+    platform::PhysicsBody* body = nullptr;
+    platform::BoxCollider* box = nullptr;
+    std::vector<platform::SceneObject*> crashScratch;
+};
+
+}  // namespace lr::run

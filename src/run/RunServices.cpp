@@ -1,0 +1,56 @@
+#include "run/RunServices.h"
+
+#include "audio/AudioManager.h"
+#include "audio/GamePhase.h"
+#include "missions/MissionType.h"
+#include "profile/GlobalController.h"
+
+namespace lr::run {
+
+namespace {
+audio::AudioManager* Audio() {
+    auto* global = Global();
+    return global ? global->audioManager : nullptr;
+}
+}  // namespace
+
+profile::GlobalController* Global() { return profile::GlobalController::instance; }
+
+bool ConeMissionOpen() {
+    auto* global = Global();
+    if (!global) return false;
+    for (const auto& mission : global->activeMissions)
+        if (!mission.completed &&
+            (mission.type == missions::MissionType::ConeHit || mission.type == missions::MissionType::ConeAvoid))
+            return true;
+    return false;
+}
+
+float UpgradeValue(int id) {
+    auto* global = Global();
+    return global ? global->GetUpgradeValue(id) : 1.0f;
+}
+
+void PlayOneShot(std::string_view sound) {
+    if (auto* a = Audio()) a->PlayOneShot(sound);
+}
+void PlaySound(std::string_view sound) {
+    if (auto* a = Audio()) a->Play(sound);
+}
+void FadeInSound(std::string_view sound) {
+    if (auto* a = Audio()) a->FadeIn(sound);
+}
+void StopAllAudio() {
+    if (auto* a = Audio()) a->StopAllAudio();
+}
+void PlayRandomGameSong() {
+    if (auto* a = Audio()) a->PlayRandomSong(audio::GamePhase::Game);
+}
+void PlayEngine() {
+    if (auto* a = Audio()) a->PlayEngine();
+}
+void UpdateEngineSpeedPitch(float pitch) {
+    if (auto* a = Audio()) a->UpdateEngineSpeedPitch(pitch);
+}
+
+}  // namespace lr::run

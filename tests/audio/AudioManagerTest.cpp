@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "audio/AudioManager.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/SceneObject.h"
+#include "support/TestWorld.h"
+
+namespace lr::audio {
+namespace {
+
+using platform::LogLevel;
+
+std::shared_ptr<const platform::SoundClip> Clip(const std::string& name, double seconds) {
+    auto clip = std::make_shared<platform::SoundClip>();
+    clip->name = name;
+    clip->sampleRate = 1000;
+    clip->samples.assign(static_cast<std::size_t>(seconds * 1000), 0.1f);
+    return clip;
+}
+
+Sound Effect(std::string name, float volume = 0.5f, double seconds = 1.0) {
+    Sound s;
+    s.clip = Clip(name, seconds);
+    s.name = std::move(name);
+    s.volume = volume;
+    s.fadeInTime = 1;
+    s.fadeOutTime = 0.5f;
+    return s;
+}
+
+Sound Song(std::string name, GamePhase phase) {
+    Sound s = Effect(std::move(name), 0.4f, 30);
+    s.isMusic = true;
+    s.loop = true;
+    s.gamePhase = phase;
+    return s;
+}
+
+// An AudioManager on its own object, created after the test wrote the store.
+struct Audio {
+    test::TestWorld w;
+    AudioManager* manager = nullptr;
+    std::vector<Sound> sounds = {Effect("Car Engine", 0.3f, 2),       Effect("Coin Pick Up", 0.5f, 1),
+                                 Effect("Helicopter", 0.5f, 10),      Effect("Crash", 0.8f, 10),
+                                 Song("Game Theme", GamePhase::Game), Song("Game Theme 2", GamePhase::Game),
+                                 Song("Menu Theme", GamePhase::Menu)};
+
+    AudioManager& Create(std::uint64_t seed = 1) {
+        w->random.Seed(seed);
+        platform::ObjectTemplate tmpl{"Audio", [this](platform::SceneObject& root) {
+                                          auto& m = root.Add<AudioManager>();
+                                          m.sounds = sounds;
+                                          m.musicFadeOutTime = 2;
+                                      }};
+        manager = w->Clone(tmpl)->Get<AudioManager>();
+        return *manager;
+    }
+    platform::SoundSource& Source(const char* name) { return *manager->FindSound(name)->source; }
+};
+
+TEST(AudioManager, EverySoundGetsItsOwnQuietSource) {
+    Audio a;
+    auto& m = a.Create();
+    std::set<platform::SoundSource*> sources;
+    for (const auto& s : m.sounds) {
+        ASSERT_NE(s.source, nullptr) << s.name;
+        sources.insert(s.source);
+        EXPECT_EQ(s.source->clip, s.clip);
+        EXPECT_FLOAT_EQ(s.source->volume, s.volume);
+        EXPECT_EQ(s.source->loop, s.loop);
+        EXPECT_FALSE(s.source->isPlaying()) << s.name;
+        EXPECT_EQ(&s.source->object(), &m.object());
+    }
+    EXPECT_EQ(sources.size(), m.sounds.size());
+    ASSERT_NE(m.engineSound, nullptr);
+    EXPECT_EQ(m.engineSound->name, "Car Engine");
+}
+
+TEST(AudioManager, StoredSwitchesMuteMusicAndEffectsApart) {
+    const struct {
+        int music;  // -1: key absent
+        int sounds;
+        bool musicMuted, effectsMuted;
+    } cases[] = {{-1, -1, false, false}, {0, -1, true, false}, {1, -1, false, false},
+                 {-1, 0, false, true},   {1, 0, false, true},  {0, 0, true, true}};
+    for (const auto& c : cases) {
+        Audio a;
+        if (c.music >= 0) a.w->store->SetInt("music", c.music);
+        if (c.sounds >= 0) a.w->store->SetInt("sounds", c.sounds);
+        auto& m = a.Create();
+        for (const auto& s : m.sounds)
+            EXPECT_EQ(s.source->mute, s.isMusic ? c.musicMuted : c.effectsMuted)
+                << s.name << " music=" << c.music << " sounds=" << c.sounds;
+    }
+}
+
+TEST(AudioManager, TogglesMuteWithoutStopping) {
+    Audio a;
+    auto& m = a.Create();
+    m.Play("Game Theme");
+    m.ToggleMuteMusic(true);
+    EXPECT_TRUE(a.Source("Game Theme").mute);
+    EXPECT_TRUE(a.Source("Game Theme").isPlaying());
+    EXPECT_FALSE(a.Source("Crash").mute);
+    m.ToggleMuteSounds(true);
+    EXPECT_TRUE(a.Source("Crash").mute);
+    m.ToggleMuteMusic(false);
+    EXPECT_FALSE(a.Source("Game Theme").mute);
+}
+
+TEST(AudioManager, OneShotsOverlapWhilePlayRestarts) {
+    Audio a;
+    auto& m = a.Create();
+    m.PlayOneShot("Coin Pick Up");
+    a.w.Frames(6);
+    m.PlayOneShot("Coin Pick Up");
+    EXPECT_EQ(a.Source("Coin Pick Up").oneShotsPlaying(), 2);
+    a.w.Seconds(1.0);
+    EXPECT_EQ(a.Source("Coin Pick Up").oneShotsPlaying(), 0) << "a finished one-shot stops by itself";
+
+    m.Play("Crash");
+    a.w.Seconds(0.5);
+    const float before = a.Source("Crash").time();
+    EXPECT_GT(before, 0.4f);
+    m.Play("Crash");
+    EXPECT_LT(a.Source("Crash").time(), 0.01f);
+    EXPECT_TRUE(a.Source("Crash").isMainVoicePlaying());
+    EXPECT_EQ(a.Source("Crash").oneShotsPlaying(), 0);
+}
+
+TEST(AudioManager, UnknownNamesWarnAndDoNothing) {
+    Audio a;
+    auto& m = a.Create();
+    m.Play("Nope");
+    m.PlayOneShot("Nope");
+    m.Stop("Nope");
+    EXPECT_EQ(m.GetSoundSource("Nope"), nullptr);
+    EXPECT_EQ(a.w->log.Count(LogLevel::Warning, "Sound: Nope not found!"), 4);
+    m.FadeIn("Gone");
+    m.FadeOut("Gone");
+    EXPECT_EQ(a.w->log.Count(LogLevel::Warning, "Cannot find sound with name: Gone"), 2);
+    m.PlayRandomSong(GamePhase::Garage);
+    EXPECT_EQ(a.w->log.Count(LogLevel::Warning, "There are no songs for GamePhase: Garage"), 1);
+    m.FadeOutEverything();
+    EXPECT_EQ(a.w->log.Count(LogLevel::Warning, "There are no songs playing right now"), 1);
+    for (const auto& s : m.sounds) EXPECT_FALSE(s.source->isPlaying());
+}
+
+TEST(AudioManager, RandomSongComesFromThePhase) {
+    std::set<std::string> chosen;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        Audio a;
+        auto& m = a.Create(seed);
+        m.PlayRandomSong(GamePhase::Game);
+        int playing = 0;
+        for (const auto& s : m.sounds)
+            if (s.source->isPlaying()) {
+                ++playing;
+                chosen.insert(s.name);
+            }
+        EXPECT_EQ(playing, 1);
+    }
+    EXPECT_EQ(chosen, (std::set<std::string>{"Game Theme", "Game Theme 2"}));
+}
+
+TEST(AudioManager, FadeInEndsExactlyOnTheCatalogueVolume) {
+    Audio a;
+    auto& m = a.Create();
+    a.w.Frames(1);           // called from within a frame, as the game does
+    m.FadeIn("Helicopter");  // volume 0.5 over 1 s
+    auto& src = a.Source("Helicopter");
+    EXPECT_TRUE(src.isPlaying());
+    EXPECT_GT(src.volume, 0.0f);
+    EXPECT_LT(src.volume, 0.02f);
+    a.w.Seconds(0.5);
+    EXPECT_NEAR(src.volume, 0.25f, 0.02f);
+    a.w.Seconds(0.6);
+    EXPECT_EQ(src.volume, 0.5f);
+    a.w.Seconds(0.5);
+    EXPECT_EQ(src.volume, 0.5f) << "ended: nothing changes it any more";
+}
+
+TEST(AudioManager, FadeOutStopsAndRestoresTheCatalogueVolume) {
+    Audio a;
+    auto& m = a.Create();
+    m.Play("Helicopter");
+    auto& src = a.Source("Helicopter");
+    src.volume = 0.8f;
+    m.FadeOut("Helicopter");  // the sound's own 0.5 s
+    a.w.Seconds(0.25);
+    EXPECT_NEAR(src.volume, 0.4f, 0.03f);
+    EXPECT_TRUE(src.isPlaying());
+    a.w.Seconds(0.3);
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_EQ(src.volume, 0.5f);
+}
+
+TEST(AudioManager, FadeOutEverythingUsesTheMusicFadeTime) {
+    Audio a;
+    auto& m = a.Create();
+    m.Play("Crash");
+    m.Play("Helicopter");
+    m.Play("Menu Theme");
+    m.FadeOutEverything();  // 2 s, although the effects fade in 0.5 s on their own
+    a.w.Seconds(1.0);
+    for (const char* name : {"Crash", "Helicopter", "Menu Theme"}) {
+        EXPECT_TRUE(a.Source(name).isPlaying()) << name;
+        EXPECT_NEAR(a.Source(name).volume, m.FindSound(name)->volume / 2, 0.03f) << name;
+    }
+    a.w.Seconds(1.1);
+    for (const char* name : {"Crash", "Helicopter", "Menu Theme"}) {
+        EXPECT_FALSE(a.Source(name).isPlaying()) << name;
+        EXPECT_EQ(a.Source(name).volume, m.FindSound(name)->volume) << name;
+    }
+}
+
+TEST(AudioManager, StopAllDuringAFadeOutLetsTheFadeFinishOnTheStoppedSource) {
+    Audio a;
+    auto& m = a.Create();
+    m.Play("Crash");  // catalogue 0.8, fade 0.5 s
+    m.Play("Game Theme");
+    auto& src = a.Source("Crash");
+    m.FadeOut("Crash");
+    a.w.Seconds(0.2);
+    m.StopAllAudio();
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_FALSE(a.Source("Game Theme").isPlaying());
+    EXPECT_EQ(src.volume, 0.8f);
+    a.w.Frames(1);
+    EXPECT_LT(src.volume, 0.8f) << "the fade still runs on the stopped source";
+    a.w.Seconds(0.6);
+    EXPECT_EQ(src.volume, 0.8f);
+    EXPECT_FALSE(src.isPlaying());
+    m.Play("Crash");
+    a.w.Seconds(0.3);
+    EXPECT_EQ(src.volume, 0.8f) << "the fade has ended";
+}
+
+TEST(AudioManager, FadesHoldWhileTheGameIsPaused) {
+    Audio a;
+    auto& m = a.Create();
+    m.FadeIn("Helicopter");
+    a.w.Seconds(0.3);
+    const float held = a.Source("Helicopter").volume;
+    a.w->time.timeScale = 0;
+    a.w.Seconds(2);
+    EXPECT_EQ(a.Source("Helicopter").volume, held);
+    a.w->time.timeScale = 1;
+    a.w.Seconds(1);
+    EXPECT_EQ(a.Source("Helicopter").volume, 0.5f);
+}
+
+TEST(AudioManager, EnginePitchMovesTowardsItsTarget) {
+    const struct { float dt, pitch; } cases[] = {{0.02f, 1.1f}, {0.2f, 2.0f}, {0.3f, 2.0f}};
+    for (const auto& c : cases) {
+        Audio a;
+        auto& m = a.Create();
+        m.PlayEngine();
+        EXPECT_TRUE(a.Source("Car Engine").isPlaying());
+        a.w.Frames(1, c.dt);
+        a.Source("Car Engine").pitch = 1;
+        m.UpdateEngineSpeedPitch(2);
+        EXPECT_FLOAT_EQ(a.Source("Car Engine").pitch, c.pitch) << c.dt;
+    }
+}
+
+}  // namespace
+}  // namespace lr::audio

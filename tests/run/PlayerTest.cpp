@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/TrailEffect.h"
+#include "profile/GlobalController.h"
+#include "road/MapController.h"
+#include "road/ObjectPool.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+#include "support/GameFixture.h"
+
+using namespace lr;
+using lr::test::GameFixture;
+
+namespace {
+
+struct Car : GameFixture {
+    Car() {
+        Frames(1);
+        ClearRoad();
+    }
+    run::Player& car() { return player(); }
+    float x() { return car().transform().position().x; }
+    float z() { return car().transform().position().z; }
+    platform::SceneObject& Place(road::ObjectPool* pool, glm::vec3 at) {
+        platform::SceneObject* o = pool->GetResetedObject();
+        o->transform.SetPosition(at);
+        return *o;
+    }
+    void Swipe(float dx) {
+        world().input.PressTouch(0, {540, 700});
+        Frames(1);
+        world().input.MoveTouch(0, {540 + dx / 2, 700});
+        Frames(1);
+        world().input.MoveTouch(0, {540 + dx, 700});
+        Frames(1);
+        world().input.ReleaseTouch(0);
+        Frames(1);
+    }
+};
+
+}  // namespace
+
+TEST(Player, SpeedClimbsPerStepToTheCapAndKeepsGrowingWithTime) {
+    Car f;
+    run::Player& car = f.car();
+    const float acc = car.accelerationSpeed;
+    ASSERT_GT(acc, 0);
+    car.forwardSpeed = 0;
+    car.difficultySpeedIncrease = 0;
+    const float step = f->time.fixedDeltaTime;
+    // One second of physics steps: the base speed gains acc per step, not per second.
+    const int steps = static_cast<int>(std::lround(1.0 / step));
+    f.Seconds(1.0);
+    EXPECT_NEAR(car.forwardSpeed, std::min(acc * static_cast<float>(steps), car.maxForwardSpeed + acc), acc);
+    // At the cap: the time-based increase still adds difficultySpeed per second.
+    car.forwardSpeed = car.maxForwardSpeed;
+    f.Frames(2);
+    const float before = car.actualSpeed;
+    f.Seconds(10.0);
+    EXPECT_FLOAT_EQ(car.forwardSpeed, car.maxForwardSpeed);
+    EXPECT_NEAR(car.actualSpeed - before, 10.0f * car.difficultySpeed, 0.05f * car.difficultySpeed + 1e-3f);
+}
+
+TEST(Player, BoostsStackAndDecay) {
+    Car f;
+    run::Player& car = f.car();
+    car.forwardSpeed = car.maxForwardSpeed;
+    // Two boosts in one step.
+    car.Boost();
+    car.Boost();
+    EXPECT_FLOAT_EQ(car.additionalSpeed, 40.0f);
+    EXPECT_FLOAT_EQ(car.additionalAcceleration, 0.1f);
+    const float withBoost = car.additionalSpeed;
+    // Half the extra speed is gone after ln 2 / 0.5 seconds.
+    f.Seconds(1.386);
+    EXPECT_NEAR(car.additionalSpeed, withBoost / 2, 1.0f);
+    EXPECT_TRUE(car.trailRenderer->emitting);
+    // The extra acceleration runs out (half the base speed per second) and stays at zero.
+    EXPECT_EQ(car.additionalAcceleration, 0.0f);
+    f.Seconds(4);
+    EXPECT_LT(car.additionalSpeed, 10.0f);
+    EXPECT_FALSE(car.trailRenderer->emitting);
+}
+
+TEST(Player, LaneChangesFollowSwipesAndDropInputDuringATransition) {
+    Car f;
+    EXPECT_FLOAT_EQ(f.x(), 0.0f);
+    f.Swipe(120);
+    ASSERT_TRUE(f.carAnimator().IsInTransition());
+    // A swipe back while the change plays is dropped, not kept for later.
+    f.Swipe(-120);
+    ASSERT_TRUE(f.RunUntil([&] { return !f.carAnimator().IsInTransition(); }, 2.0));
+    f.Frames(20);
+    EXPECT_TRUE(f.carAnimator().IsState("Right"));
+    EXPECT_FLOAT_EQ(f.x(), 3.0f);
+    f.Swipe(-120);
+    f.Seconds(1);
+    EXPECT_FLOAT_EQ(f.x(), 0.0f);
+    f.Swipe(-120);
+    f.Seconds(1);
+    EXPECT_FLOAT_EQ(f.x(), -3.0f);
+}
+
+TEST(Player, TrafficContactCrashesAndMakesTrafficSolid) {
+    Car f;
+    run::Player& car = f.car();
+    car.forwardSpeed = car.maxForwardSpeed;
+    platform::SceneObject& hit = f.Place(f.map().enemiesPool, {0, 0, f.z() + 25});
+    platform::SceneObject& other = f.Place(f.map().enemiesPool, {3, 0, f.z() + 60});
+    ASSERT_TRUE(f.RunUntil([&] { return car.isDead; }, 3.0));
+    for (platform::SceneObject* traffic : {&hit, &other}) {
+        platform::SceneObject& body = *traffic->Child(0);
+        EXPECT_FALSE(body.Get<platform::BoxCollider>()->isTrigger);
+        EXPECT_FALSE(body.Get<platform::PhysicsBody>()->isKinematic);
+    }
+    EXPECT_FALSE(car.Get<platform::BoxCollider>()->isTrigger);
+    EXPECT_FALSE(car.Get<platform::PhysicsBody>()->isKinematic);
+    EXPECT_FALSE(car.animator->enabled);
+    EXPECT_EQ(f->app.vibrations(), 1);
+
+    // The wreck stops moving by code; a rocket exploding next to it changes nothing.
+    const float wrapperZ = car.playerWrapper->transform.position().z;
+    car.Dead();
+    f.Seconds(2);
+    EXPECT_EQ(f->app.vibrations(), 1);
+    EXPECT_FLOAT_EQ(car.playerWrapper->transform.position().z, wrapperZ);
+    EXPECT_EQ(car.actualSpeed, 0.0f);
+}
+
+TEST(Player, PickupsBoostsAndConesBySort) {
+    Car f;
+    run::Player& car = f.car();
+    car.forwardSpeed = car.maxForwardSpeed;
+    road::MapController& m = f.map();
+    const float z = f.z();
+    f.Place(m.coinsPool, {0, 1, z + 15});
+    f.Place(m.coinsPool, {0, 1, z + 25});
+    f.Place(m.sapphireGemPool, {0, 1.1f, z + 35});
+    f.Place(m.boostsPool, {0, 0.05f, z + 45});
+    platform::SceneObject& cone = f.Place(m.conesPool, {0, 0, z + 60});
+    f.Seconds(3);
+    ASSERT_FALSE(car.isDead);
+    EXPECT_EQ(f.game().coinsCollected, 2);
+    EXPECT_EQ(f.global().coins, 2);
+    EXPECT_EQ(f->store->GetInt("coins"), 2);
+    EXPECT_EQ(f.global().sapphires, 1);
+    EXPECT_EQ(f->store->GetInt("sapphires"), 1);
+    EXPECT_EQ(f.game().boostsCollected, 1);
+    EXPECT_EQ(f.game().conesHit, 1);
+    EXPECT_GT(f.game().lastConeHittedAt, static_cast<int>(z) + 50);
+    // The cone was knocked forward, out of the way.
+    EXPECT_GT(cone.Child(0)->transform.position().z, z + 62);
+}
