@@ -5,6 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/LayoutRect.h"
 
 namespace lr::app {
 
@@ -123,6 +124,7 @@ void Autopilot::Feed(platform::Input& input, double now) {
     platform::SceneObject* car = world.Find("Player");
     if (!car) {
         lastTime = -1;
+        TapStart(input, now);
         return;
     }
     const glm::vec3 p = car->transform.position();
@@ -166,6 +168,23 @@ void Autopilot::Feed(platform::Input& input, double now) {
     targetLane = nextLane;
     swipeTime = now;
     StartSwipe(input, swipeDirection);
+}
+
+bool Autopilot::TapStart(platform::Input& input, double now) {
+    constexpr int kFinger = 8;
+    if (startPressed) {
+        input.ReleaseTouch(kFinger);
+        startPressed = false;
+        return true;
+    }
+    if (now < nextStartTap) return false;
+    platform::SceneObject* start = world.Find("Start Button");
+    const auto* rect = start ? start->Get<platform::LayoutRect>() : nullptr;
+    if (!rect) return false;
+    input.PressTouch(kFinger, rect->screenRect().center());
+    startPressed = true;
+    nextStartTap = now + 0.5;
+    return true;
 }
 
 }  // namespace lr::app

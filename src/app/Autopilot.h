@@ -64,6 +64,12 @@ private:
     // round, so the bot learns the mapping from what its swipes do.
     int mapping = 1;
     int swipeCount = 0;
+
+    // In the menu the bot taps the start button like a player: press, then lift the next
+    // frame; it tries again now and then (the screen takes no taps while a fade covers it).
+    bool TapStart(platform::Input& input, double now);
+    bool startPressed = false;
+    double nextStartTap = 0;
 };
 
 }  // namespace lr::app
