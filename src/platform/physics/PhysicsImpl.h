@@ -99,7 +99,6 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::uint32_t nextId = 1;
     std::uint64_t steps = 0;
-    float lastDt = 0.02f;
 
     Impl();
     ~Impl();

@@ -468,7 +468,6 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
     if (dt <= 0) return;
     Impl& w = *impl;
-    w.lastDt = dt;
     w.ReconcileAll();
     for (auto& e : w.entries) {
         if (!e->inWorld) continue;
