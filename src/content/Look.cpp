@@ -144,8 +144,8 @@ platform::TrailEffect& AddBoostTrail(SceneObject& obj) {
 void StyleBoostTrail(platform::TrailEffect& t) {
     t.emitting = false;
     t.lifetime = 0.35f;
-    t.startWidth = 1.5f;
-    t.endWidth = 0.2f;
+    t.startWidth = 1.2f;
+    t.endWidth = 0.1f;
     t.startColor = Color(0.35f, 0.95f, 1.0f, 0.75f);
     t.endColor = Color(0.2f, 0.5f, 1.0f, 0.0f);
     t.additive = true;
