@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/ads/AdResult.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
 #include "run/GameSection.h"
@@ -113,6 +114,21 @@ public:
 
     // The crash reaction of the run controller, called once by the car.
     void Dead();
+
+    // End of the run (GameManagerEndOfRun.cpp): the save, the dead screen's once-per-run start
+    // of the tallies, the forced video's refill, leaving the run, the tallies, the coin
+    // tripling and the rank badge beside the level.
+    int CalculateNewExperience();
+    void SaveGame();
+    platform::StagedRoutine DeadScreenShown();
+    void ReloadLifes(platform::AdResult result);
+    void GoToMenu();
+    void GoToGarage();
+    platform::StagedRoutine CheckExperience();
+    platform::StagedRoutine CoinsCollected();
+    void TripleCoinsWrap(platform::AdResult result);
+    platform::StagedRoutine TripleCoins(platform::AdResult result);
+    void UpdateRankBadge();
 
 private:
     void FillLevelDisplay();
