@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/ads/AdResult.h"
@@ -129,8 +130,13 @@ public:
     void TripleCoinsWrap(platform::AdResult result);
     platform::StagedRoutine TripleCoins(platform::AdResult result);
     void UpdateRankBadge();
+    // Shows a video placement with a result callback of this run controller; a result that
+    // arrives after the run scene has gone is dropped.
+    void ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult));
 
 private:
+    std::shared_ptr<char> lifetime = std::make_shared<char>();
+
     void FillLevelDisplay();
     void ShowDistance();
 };
