@@ -38,12 +38,10 @@ void BM_RenderShowcase(benchmark::State& state) {
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    std::vector<std::uint8_t> px;
     for (auto _ : state) {
         scene.world.Tick(1.0f / 60);
         scene.renderer.Render(scene.world);
-        // Reading one pixel waits for the frame to finish, as a buffer swap would.
-        scene.renderer.ReadPixels(px);
+        scene.renderer.Finish();
     }
     const auto& s = scene.renderer.stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

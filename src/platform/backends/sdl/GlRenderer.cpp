@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backends/sdl/CanvasPainter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -166,6 +167,8 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, uvShape)));
     glBindVertexArray(0);
 
+    canvas = std::make_unique<CanvasPainter>();
+    if (!canvas->Init(error)) return false;
     items.reserve(1024);
     instances.reserve(1024);
     alphaVerts.reserve(4096);
@@ -182,6 +185,7 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &gpu.ibo);
     }
     meshes.clear();
+    if (canvas) canvas->Shutdown();
     instanceBuffer.Destroy();
     effectBuffer.Destroy();
     glDeleteVertexArrays(1, &skyVao);
@@ -282,6 +286,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     if (!cam) {
         glClearColor(0.05f, 0.06f, 0.08f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        canvas->Render(world, width, height, frameStats);
         return;
     }
 
@@ -321,9 +326,12 @@ void GlRenderer::Render(World& world, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
-    if (cam->skyGradient) DrawSky(*cam, viewProj);
     DrawMeshes(world, view, viewProj);
+    // After the opaque meshes: the depth test then skips every pixel the ground already
+    // covers, which is most of the picture.
+    if (cam->skyGradient) DrawSky(*cam, viewProj);
     DrawEffects(world, view, viewProj, eye);
+    canvas->Render(world, width, height, frameStats);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -340,6 +348,8 @@ void GlRenderer::DrawSky(const Camera& cam, const glm::mat4& viewProj) {
     const float horizon = std::abs(clip.w) > 1e-6f ? std::clamp(clip.y / clip.w, -1.5f, 1.5f) : -1.0f;
 
     glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glUseProgram(skyProgram);
     glUniform1f(glGetUniformLocation(skyProgram, "uHorizon"), horizon);
     const glm::vec3 top = Rgb3(cam.skyTop), hor = Rgb3(cam.skyHorizon), below = Rgb3(cam.fogColor);
