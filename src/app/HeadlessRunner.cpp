@@ -11,6 +11,7 @@
 #include "app/Report.h"
 #include "app/Runners.h"
 #include "content/DataLoader.h"
+#include "content/HeliContent.h"
 #include "content/RunTuning.h"
 #include "platform/core/World.h"
 #include "run/GameManager.h"
@@ -53,6 +54,7 @@ int RunHeadless(const Options& options) {
     }
     try {
         content::DefaultRunTuning();
+        content::DefaultHeliTuning();
     } catch (const content::TuningError& e) {
         std::fprintf(stderr, "lanerush: %s\n", e.what());
         return 2;
