@@ -3,6 +3,7 @@
 #include "RunOverlayFixture.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "run/Player.h"
 
@@ -84,6 +85,21 @@ TEST(Pause, GoingToTheBackgroundPausesOnlyARunningRunPastItsFirstTwoSeconds) {
         if (c.pausedBefore) f.manager().Pause();
         f.world().SendApplicationPause(!c.pausedBefore);
         EXPECT_EQ(f.world().time.timeScale, c.timeScaleAfter) << c.what;
+    }
+}
+
+TEST(Pause, ScreenFitsThePortraitCanvasAroundTheMissionsList) {
+    RunOverlayFixture f;
+    DriveAWhile(f);
+    f.manager().Pause();
+    f.game.Seconds(1);
+    ASSERT_TRUE(f.PauseScreenShown());
+    const platform::UiRect canvas{{0, 0}, {1080, 1920}};
+    const platform::UiRect missions = f.ui->missionsContainer->Get<platform::LayoutRect>()->rect();
+    for (const char* part : {"Title", "Controls"}) {
+        const platform::UiRect r = f.PauseScreen().Find(part)->Get<platform::LayoutRect>()->rect();
+        EXPECT_EQ(r.Intersect(canvas), r) << part << " lies on the canvas";
+        EXPECT_TRUE(r.Intersect(missions).empty()) << part << " leaves the mission rows visible";
     }
 }
 
