@@ -12,6 +12,7 @@
 #include "app/Runners.h"
 #include "app/Screenshots.h"
 #include "content/DataLoader.h"
+#include "content/HeliContent.h"
 #include "content/RunTuning.h"
 #include "platform/core/World.h"
 #include "run/GameManager.h"
@@ -54,6 +55,7 @@ int RunHeadless(const Options& options) {
     }
     try {
         content::DefaultRunTuning();
+        content::DefaultHeliTuning();
     } catch (const content::TuningError& e) {
         std::fprintf(stderr, "lanerush: %s\n", e.what());
         return 2;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "content/GameScene.h"
+#include "content/HeliContent.h"
 #include "content/Look.h"
 #include "content/RunTuning.h"
 #include "platform/anim/AnimationController.h"
@@ -311,6 +312,8 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     gameManager.player = &car;
     gameManager.playerComponent = &player;
     gameManager.mapController = &map;
+
+    AddHelicopter(world, gameManager, car, DefaultHeliTuning());
 }
 
 }  // namespace lr::content
