@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,8 +23,26 @@ using lr::test::GameFixture;
 
 namespace {
 
+// Every test process gets its own folder: several checkouts may run these tests at once.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string pattern = testing::TempDir() + "lanerush_program_XXXXXX";
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::string& Folder() {
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
 std::string Fresh(const std::string& name) {
-    const std::string path = testing::TempDir() + "lanerush_" + name;
+    const std::string path = Folder() + "/" + name;
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
