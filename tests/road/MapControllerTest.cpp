@@ -237,6 +237,8 @@ TEST(MapController, PoolsStayFlatOnALongDrive) {
     // A car that meets nothing and keeps a steady speed: everything it passes must come back.
     car.difficultySpeed = 0;
     car.Get<platform::BoxCollider>()->enabled = false;
+    // Rockets would still find it: this drive stays on the road with traffic.
+    f.game().heliEventDone = true;
     auto sizes = [&] {
         return std::vector<std::size_t>{m.coinsPool->pool.size(),       m.enemiesPool->pool.size(),
                                         m.boostsPool->pool.size(),      m.sapphireGemPool->pool.size(),
