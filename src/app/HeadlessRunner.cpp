@@ -10,6 +10,7 @@
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "app/Runners.h"
+#include "app/Screenshots.h"
 #include "content/DataLoader.h"
 #include "content/RunTuning.h"
 #include "platform/core/World.h"
@@ -86,6 +87,7 @@ int RunHeadless(const Options& options) {
                     options.autopilot ? ", autopilot" : (script ? ", input script" : ""));
 
     RunTracker tracker;
+    Screenshots shots(options);
     const auto wallStart = std::chrono::steady_clock::now();
     double nextProgress = 10.0;
     long long frames = 0;
@@ -95,6 +97,7 @@ int RunHeadless(const Options& options) {
         if (world.app.quitRequested()) break;
         world.Tick(kFrame);
         ++frames;
+        shots.AfterTick(world);
         tracker.Observe(world);
 
         // With --runs, a crashed run gets a moment for its end-of-run save, then the next run
@@ -120,6 +123,7 @@ int RunHeadless(const Options& options) {
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    shots.Finish(world);
 
     const ProfileRecord profile = RunTracker::Profile();
     std::printf("Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
@@ -137,7 +141,7 @@ int RunHeadless(const Options& options) {
         }
         if (!options.quiet) std::printf("  report written to %s\n", options.reportPath.c_str());
     }
-    return 0;
+    return shots.failed() > 0 ? 1 : 0;
 }
 
 }  // namespace lr::app
