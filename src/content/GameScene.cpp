@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/GameScene.h"
+#include "content/RunScreens.h"
 #include "content/RunTuning.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
@@ -301,6 +302,8 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     gameManager.player = &car;
     gameManager.playerComponent = &player;
     gameManager.mapController = &map;
+
+    AddRunScreens(world, gameManager);
 }
 
 }  // namespace lr::content
