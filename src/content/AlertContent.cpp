@@ -1,5 +1,6 @@
 #include "content/AlertContent.h"
 
+#include "content/MenuContent.h"
 #include "menu/SmallAlert.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
@@ -13,51 +14,14 @@ namespace lr::content {
 namespace anim = platform::anim;
 using platform::SceneObject;
 
-namespace overlay {
-
-SceneObject& Widget(SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                    glm::vec2 offsetMin, glm::vec2 offsetMax) {
-    auto& object = parent.CreateChild(std::move(name));
-    auto& rect = object.Add<platform::LayoutRect>();
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetOffsets(offsetMin, offsetMax);
-    return object;
-}
-
-platform::TextLabel& Label(SceneObject& object, std::string text, const TextStyle& style) {
-    auto& label = object.Add<platform::TextLabel>(std::move(text));
-    label.fontSize = style.fontSize;
-    label.color = style.color;
-    label.horizontalAlign = style.horizontal;
-    label.verticalAlign = style.vertical;
-    label.bold = style.bold;
-    return label;
-}
-
-void Panel(SceneObject& object, platform::Color color, float cornerRadius) {
-    auto& image = object.Add<platform::ImageView>(platform::Sprite("Panel"), color);
-    image.cornerRadius = cornerRadius;
-}
-
-platform::ButtonView& Button(SceneObject& object, std::string caption, platform::Color color, float fontSize,
-                             std::function<void()> action) {
-    auto& image = object.Add<platform::ImageView>(platform::Sprite("Button"), color);
-    image.cornerRadius = 36;
-    auto& button = object.Add<platform::ButtonView>();
-    if (action) button.AddContentListener(std::move(action));
-    auto& text = Widget(object, "Text", {0, 0}, {1, 1}, {12, 8}, {-12, -8});
-    Label(text, std::move(caption),
-          {fontSize, platform::Color{1.0f}, platform::HorizontalAlign::Center,
-           platform::VerticalAlign::Middle, true});
-    return button;
-}
-
-}  // namespace overlay
-
 namespace {
 
 // Below the bottom edge of the canvas, whatever the panel's height.
 constexpr float kOffScreenY = -1900.0f;
+
+const platform::Color kBackdrop = platform::Rgb(0x000000, 0.6f);
+const platform::Color kConfirm = platform::Rgb(0x00C851);
+const platform::Color kCancel = platform::Rgb(0x607D8B);
 
 }  // namespace
 
@@ -75,7 +39,7 @@ std::shared_ptr<const platform::ControllerDefinition> SmallAlertAnimation() {
                                 .Active("Backdrop", {{0, false}}))
         .State("Shown", anim::Clip()
                             .Position("Panel", {{0, home}})
-                            .Alpha("Backdrop", {{0, overlay::kBackdrop.a}})
+                            .Alpha("Backdrop", {{0, kBackdrop.a}})
                             .Active("Backdrop", {{0, true}}))
         .Transition("Move Away", "Shown")
         .WhenBool("Show", true)
@@ -88,35 +52,34 @@ std::shared_ptr<const platform::ControllerDefinition> SmallAlertAnimation() {
 }
 
 menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption, std::string cancelCaption) {
-    using overlay::Widget;
-    SceneObject& root = Widget(parent, "Small Alert", {0, 0}, {1, 1});
+    SceneObject& root = AddWidget(parent, "Small Alert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
 
-    SceneObject& backdrop = Widget(root, "Backdrop", {0, 0}, {1, 1});
-    backdrop.Add<platform::ImageView>(platform::Sprite(), overlay::kBackdrop);
+    SceneObject& backdrop = AddWidget(root, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    backdrop.Add<platform::ImageView>(platform::Sprite(), kBackdrop);
     backdrop.SetActive(false);
 
-    SceneObject& panel = Widget(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-460, -380}, {460, 380});
+    SceneObject& panel = AddWidget(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-460, -380}, {460, 380});
     panel.transform.localPosition = {0, kOffScreenY, 0};
-    overlay::Panel(panel, overlay::kPanel, 40);
+    AddPanel(panel, kPanelColor, 40);
 
-    SceneObject& titleObject = Widget(panel, "Title", {0, 1}, {1, 1}, {40, -170}, {-40, -40});
-    auto& title = overlay::Label(
+    SceneObject& titleObject = AddWidget(panel, "Title", {0, 1}, {1, 1}, {40, -170}, {-40, -40});
+    auto& title = AddLabel(
         titleObject, "",
-        {64, overlay::kAccent, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
+        {64, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
-    SceneObject& descriptionObject = Widget(panel, "Description", {0, 0}, {1, 1}, {50, 220}, {-50, -190});
-    auto& description = overlay::Label(descriptionObject, "",
-                                       {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
-                                        platform::VerticalAlign::Middle, false});
+    SceneObject& descriptionObject = AddWidget(panel, "Description", {0, 0}, {1, 1}, {50, 220}, {-50, -190});
+    auto& description = AddLabel(descriptionObject, "",
+                                 {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                  platform::VerticalAlign::Middle, false});
 
-    SceneObject& buttons = Widget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 180});
-    SceneObject& confirmObject = Widget(buttons, "Confirm", {0, 0}, {0.45f, 1});
-    auto& confirm = overlay::Button(confirmObject, std::move(confirmCaption), overlay::kConfirm);
-    SceneObject& cancelObject = Widget(buttons, "Cancel", {0.55f, 0}, {1, 1});
+    SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 180});
+    SceneObject& confirmObject = AddWidget(buttons, "Confirm", {0, 0}, {0.45f, 1}, {0, 0}, {0, 0});
+    auto& confirm = AddButton(confirmObject, std::move(confirmCaption), kConfirm);
+    SceneObject& cancelObject = AddWidget(buttons, "Cancel", {0.55f, 0}, {1, 1}, {0, 0}, {0, 0});
 
     auto& alert = root.Add<menu::SmallAlert>();
     menu::SmallAlert* a = &alert;
-    overlay::Button(cancelObject, std::move(cancelCaption), overlay::kCancel, 52, [a] { a->Hide(); });
+    AddButton(cancelObject, std::move(cancelCaption), kCancel, 52, [a] { a->Hide(); });
 
     auto& animator = root.Add<platform::AnimationController>(SmallAlertAnimation());
     animator.useRealTime = true;

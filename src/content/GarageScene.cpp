@@ -55,8 +55,10 @@ std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
     const float t = 0.6f;
     return anim::Controller("Garage Camera")
         .Bool("Close Look", false)
-        .State("Wide", anim::Clip().Position(0, 3.4f, -8.5f).Rotation(14, 0, 0).FieldOfView({{0, 55.0f}}))
-        .State("Close Look", anim::Clip().Position(0, 2.2f, -6.0f).Rotation(10, 0, 0).FieldOfView({{0, 42.0f}}))
+        // Pitched so that the turntable sits in the band between the tabs and the panels
+        // below: about 70 % up the screen wide, 60 % in the close look.
+        .State("Wide", anim::Clip().Position(0, 3.4f, -8.5f).Rotation(32, 0, 0).FieldOfView({{0, 55.0f}}))
+        .State("Close Look", anim::Clip().Position(0, 2.2f, -6.0f).Rotation(24, 0, 0).FieldOfView({{0, 42.0f}}))
         .Transition("Wide", "Close Look").WhenBool("Close Look", true).Duration(t)
         .Transition("Close Look", "Wide").WhenBool("Close Look", false).Duration(t)
         .Build();

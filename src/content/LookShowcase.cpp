@@ -128,7 +128,7 @@ void BuildShowcase(platform::World& world) {
 
     for (int i = 0; i < 5; ++i) {
         SceneObject& seg = world.CreateObject("Segment");
-        seg.transform.localPosition = {0, 0, 100.0f * static_cast<float>(i)};
+        seg.transform.localPosition = {0, 0, 100.0f * static_cast<float>(i) - 50.0f};
         AddRoadSegment(seg, i == 1 || i == 3, i);
     }
 

@@ -24,6 +24,12 @@ std::shared_ptr<const platform::SpriteSet> FrontEndSprites() {
         {"Arrow Left", 1.0f, platform::Color{1.0f}},
         {"Arrow Right", 1.0f, platform::Color{1.0f}},
         {"Lock", 1.0f, platform::Color{1.0f}},
+        // Mission row icons (missions.json) and the completion stamp (global.json).
+        {"Distance", 1.0f, platform::Color{1.0f}},
+        {"Cone", 1.0f, platform::Rgb(0xFF7043)},
+        {"Boost", 1.0f, platform::Rgb(0x00E5FF)},
+        {"Helicopter", 1.0f, platform::Color{1.0f}},
+        {"Mission Complete", 1.0f, platform::Rgb(0x00C851)},
     });
     return sprites;
 }

@@ -23,7 +23,7 @@ class World;
 namespace lr::content {
 
 // The sprites the front-end screens name: the currency icons used inline in texts ("Coin",
-// "Sapphire"), panels, buttons and arrows.
+// "Sapphire"), panels, buttons, arrows and the mission rows' icons.
 std::shared_ptr<const platform::SpriteSet> FrontEndSprites();
 
 // A root object with a canvas on the reference size.

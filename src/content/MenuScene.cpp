@@ -116,10 +116,10 @@ void BuildMenuScene(platform::World& world) {
     AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1, 0}, {60, 0}, {-60, 150}), "GARAGE", kButtonColor, 64,
               [m] { m->GoToGarage(); });
 
-    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {200, 110}, {340, 90});
+    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
     AddButton(privacyButton, "Privacy Policy", platform::Rgb(0x455A64), 36, [m] { m->OpenPrivacyPolicy(); });
 
-    auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-150, 110}, {260, 70});
+    auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
     manager.version = &AddLabel(versionObject, "", {38, kMutedText, platform::HorizontalAlign::Right});
     auto& creditObject = AddPlaced(canvas, "Credit", {0.5f, 0}, {0, 40}, {1000, 60});
     manager.dev = &AddLabel(creditObject, "", {34, kMutedText});

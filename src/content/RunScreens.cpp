@@ -31,10 +31,18 @@ namespace lr::content {
 
 namespace {
 
+// A child widget placed by anchors and offsets (canvas units).
+platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                              glm::vec2 offsetMin = glm::vec2(0.0f), glm::vec2 offsetMax = glm::vec2(0.0f)) {
+    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
+}
+
+const platform::Color kConfirmColor = platform::Rgb(0x00C851);
+const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+
 namespace anim = platform::anim;
 using platform::Color;
 using platform::SceneObject;
-using overlay::Widget;
 
 constexpr int kRunScreensSortOrder = 10;
 
@@ -43,7 +51,7 @@ const Color kFadedLabel{1, 1, 1, 0.35f};
 
 platform::TextLabel& Text(SceneObject& object, std::string text, float size, Color color = kWhite, bool bold = false,
                           platform::HorizontalAlign h = platform::HorizontalAlign::Center) {
-    return overlay::Label(object, std::move(text), {size, color, h, platform::VerticalAlign::Middle, bold});
+    return AddLabel(object, std::move(text), {size, color, h, platform::VerticalAlign::Middle, bold});
 }
 
 // Sprites of the run screens: the front end's and the rank badges by their catalog names.
@@ -84,11 +92,11 @@ platform::ObjectTemplate RewardParticle() {
 
 menu::AnimatedNumber& Counter(SceneObject& parent, const char* name, float x, const char* caption, Color color) {
     SceneObject& box = Widget(parent, name, {x - 0.14f, 0}, {x + 0.14f, 1});
-    overlay::Panel(box, platform::Rgb(0x1B2430, 0.9f), 28);
+    AddPanel(box, platform::Rgb(0x1B2430, 0.9f), 28);
     SceneObject& value = Widget(box, "Value", {0, 0.35f}, {1, 1});
     auto& label = Text(value, "{0}", 72, color, true);
     SceneObject& captionObject = Widget(box, "Caption", {0, 0}, {1, 0.38f});
-    Text(captionObject, caption, 34, overlay::kMuted, true);
+    Text(captionObject, caption, 34, kMutedText, true);
     auto& number = value.Add<menu::AnimatedNumber>();
     number.animationTime = 1.5f;
     number.numberText = &label;
@@ -98,7 +106,7 @@ menu::AnimatedNumber& Counter(SceneObject& parent, const char* name, float x, co
 platform::ButtonView& DeadButton(SceneObject& parent, const char* name, const char* caption, float x0, float x1,
                                  Color color, std::function<void()> action) {
     SceneObject& object = Widget(parent, name, {x0, 0}, {x1, 1});
-    auto& button = overlay::Button(object, caption, color, 50, std::move(action));
+    auto& button = AddButton(object, caption, color, 50, std::move(action));
     button.interactable = false;
     if (auto* label = object.GetInChildren<platform::TextLabel>(true)) label->color = kFadedLabel;
     return button;
@@ -188,14 +196,14 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     auto& distanceText = Text(distance, "0m", 96, kWhite, true);
 
     SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
-    overlay::Panel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
+    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
     SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
     runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), platform::Rgb(0xFFC107)).raycastTarget = false;
     SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
-    auto& newCoinText = Text(runCoins, "0", 64, overlay::kAccent, true, platform::HorizontalAlign::Left);
+    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
 
     SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-420, -210}, {-170, -90});
-    overlay::Panel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
+    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
     SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {20, 0}, {-20, 0});
     auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
 
@@ -209,7 +217,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     // --- Missions list, shared by the pause screen and the mission results ------------------
     SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
     SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
-    Text(missionsTitle, "MISSIONS", 64, overlay::kAccent, true);
+    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
     SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
     auto& missionsStack = missionsList.Add<RowStack>();
     missionsStack.fitHeight = false;
@@ -241,10 +249,10 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     badgeImage.raycastTarget = false;
     badgeImage.color = {1, 1, 1, 0};
     SceneObject& levelNumber = Widget(levelContainer, "Level", {0, 0}, {1, 1});
-    overlay::Panel(levelNumber, platform::Rgb(0x2F80ED), 30);
+    AddPanel(levelNumber, platform::Rgb(0x2F80ED), 30);
     auto& levelText = Text(levelNumber, "1", 64, kWhite, true);
     SceneObject& bar = Widget(levelUI, "Experience Bar", {0.15f, 0}, {1, 1}, {16, 30}, {0, -30});
-    overlay::Panel(bar, platform::Rgb(0x1B2430, 0.95f), 40);
+    AddPanel(bar, platform::Rgb(0x1B2430, 0.95f), 40);
     SceneObject& fill = Widget(bar, "Fill", {0, 0}, {0, 1});
     auto& fillImage = fill.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x00C851));
     fillImage.cornerRadius = 40;
@@ -255,16 +263,16 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& barText = Widget(bar, "Experience Text", {0, 0}, {1, 1});
     auto& experienceText = Text(barText, "0 / 0", 44, kWhite, true);
     SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
-    auto& percentageText = Text(percentage, "0%", 44, overlay::kMuted, true);
+    auto& percentageText = Text(percentage, "0%", 44, kMutedText, true);
     SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
     auto& levelUpParticles = look::AddCelebration(levelUp);
     levelUI.SetActive(false);
 
     SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
     run::GameManager* manager = &gm;
-    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, overlay::kConfirm,
+    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, kConfirmColor,
                                [manager] { manager->RestartGame(); });
-    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, overlay::kCancel,
+    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, kCancelColor,
                               [manager] { manager->GoToMenu(); });
     auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
                                 [manager] { manager->GoToGarage(); });
@@ -282,15 +290,15 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.92f));
     SceneObject& rewards = Widget(results, "Rewards", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
     auto& pointsReward = Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
-    auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", overlay::kAccent);
+    auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
     auto& expReward = Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
     SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
     auto& updatedStack = updated.Add<RowStack>();
     updatedStack.fitHeight = false;
     SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1}, {0, -420}, {0, -320});
-    Text(newMissionsCaption, "NEW MISSIONS", 64, overlay::kAccent, true);
+    Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
-    Text(hint, "TAP TO CONTINUE", 48, overlay::kMuted, true);
+    Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
     results.SetActive(false);
 
     // --- Rank-up screen ---------------------------------------------------------------------
@@ -298,7 +306,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& rankBackdrop = Widget(rankUp, "Backdrop", {0, 0}, {1, 1});
     rankBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.95f));
     SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
-    Text(rankTitle, "RANK UP!", 110, overlay::kAccent, true);
+    Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
     SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
     shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget = false;
     shine.SetActive(false);
@@ -313,7 +321,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
     auto& unlocksText = Text(unlocks, "", 46, kWhite);
     SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
-    auto& nextButton = overlay::Button(next, "CONTINUE", overlay::kConfirm);
+    auto& nextButton = AddButton(next, "CONTINUE", kConfirmColor);
     rankUp.SetActive(false);
 
     SceneObject& tutorial = Widget(root, "Tutorial", {0, 0}, {1, 1});

@@ -448,10 +448,10 @@ void GarageManager::UnlockWithAd(int carID) {
 }
 
 void GarageManager::SelectCar(int carID) {
-    if (!cars) return;
-    for (auto& car : *cars) car.selected = false;
+    // An unknown id must not leave the player without a selected car.
     profile::Car* car = FindCar(carID);
     if (!car) return;
+    for (auto& c : *cars) c.selected = false;
     car->selected = true;
     world().store->SetInt("Selected Car", car->id);
     NextCar(0);

@@ -9,6 +9,8 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/ArrayPrefs.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/TextLabel.h"
 #include "audio/AudioManager.h"
 #include "support/FrontEndWorld.h"
 

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,8 +23,18 @@ using lr::test::GameFixture;
 
 namespace {
 
+// One folder per test process: parallel runs of the suite (other checkouts, ctest -j) must
+// never share a profile file.
+const std::string& ProcessDir() {
+    static const std::string dir = [] {
+        std::string pattern = testing::TempDir() + "lanerush_program_XXXXXX";
+        return std::string(mkdtemp(pattern.data())) + "/";
+    }();
+    return dir;
+}
+
 std::string Fresh(const std::string& name) {
-    const std::string path = testing::TempDir() + "lanerush_" + name;
+    const std::string path = ProcessDir() + name;
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");

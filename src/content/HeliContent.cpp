@@ -1,0 +1,303 @@
+// The helicopter attack's objects of the game scene: the helicopter with its flight
+// animations, launchers and lane markers, the rocket and its explosion, and the warning that
+// precedes the attack.
+#include "content/HeliContent.h"
+
+#include <cmath>
+#include <fstream>
+#include <glm/gtc/constants.hpp>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/Look.h"
+#include "content/Meshes.h"
+#include "content/RunTuning.h"
+#include "heli/HeliHandler.h"
+#include "heli/HeliWarning.h"
+#include "heli/Helicopter.h"
+#include "heli/Rocket.h"
+#include "heli/RocketTarget.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "road/ShardBehaviour.h"
+#include "run/GameManager.h"
+
+namespace lr::content {
+
+namespace {
+
+using nlohmann::json;
+using platform::SceneObject;
+namespace anim = platform::anim;
+
+constexpr float kLanes[3] = {-3.0f, 0.0f, 3.0f};
+constexpr int kShards = 6;
+// Over the road's own widgets, under the run screens' fader.
+constexpr int kWarningSortOrder = 20;
+
+[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
+    throw TuningError(file + ": field \"" + field + "\" " + what);
+}
+
+float Number(const json& parent, const std::string& file, const std::string& path, const char* key, float min,
+             float max) {
+    const std::string field = path.empty() ? key : path + "." + key;
+    if (!parent.contains(key)) Fail(file, field, "is missing");
+    const json& v = parent.at(key);
+    if (!v.is_number()) Fail(file, field, "must be a number");
+    const double d = v.get<double>();
+    if (d < min || d > max) {
+        std::ostringstream range;
+        range << "must be between " << min << " and " << max;
+        Fail(file, field, range.str());
+    }
+    return static_cast<float>(d);
+}
+
+// Debris of an explosion: thrown outwards and up, each piece its own way round the blast.
+class ShardBurst : public platform::Behaviour {
+public:
+    float speed = 7;
+    void OnStart() override {
+        int i = 0;
+        for (const auto& child : object().Children()) {
+            auto* body = child->Get<platform::PhysicsBody>();
+            if (!body) continue;
+            const float angle = glm::two_pi<float>() * static_cast<float>(i++) / static_cast<float>(kShards);
+            body->SetVelocity(glm::vec3(std::cos(angle), 1.4f, std::sin(angle)) * speed);
+        }
+    }
+};
+
+platform::ObjectTemplate ExplosionTemplate() {
+    return {"Explosion", [](SceneObject& root) {
+                // Fireball, smoke, sparks and the self-destruction of the effect come with the look.
+                look::Explosion().build(root);
+                root.Add<ShardBurst>();
+                for (int i = 0; i < kShards; ++i) {
+                    SceneObject& shard = root.CreateChild("Shard");
+                    shard.transform.localPosition = {0, 0.4f, 0};
+                    shard.Add<road::ShardBehaviour>();
+                    auto& box = shard.Add<platform::BoxCollider>();
+                    box.size = {0.35f, 0.35f, 0.35f};
+                    shard.Add<platform::PhysicsBody>().mass = 3;
+                    look::AddMesh(shard.CreateChild("Model"), meshes::Debris());
+                }
+            }};
+}
+
+platform::ObjectTemplate RocketTemplate(float speed) {
+    return {"Rocket", [speed](SceneObject& root) {
+                SceneObject& body = root.CreateChild("Body");
+                look::AddRocket(body.CreateChild("Model"));
+                // The smoke is a sibling of the body, so it outlives the explosion and fades.
+                SceneObject& smoke = root.CreateChild("Smoke");
+                smoke.transform.localPosition = {0, 0, -0.6f};
+                auto& emitter = look::AddRocketSmoke(smoke);
+                auto& rocket = root.Add<heli::Rocket>();
+                rocket.rocket = &body;
+                rocket.explosion = ExplosionTemplate();
+                rocket.smoke = &emitter;
+                rocket.rocketSpeed = speed;
+            }};
+}
+
+// The helicopter flies in from far behind the car, hangs behind it while it attacks and
+// climbs away. The markers stay up a moment into the departure, until the last rockets land.
+std::shared_ptr<const platform::ControllerDefinition> FlightAnimation(const HeliTuning& t) {
+    const glm::vec3 hover{t.hover[0], t.hover[1], t.hover[2]};
+    const glm::vec3 far{hover.x, hover.y + 14.0f, hover.z - 60.0f};
+    const glm::vec3 gone{hover.x + 10.0f, hover.y + 16.0f, hover.z - 55.0f};
+    const float in = t.flyInSeconds;
+    const float away = t.flyAwaySeconds;
+    return anim::Controller("Helicopter")
+        .State("Away", anim::Clip().Position("Craft", {{0, far}}).Active("Targets", {{0, false}}))
+        .State("Fly In", anim::Clip()
+                             .Length(in)
+                             .Position("Craft", {{0, far}, {0.7f * in, hover + glm::vec3(0, 1.5f, -4)}, {in, hover}})
+                             .Rotation("Craft", {{0, {18, 0, 0}}, {0.7f * in, {8, 0, 0}}, {in, {0, 0, 0}}})
+                             .Active("Targets", {{0, true}})
+                             .Event(in, "IntroAnimationDone"))
+        .State("Hover", anim::Clip()
+                            .Length(2.0f)
+                            .Loop()
+                            .Position("Craft", {{0, hover}, {1.0f, hover + glm::vec3(0, 0.3f, 0)}, {2.0f, hover}})
+                            .Active("Targets", {{0, true}}))
+        .State("Fly Away", anim::Clip()
+                               .Length(away)
+                               .Position("Craft", {{0, hover}, {away, gone}})
+                               .Rotation("Craft", {{0, {0, 0, 0}}, {0.4f * away, {-12, 20, -18}}, {away, {-15, 35, -20}}})
+                               .Active("Targets", {{0, true}, {std::min(1.0f, 0.5f * away), false}})
+                               .Event(away, "EventDone"))
+        .Transition("Away", "Fly In").OnTrigger("Start").Duration(0)
+        .Transition("Fly In", "Hover").ExitTime(1).Duration(0)
+        .Transition("Hover", "Fly Away").OnTrigger("Fly Away").Duration(0.25f)
+        .Transition("Fly In", "Fly Away").OnTrigger("Fly Away").Duration(0.25f)
+        .Entry("Away")
+        .Build();
+}
+
+// A marker's lock-on: the ring swells and settles back, announcing the lock on the way.
+std::shared_ptr<const platform::ControllerDefinition> MarkerAnimation(const HeliTuning& t) {
+    const float length = t.markerAppearSeconds;
+    return anim::Controller("Marker")
+        .State("Idle", anim::Clip().Scale("Model", {{0, {1, 1, 1}}}))
+        .State("Appear", anim::Clip()
+                             .Length(length)
+                             .Scale("Model", {{0, {0.6f, 1, 0.6f}}, {0.5f * length, {1.5f, 1, 1.5f}}, {length, {1, 1, 1}}})
+                             .Event(t.markerLockAt, "LockReady"))
+        .AnyState("Appear").OnTrigger("Appear").Duration(0)
+        .Transition("Appear", "Idle").ExitTime(1).Duration(0)
+        .Entry("Idle")
+        .Build();
+}
+
+void AddWarning(platform::World& world, run::GameManager& gameManager) {
+    SceneObject& root = world.CreateObject("Helicopter Warning");
+    root.Add<platform::Canvas>().sortOrder = kWarningSortOrder;
+    SceneObject& panel = root.CreateChild("Warning Panel");
+    panel.Add<platform::LayoutRect>().Place({0.5f, 1.0f}, {0, -420}, {900, 260});
+    auto& back = panel.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0xB71C1C));
+    back.color.a = 0.82f;
+    back.cornerRadius = 28;
+    back.raycastTarget = false;
+
+    SceneObject& title = panel.CreateChild("Title");
+    auto& titleRect = title.Add<platform::LayoutRect>();
+    titleRect.SetAnchors({0, 0.45f}, {1, 1});
+    titleRect.SetOffsets({20, 0}, {-20, -16});
+    auto& titleText = title.Add<platform::TextLabel>("HELICOPTER INCOMING!");
+    titleText.fontSize = 64;
+    titleText.bold = true;
+    titleText.horizontalAlign = platform::HorizontalAlign::Center;
+    titleText.verticalAlign = platform::VerticalAlign::Middle;
+
+    SceneObject& hint = panel.CreateChild("Hint");
+    auto& hintRect = hint.Add<platform::LayoutRect>();
+    hintRect.SetAnchors({0, 0}, {0.78f, 0.45f});
+    hintRect.SetOffsets({24, 12}, {0, 0});
+    auto& hintText = hint.Add<platform::TextLabel>("Stay out of the marked lanes");
+    hintText.fontSize = 40;
+    hintText.horizontalAlign = platform::HorizontalAlign::Center;
+    hintText.verticalAlign = platform::VerticalAlign::Middle;
+
+    SceneObject& countdown = panel.CreateChild("Countdown");
+    auto& countdownRect = countdown.Add<platform::LayoutRect>();
+    countdownRect.SetAnchors({0.78f, 0}, {1, 0.45f});
+    countdownRect.SetOffsets({0, 12}, {-24, 0});
+    auto& countdownText = countdown.Add<platform::TextLabel>("6");
+    countdownText.fontSize = 72;
+    countdownText.bold = true;
+    countdownText.color = platform::Rgb(0xFFEB3B);
+    countdownText.horizontalAlign = platform::HorizontalAlign::Center;
+    countdownText.verticalAlign = platform::VerticalAlign::Middle;
+
+    auto& warning = root.Add<heli::HeliWarning>();
+    warning.gameManager = &gameManager;
+    warning.panel = &panel;
+    warning.countdownText = &countdownText;
+    panel.SetActive(false);
+}
+
+}  // namespace
+
+HeliTuning ParseHeliTuning(const std::string& jsonText, const std::string& file) {
+    json doc;
+    try {
+        doc = json::parse(jsonText);
+    } catch (const json::parse_error& e) {
+        throw TuningError(file + ": not valid JSON (" + e.what() + ")");
+    }
+    if (!doc.is_object()) Fail(file, "(top level)", "must be an object");
+    HeliTuning t;
+    t.rocketSpeed = Number(doc, file, "", "rocketSpeed", 1, 1000);
+    if (!doc.contains("hover")) Fail(file, "hover", "is missing");
+    const json& hover = doc.at("hover");
+    if (!hover.is_array() || hover.size() != 3) Fail(file, "hover", "must be an array of three numbers");
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!hover[i].is_number()) Fail(file, "hover", "must be an array of three numbers");
+        t.hover[i] = hover[i].get<float>();
+    }
+    t.flyInSeconds = Number(doc, file, "", "flyInSeconds", 0.1f, 30);
+    t.flyAwaySeconds = Number(doc, file, "", "flyAwaySeconds", 0.1f, 30);
+    if (!doc.contains("marker") || !doc.at("marker").is_object()) Fail(file, "marker", "must be an object");
+    const json& marker = doc.at("marker");
+    t.markerAppearSeconds = Number(marker, file, "marker", "appearSeconds", 0.01f, 5);
+    // The lock must lie inside the appear animation, or the lock sound would never play.
+    t.markerLockAt = Number(marker, file, "marker", "lockAt", 0, t.markerAppearSeconds);
+    return t;
+}
+
+HeliTuning LoadHeliTuning(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw TuningError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseHeliTuning(text.str(), path);
+}
+
+const HeliTuning& DefaultHeliTuning() {
+    static const HeliTuning tuning = LoadHeliTuning(std::string(LR_DATA_DIR) + "/heli.json");
+    return tuning;
+}
+
+heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameManager, SceneObject& car,
+                                const HeliTuning& t) {
+    SceneObject& root = world.CreateObject("Helicopter");
+    // Inactive until the attack: its behaviours are created when it first comes.
+    root.SetActive(false);
+
+    SceneObject& craft = root.CreateChild("Craft");
+    craft.transform.localPosition = {t.hover[0], t.hover[1] + 14.0f, t.hover[2] - 60.0f};
+    // "Body", "Main Rotor" (spinning) and "Tail Rotor".
+    look::AddHelicopter(craft);
+    std::vector<platform::Transform*> launchers;
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& launcher = craft.CreateChild(side < 0 ? "Launcher Left" : "Launcher Right");
+        launcher.transform.localPosition = {side * 1.3f, -0.6f, 0.9f};
+        launchers.push_back(&launcher.transform);
+    }
+
+    SceneObject& group = root.CreateChild("Targets");
+    std::vector<SceneObject*> markers;
+    const auto markerAnimation = MarkerAnimation(t);
+    for (float x : kLanes) {
+        SceneObject& marker = group.CreateChild("Marker");
+        marker.transform.localPosition = {x, 0.02f, 0};
+        look::AddLaneMarker(marker.CreateChild("Model"));
+        auto& appear = marker.Add<platform::AnimationController>(markerAnimation);
+        auto& lock = marker.Add<heli::RocketTarget>();
+        appear.BindEvent("LockReady", lock, &heli::RocketTarget::LockReady);
+        marker.SetActive(false);
+        markers.push_back(&marker);
+    }
+
+    auto& flight = root.Add<platform::AnimationController>(FlightAnimation(t));
+    auto& helicopter = root.Add<heli::Helicopter>();
+    helicopter.player = &car;
+    helicopter.animator = &flight;
+    helicopter.targets = markers;
+    helicopter.missile = RocketTemplate(t.rocketSpeed);
+    helicopter.launchers = launchers;
+    helicopter.gameManager = &gameManager;
+    auto& handler = root.Add<heli::HeliHandler>();
+    handler.helicopter = &helicopter;
+    handler.gameManager = &gameManager;
+    flight.BindEvent("IntroAnimationDone", handler, &heli::HeliHandler::IntroAnimationDone);
+    flight.BindEvent("EventDone", handler, &heli::HeliHandler::EventDone);
+
+    gameManager.helicopter = &root;
+    gameManager.helicopterComponent = &helicopter;
+    AddWarning(world, gameManager);
+    return helicopter;
+}
+
+}  // namespace lr::content

@@ -1,0 +1,35 @@
+#include "heli/HeliWarning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/TextLabel.h"
+#include "run/GameManager.h"
+
+namespace lr::heli {
+
+void HeliWarning::OnStart() {
+    if (panel) panel->SetActive(false);
+}
+
+void HeliWarning::OnUpdate() {
+    const bool warning = gameManager && gameManager->gameSection == run::GameSection::PreMissiles;
+    if (panel && panel->activeSelf() != warning) panel->SetActive(warning);
+    if (!warning) {
+        shownFor = 0;
+        shownCount = -1;
+        return;
+    }
+    shownFor += world().time.deltaTime;
+    const int left = std::max(1, static_cast<int>(std::ceil(warningSeconds - shownFor)));
+    // Written only when the whole second changes.
+    if (countdownText && left != shownCount) {
+        shownCount = left;
+        countdownText->SetText(std::to_string(left));
+    }
+}
+
+}  // namespace lr::heli

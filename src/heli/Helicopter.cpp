@@ -1,0 +1,104 @@
+#include "heli/Helicopter.h"
+
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "heli/Rocket.h"
+#include "missions/MissionType.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "profile/GlobalController.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+#include "run/RunServices.h"
+
+namespace lr::heli {
+
+int Helicopter::Difficulty(int level, int resets) { return resets + level / 10; }
+
+int Helicopter::MaxRocketsPerShoot(int d) { return std::max(2, d / 2 + 1); }
+
+float Helicopter::AimingPause(int d) { return std::max(static_cast<float>(1 - d / 4), 0.3f); }
+
+void Helicopter::OnUpdate() {
+    // Abreast of the car whatever its speed, the wreck included.
+    if (!player) return;
+    glm::vec3 p = transform().position();
+    p.z = player->transform.position().z;
+    transform().SetPosition(p);
+}
+
+bool Helicopter::CarIsDead() const {
+    return gameManager && gameManager->playerComponent && gameManager->playerComponent->isDead;
+}
+
+void Helicopter::StartTargeting() {
+    const auto* global = run::Global();
+    difficulty = global ? Difficulty(global->levelSystem.level, global->levelSystem.resets) : 0;
+    shoots = world().random.Range(difficulty + 2, difficulty + 5);
+    StartRoutine(Shoot());
+}
+
+platform::StagedRoutine Helicopter::Shoot() {
+    // At least two markers are authored, so one stays shown after the safe lane is hidden.
+    if (targets.size() < 2 || launchers.empty()) {
+        world().log.Error("Helicopter: needs two lane markers and a launcher to attack");
+        co_return;
+    }
+    for (platform::SceneObject* marker : targets) marker->SetActive(true);
+    targets[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(targets.size())))]->SetActive(false);
+    rocketsPerShoot = world().random.Range(2, MaxRocketsPerShoot(difficulty) + 1);
+    std::vector<platform::SceneObject*> activeTargets;
+    activeTargets.reserve(targets.size());
+    salvoRockets.clear();
+
+    co_await platform::WaitSeconds{AimingPause(difficulty)};
+
+    for (platform::SceneObject* marker : targets) {
+        if (!marker->activeSelf()) continue;
+        if (auto* appear = marker->Get<platform::AnimationController>()) appear->SetTrigger("Appear");
+        co_await platform::WaitSeconds{0.2f};
+        activeTargets.push_back(marker);
+    }
+    co_await platform::WaitSeconds{0.2f};
+
+    // The rockets go to the shown markers in turn, starting with the second one.
+    std::size_t targetIndex = 0;
+    while (rocketsPerShoot >= 1) {
+        rocketsPerShoot -= 1;
+        platform::Transform* launcher =
+            launchers[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(launchers.size())))];
+        platform::SceneObject* clone = world().Clone(missile, launcher->position(), launcher->rotation());
+        run::PlayOneShot("Rocket Launch");
+        if (clone) {
+            // Carried along as the helicopter keeps pace with the car.
+            clone->SetParent(&object(), true);
+            targetIndex += 1;
+            if (targetIndex > activeTargets.size() - 1) targetIndex = 0;
+            if (auto* rocket = clone->Get<Rocket>()) {
+                rocket->target = activeTargets[targetIndex];
+                salvoRockets.push_back(rocket);
+            }
+        }
+        co_await platform::WaitSeconds{0.1f};
+    }
+
+    shoots -= 1;
+    if (shoots >= 1 && !CarIsDead()) {
+        StartRoutine(Shoot());
+        co_return;
+    }
+
+    if (animator) animator->SetTrigger("Fly Away");
+    if (auto* global = run::Global(); global && global->audioManager) global->audioManager->FadeOut("Helicopter");
+    // The last salvo is only survived once its rockets have landed: a car they hit has not
+    // beaten the helicopter.
+    co_await platform::WaitUntil{[this] {
+        return std::all_of(salvoRockets.begin(), salvoRockets.end(), [](const Rocket* r) { return r->exploded; });
+    }};
+    if (!CarIsDead())
+        if (auto* global = run::Global()) global->MissionCheck(missions::MissionType::WinHelicopter, 1, 0);
+}
+
+}  // namespace lr::heli

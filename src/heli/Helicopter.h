@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/ObjectTemplate.h"
+
+namespace lr::platform {
+class SceneObject;
+class Transform;
+class AnimationController;
+}  // namespace lr::platform
+
+namespace lr::run {
+class GameManager;
+}
+
+namespace lr::heli {
+
+class Rocket;
+
+// The helicopter of the attack section: keeps abreast of the car and fires salvos of rockets
+// at every lane but one. The attack grows with the player's level and rank.
+class Helicopter : public platform::Behaviour {
+public:
+    // authored
+    platform::SceneObject* player = nullptr;
+    platform::AnimationController* animator = nullptr;  // triggers "Start" and "Fly Away"
+    std::vector<platform::SceneObject*> targets;        // one marker per lane
+    platform::ObjectTemplate missile;
+    std::vector<platform::Transform*> launchers;
+
+    // run-time
+    int rocketsPerShoot = 0;  // still to be fired in the current salvo
+    int shoots = 0;           // still to be fired in this attack, the current one included
+
+    // authored
+    run::GameManager* gameManager = nullptr;
+
+    // run-time
+    int difficulty = 0;
+
+    void OnUpdate() override;
+
+    // The attack proper; called when the fly-in animation ends.
+    void StartTargeting();
+    // One salvo; chains the next.
+    platform::StagedRoutine Shoot();
+
+    // The attack's numbers for a difficulty.
+    static int Difficulty(int level, int resets);
+    static int MaxRocketsPerShoot(int difficulty);
+    static float AimingPause(int difficulty);
+
+private:
+    bool CarIsDead() const;
+    // Rockets of the salvo in progress; the attack's last salvo is judged once they all landed.
+    std::vector<Rocket*> salvoRockets;
+};
+
+}  // namespace lr::heli

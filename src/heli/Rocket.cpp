@@ -1,0 +1,48 @@
+#include "heli/Rocket.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/ParticleEmitter.h"
+#include "run/Player.h"
+#include "run/RunServices.h"
+
+namespace lr::heli {
+
+void Rocket::OnStart() {
+    player = world().Find("Player");
+    playerComponent = player ? player->Get<run::Player>() : nullptr;
+}
+
+void Rocket::OnLateUpdate() {
+    if (exploded || !target) return;
+    const glm::vec3 here = transform().position();
+    const glm::vec3 there = target->transform.position();
+    const float remaining = glm::distance(here, there);
+    if (remaining > kArrival) {
+        // Never past the marker: the last step lands on it, and the next frame explodes.
+        const float step = rocketSpeed * world().time.deltaTime;
+        transform().LookAt(there);
+        transform().SetPosition(remaining <= step ? there : here + (there - here) * (step / remaining));
+        return;
+    }
+    Explode();
+}
+
+void Rocket::Explode() {
+    exploded = true;
+    if (smoke) smoke->Stop();
+    const glm::vec3 at = rocket ? rocket->transform.position() : transform().position();
+    const glm::quat turn = rocket ? rocket->transform.rotation() : transform().rotation();
+    if (player && playerComponent && glm::distance(at, player->transform.position()) < kHitRadius)
+        playerComponent->Dead();
+    if (explosion) world().Clone(explosion, at, turn);
+    if (rocket) {
+        rocket->Destroy();
+        rocket = nullptr;
+    }
+    run::PlayOneShot("Explosion");
+}
+
+}  // namespace lr::heli
