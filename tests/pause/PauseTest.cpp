@@ -231,10 +231,20 @@ TEST(Tutorial, AFingerAlreadyDownEndsTheWaitAtOnce) {
 }
 
 TEST(Tutorial, ShowsOncePerInstallation) {
-    RunOverlayFixture returning;
-    returning.game.Frames(2);
-    EXPECT_FALSE(returning.ui->tutorial->activeSelf());
-    EXPECT_EQ(returning.world().time.timeScale, 1.0f);
+    RunOverlayFixture f(true);
+    f.world().input.PressTouch(0, {540, 900});
+    f.game.Seconds(content::kTutorialIntroSeconds + content::kTutorialOutroSeconds + 0.2);
+    f.world().input.ReleaseTouch(0);
+    ASSERT_FALSE(f.ui->tutorial->activeSelf());
+
+    const int loads = f.world().scenes.loadCount();
+    f.manager().RestartGame();
+    f.game.Frames(2);
+    ASSERT_EQ(f.world().scenes.loadCount(), loads + 1) << "a new run from a reloaded scene";
+    auto* ui = f.world().FindObjectOfType<run::UIManager>(true);
+    EXPECT_FALSE(ui->tutorial->activeSelf());
+    f.game.Seconds(1);
+    EXPECT_EQ(f.world().time.timeScale, 1.0f);
 }
 
 }  // namespace

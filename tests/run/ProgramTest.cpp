@@ -90,6 +90,8 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     const std::string profile = Fresh("autopilot.sqlite3"), report = Fresh("autopilot.json");
     app::Options o = Headless(profile, report);
     o.autopilot = true;
+    // One run, however long the bot survives: a crash would otherwise start a second one.
+    o.runs = 1;
     ASSERT_EQ(app::RunHeadless(o), 0);
     const nlohmann::json r = ReadJson(report);
     ASSERT_EQ(r["runs"].size(), 1u);
@@ -109,7 +111,8 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
 TEST(Program, WithoutInputTheCarCrashesInTheCentreLane) {
     const std::string profile = Fresh("still.sqlite3"), report = Fresh("still.json"),
                       script = Fresh("nothing.txt");
-    std::ofstream(script) << "# no input at all\n";
+    // One touch to get past the first run's tutorial, then no input at all.
+    std::ofstream(script) << "1.5 tap 270 480\n";
     app::Options o = Headless(profile, report);
     o.inputScript = script;
     o.runs = 1;
