@@ -96,7 +96,8 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     const auto& run = r["runs"][0];
     EXPECT_GT(run["distance"].get<int>(), 200);
     EXPECT_GT(run["coins"].get<int>(), 0);
-    EXPECT_EQ(run["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
+    // The balance holds the run's coins and, once the run is saved, its missions' coin rewards.
+    EXPECT_GE(StoredInt(profile, "coins").value_or(-1), run["coins"].get<int>());
     EXPECT_EQ(r["profile"]["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
     if (run["crashed"].get<bool>()) {
         EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
