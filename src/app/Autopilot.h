@@ -41,10 +41,12 @@ private:
         float clearAhead = 0;  // distance to the lane's first traffic car (the look-ahead when none)
         float cones = 0;       // cones before it
         float reward = 0;      // coins and gems before it
+        bool marked = false;   // a helicopter's target marker lies on it
     };
 
     void ReadRoad(const glm::vec3& car, float lookAhead);
     int ChooseLane(int current, float lookAhead) const;
+    bool HelicopterAttacking() const;
     void StartSwipe(platform::Input& input, int direction);
     // The dead screen is up: answer what it asks. False when it is not up.
     bool EndOfRun(platform::Input& input, double now);
@@ -67,12 +69,7 @@ private:
     glm::vec2 swipeStart{0.0f};
     // Waiting for the car to arrive in the lane asked for.
     int targetLane = -1;
-    float xBeforeSwipe = 0;
-    int intendedDirection = 0;
     double swipeTime = 0;
-    // +1: a swipe to the left moves the car towards -x. The attack section turns the camera
-    // round, so the bot learns the mapping from what its swipes do.
-    int mapping = 1;
     int swipeCount = 0;
 
     // In the menu the bot taps the start button like a player: press, then lift the next

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <chrono>
@@ -103,6 +104,13 @@ int RunHeadless(const Options& options) {
     while (true) {
         if (options.frames >= 0 && frames >= options.frames) break;
         if (seconds >= 0 && world.time.time >= seconds - 1e-9) break;
+        // Game time stands still while the game is paused or the tutorial waits for a touch; a
+        // run that nobody plays must still end.
+        if (seconds >= 0 && world.time.realtimeSinceStartup >= seconds + std::max(60.0, seconds)) {
+            std::printf("Stopped: game time stood still (paused, or waiting for input) at %.1f s\n",
+                        world.time.time);
+            break;
+        }
         if (world.app.quitRequested()) break;
         world.Tick(kFrame);
         ++frames;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/Autopilot.h"
+#include "platform/core/Log.h"
+#include "platform/store/ProfileFile.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Runners.h"
@@ -90,11 +92,11 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     const std::string profile = Fresh("autopilot.sqlite3"), report = Fresh("autopilot.json");
     app::Options o = Headless(profile, report);
     o.autopilot = true;
-    // One run, however long the bot survives: a crash would otherwise start a second one.
-    o.runs = 1;
     ASSERT_EQ(app::RunHeadless(o), 0);
     const nlohmann::json r = ReadJson(report);
-    ASSERT_EQ(r["runs"].size(), 1u);
+    // After a crash the bot plays on through the screens and restarts: the first run is the one
+    // that started from the empty profile.
+    ASSERT_GE(r["runs"].size(), 1u);
     const auto& run = r["runs"][0];
     EXPECT_GT(run["distance"].get<int>(), 200);
     EXPECT_GT(run["coins"].get<int>(), 0);
@@ -102,7 +104,7 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     EXPECT_GE(StoredInt(profile, "coins").value_or(-1), run["coins"].get<int>());
     EXPECT_EQ(r["profile"]["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
     if (run["crashed"].get<bool>()) {
-        EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
+        EXPECT_GE(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
     }
     const std::set<std::string> states{"not reached", "warning", "attack", "survived"};
     EXPECT_TRUE(states.count(run["helicopter"].get<std::string>()));
@@ -111,8 +113,13 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
 TEST(Program, WithoutInputTheCarCrashesInTheCentreLane) {
     const std::string profile = Fresh("still.sqlite3"), report = Fresh("still.json"),
                       script = Fresh("nothing.txt");
-    // One touch to get past the first run's tutorial, then no input at all.
-    std::ofstream(script) << "1.5 tap 270 480\n";
+    std::ofstream(script) << "# no input at all\n";
+    {
+        // A returning player: the first run's tutorial would hold the game until a touch.
+        platform::Log log;
+        log.echo = false;
+        platform::OpenProfileStore(profile, log)->SetInt("tutorial", 1);
+    }
     app::Options o = Headless(profile, report);
     o.inputScript = script;
     o.runs = 1;
