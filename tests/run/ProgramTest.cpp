@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,15 +84,19 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     o.autopilot = true;
     ASSERT_EQ(app::RunHeadless(o), 0);
     const nlohmann::json r = ReadJson(report);
-    ASSERT_EQ(r["runs"].size(), 1u);
+    // After a crash the autopilot plays on as a player would, so the time may hold more runs.
+    ASSERT_GE(r["runs"].size(), 1u);
     const auto& run = r["runs"][0];
     EXPECT_GT(run["distance"].get<int>(), 200);
     EXPECT_GT(run["coins"].get<int>(), 0);
-    // The balance holds the run's coins and, once the run is saved, its missions' coin rewards.
+    // The balance holds the runs' coins and, once a run is saved, its missions' coin rewards.
     EXPECT_GE(StoredInt(profile, "coins").value_or(-1), run["coins"].get<int>());
     EXPECT_EQ(r["profile"]["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
-    if (run["crashed"].get<bool>()) {
-        EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
+    int best = 0;
+    for (const auto& each : r["runs"])
+        if (each["crashed"].get<bool>()) best = std::max(best, each["distance"].get<int>());
+    if (best > 0) {
+        EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), best);
     }
     const std::set<std::string> states{"not reached", "warning", "attack", "survived"};
     EXPECT_TRUE(states.count(run["helicopter"].get<std::string>()));
