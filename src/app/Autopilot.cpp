@@ -67,8 +67,18 @@ void Autopilot::Attach() {
 
 void Autopilot::StartSwipe(platform::Input& input, int direction) {
     swipeStage = 1;
-    swipeDx = static_cast<float>(direction) * static_cast<float>(input.screenWidth) * 0.12f;
-    swipeStart = {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.35f};
+    const float w = static_cast<float>(input.screenWidth), h = static_cast<float>(input.screenHeight);
+    // The player's control setting decides the gesture: a drag across the middle, or in tap
+    // mode a touch held on one half of the screen (below the top eighth).
+    auto& store = *world.store;
+    tapping = store.HasKey("swipe") && store.GetInt("swipe") != 1;
+    if (tapping) {
+        swipeDx = 0;
+        swipeStart = {direction > 0 ? w * 0.75f : w * 0.25f, h * 0.35f};
+    } else {
+        swipeDx = static_cast<float>(direction) * w * 0.12f;
+        swipeStart = {w * 0.5f, h * 0.35f};
+    }
     input.PressTouch(7, swipeStart);
     ++swipeCount;
 }

@@ -60,8 +60,9 @@ private:
     float lastZ = 0;
     float speed = 0;
 
-    // A swipe is four frames: press, two drags, lift.
+    // A lane change is four frames: press, two drags (or a held tap), lift.
     int swipeStage = 0;
+    bool tapping = false;
     float swipeDx = 0;
     glm::vec2 swipeStart{0.0f};
     // Waiting for the car to arrive in the lane asked for.

@@ -15,6 +15,7 @@
 #include "app/Options.h"
 #include "app/Runners.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/SettingsStore.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "support/GameFixture.h"
@@ -24,18 +25,26 @@ using lr::test::GameFixture;
 
 namespace {
 
-// One folder per test process: parallel runs of the suite (other checkouts, ctest -j) must
-// never share a profile file.
-const std::string& ProcessDir() {
-    static const std::string dir = [] {
+// Every test process gets its own folder: several checkouts may run these tests at once.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
         std::string pattern = testing::TempDir() + "lanerush_program_XXXXXX";
-        return std::string(mkdtemp(pattern.data())) + "/";
-    }();
-    return dir;
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::string& Folder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 std::string Fresh(const std::string& name) {
-    const std::string path = ProcessDir() + name;
+    const std::string path = Folder() + "/" + name;
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
@@ -128,21 +137,33 @@ TEST(Program, BadInputScriptStopsWithTheLine) {
     EXPECT_NE(err.find(script + ":2: unknown event 'wiggle'"), std::string::npos) << err;
 }
 
-TEST(Autopilot, ChangesLanesAndCollectsThroughTheInput) {
-    GameFixture f;
-    app::Autopilot pilot(f.world());
-    pilot.Attach();
-    std::set<int> lanes;
-    for (int i = 0; i < 60 * 40 && !f.player().isDead; ++i) {
-        f.Frames(1);
-        const float x = f.player().transform().position().x;
-        for (int lane : {-3, 0, 3})
-            if (std::abs(x - static_cast<float>(lane)) < 0.01f) lanes.insert(lane);
+TEST(Autopilot, ChangesLanesAndCollectsThroughTheInputInEitherControlMode) {
+    // A bot can be unlucky on one road: judge it over a few seeded runs per control mode.
+    for (const int swipeSetting : {1, 0}) {
+        int coins = 0, longest = 0, swipes = 0;
+        for (const std::uint64_t seed : {2u, 3u, 4u}) {
+            GameFixture::Setup setup;
+            setup.seed = seed;
+            setup.profile = [swipeSetting](platform::SettingsStore& store) { store.SetInt("swipe", swipeSetting); };
+            GameFixture f(setup);
+            app::Autopilot pilot(f.world());
+            pilot.Attach();
+            std::set<int> lanes;
+            for (int i = 0; i < 60 * 30 && !f.player().isDead; ++i) {
+                f.Frames(1);
+                const float x = f.player().transform().position().x;
+                for (int lane : {-3, 0, 3})
+                    if (std::abs(x - static_cast<float>(lane)) < 0.01f) lanes.insert(lane);
+            }
+            EXPECT_GE(lanes.size(), 2u) << "swipe setting " << swipeSetting << ", seed " << seed;
+            coins += f.game().coinsCollected;
+            longest = std::max(longest, f.game().distanceTraveled);
+            swipes += pilot.swipes();
+        }
+        EXPECT_GT(swipes, 0) << "swipe setting " << swipeSetting;
+        EXPECT_GT(coins, 0) << "swipe setting " << swipeSetting;
+        EXPECT_GT(longest, 1000) << "swipe setting " << swipeSetting;
     }
-    EXPECT_GT(pilot.swipes(), 0);
-    EXPECT_GE(lanes.size(), 2u);
-    EXPECT_GT(f.game().coinsCollected, 0);
-    EXPECT_GT(f.game().distanceTraveled, 300);
 }
 
 TEST(Autopilot, NoInputKeepsTheCentreLaneIntoTheFirstCentreCar) {
