@@ -46,7 +46,7 @@ private:
     void ReadRoad(const glm::vec3& car, float lookAhead);
     int ChooseLane(int current, float lookAhead) const;
     void StartSwipe(platform::Input& input, int direction);
-    // The dead screen is up: answer what it asks. False when it is not up.
+    // The tutorial or the dead screen is up: answer what it asks. False when neither is.
     bool EndOfRun(platform::Input& input, double now);
     void Tap(platform::Input& input, glm::vec2 screenPoint);
     bool WatchThisOffer();

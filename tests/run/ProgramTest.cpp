@@ -15,6 +15,8 @@
 #include "app/Options.h"
 #include "app/Runners.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/ProfileFile.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStore.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
@@ -115,6 +117,11 @@ TEST(Program, WithoutInputTheCarCrashesInTheCentreLane) {
     const std::string profile = Fresh("still.sqlite3"), report = Fresh("still.json"),
                       script = Fresh("nothing.txt");
     std::ofstream(script) << "# no input at all\n";
+    {
+        // A returning player: the first run's tutorial would hold the game until a touch.
+        platform::Log log;
+        platform::OpenProfileStore(profile, log)->SetInt("tutorial", 1);
+    }
     app::Options o = Headless(profile, report);
     o.inputScript = script;
     o.runs = 1;
