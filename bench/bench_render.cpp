@@ -6,8 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
+#include "app/Autopilot.h"
+#include "app/GameWorld.h"
 #include "app/WindowRunner.h"
 #include "content/Look.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
@@ -38,12 +42,10 @@ void BM_RenderShowcase(benchmark::State& state) {
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    std::vector<std::uint8_t> px;
     for (auto _ : state) {
         scene.world.Tick(1.0f / 60);
         scene.renderer.Render(scene.world);
-        // Reading one pixel waits for the frame to finish, as a buffer swap would.
-        scene.renderer.ReadPixels(px);
+        scene.renderer.Finish();
     }
     const auto& s = scene.renderer.stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -57,6 +59,52 @@ void BM_RenderShowcase(benchmark::State& state) {
         if (!scene.renderer.Capture(scene.world, pngPath, err)) std::fprintf(stderr, "%s\n", err.c_str());
     }
 }
+// The real game scene driven by the autopilot: road, traffic, pickups and the run screen.
+void BM_RenderGameScene(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const auto profile = std::filesystem::temp_directory_path() / ("lr_bench_render_" + std::to_string(::getpid()));
+    lr::app::Options options;
+    options.seed = 11;
+    options.scene = "game";
+    options.autopilot = true;
+    options.profilePath = profile.string();
+    options.width = w;
+    options.height = h;
+    lr::app::GameWorld game = lr::app::BuildGameWorld(options);
+    game.world->log.echo = false;
+    lr::app::Autopilot pilot(*game.world);
+    pilot.Attach();
+    lr::platform::OffscreenRenderer renderer;
+    std::string error;
+    if (!renderer.Init(w, h, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (double t = 0; t < warmSeconds; t += 1.0 / 60) game.world->Tick(1.0f / 60);
+    int maxDraws = 0;
+    for (auto _ : state) {
+        game.world->Tick(1.0f / 60);
+        renderer.Render(*game.world);
+        renderer.Finish();
+        maxDraws = std::max(maxDraws, renderer.stats().drawCalls);
+    }
+    const auto& s = renderer.stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["max_draw_calls"] = maxDraws;
+    state.counters["instances"] = s.meshInstances;
+    state.counters["triangles"] = s.triangles;
+    state.SetLabel(renderer.contextKind());
+    if (!pngPath.empty()) {
+        const std::string path = std::filesystem::path(pngPath).replace_extension("").string() + "_game.png";
+        if (!renderer.Capture(*game.world, path, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    game.world.reset();
+    std::filesystem::remove_all(profile);
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+}
+BENCHMARK(BM_RenderGameScene)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_RenderShowcase)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

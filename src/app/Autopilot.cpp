@@ -1,10 +1,12 @@
 #include "app/Autopilot.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/LayoutRect.h"
 
 namespace lr::app {
 
@@ -31,7 +33,6 @@ int LanesTouched(float x, float halfWidth) {
 
 Autopilot::Autopilot(platform::World& w) : world(w) {
     found.reserve(256);
-    threats.reserve(64);
 }
 
 void Autopilot::Attach() {
@@ -47,8 +48,7 @@ void Autopilot::StartSwipe(platform::Input& input, int direction) {
 }
 
 void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
-    lanes = {};
-    threats.clear();
+    for (LaneView& v : lanes) v = LaneView{lookAhead, 0, 0};
     auto scan = [&](const char* tag, auto&& use) {
         found.clear();
         world.FindAllWithTag(tag, found);
@@ -60,46 +60,52 @@ void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
             use(p, ahead);
         }
     };
+    // Traffic: what matters in a lane is how soon its first car comes.
     scan("Enemy", [&](const glm::vec3& p, float ahead) {
-        threats.push_back(p);
         const int mask = LanesTouched(p.x, 1.0f);
-        // Nearer cars matter more: they leave less time to get out of the way.
-        const float weight = 1000.0f + 2000.0f / (1.0f + std::max(ahead, 0.0f));
         for (int i = 0; i < kLanes; ++i)
-            if (mask & (1 << i)) lanes[static_cast<std::size_t>(i)].danger += weight;
+            if (mask & (1 << i)) {
+                float& clear = lanes[static_cast<std::size_t>(i)].clearAhead;
+                clear = std::min(clear, ahead);
+            }
     });
-    scan("Obstacle", [&](const glm::vec3& p, float) {
+    scan("Obstacle", [&](const glm::vec3& p, float ahead) {
         const int mask = LanesTouched(p.x, 0.35f);
         for (int i = 0; i < kLanes; ++i)
-            if (mask & (1 << i)) lanes[static_cast<std::size_t>(i)].cones += 1;
+            if ((mask & (1 << i)) && ahead < lanes[static_cast<std::size_t>(i)].clearAhead)
+                lanes[static_cast<std::size_t>(i)].cones += 1;
     });
     scan("Collectable", [&](const glm::vec3& p, float ahead) {
-        if (ahead < 0) return;
-        lanes[static_cast<std::size_t>(LaneOf(p.x))].reward += std::fabs(p.x - kLaneX[LaneOf(p.x)]) < 1.3f ? 1.0f : 0.3f;
-    });
-    scan("Boost", [&](const glm::vec3& p, float ahead) {
-        if (ahead < 0) return;
-        lanes[static_cast<std::size_t>(LaneOf(p.x))].reward += 2.0f;
+        const int lane = LaneOf(p.x);
+        LaneView& v = lanes[static_cast<std::size_t>(lane)];
+        if (ahead < 0 || ahead > v.clearAhead) return;
+        v.reward += std::fabs(p.x - kLaneX[lane]) < 1.3f ? 1.0f : 0.3f;
     });
 }
 
-bool Autopilot::LaneClearNear(int lane, const glm::vec3& car, float reach) const {
-    for (const glm::vec3& p : threats) {
-        const float ahead = p.z - car.z;
-        if (ahead < -3.5f || ahead > reach) continue;
-        if (LanesTouched(p.x, 1.0f) & (1 << lane)) return false;
-    }
-    return true;
-}
-
-int Autopilot::ChooseLane(int current) const {
+int Autopilot::ChooseLane(int current, float lookAhead) const {
+    // Road covered while crossing one lane: the change itself, the swipe and the wait for the
+    // car to settle before the next one.
+    const float perLane = 0.5f * std::max(speed, 1.0f);
     int best = current;
-    float bestCost = std::numeric_limits<float>::max();
+    float bestScore = -std::numeric_limits<float>::max();
     for (int i = 0; i < kLanes; ++i) {
+        const int lanesAway = std::abs(i - current);
         const LaneView& v = lanes[static_cast<std::size_t>(i)];
-        const float cost = v.danger + 8.0f * v.cones - 3.0f * v.reward + 1.5f * static_cast<float>(std::abs(i - current));
-        if (cost < bestCost) {
-            bestCost = cost;
+        // Every lane crossed on the way must stay open until the car is through it.
+        bool reachable = true;
+        for (int k = 1; k <= lanesAway; ++k) {
+            const int lane = current + (i > current ? k : -k);
+            if (lanes[static_cast<std::size_t>(lane)].clearAhead < perLane * static_cast<float>(k) + 8.0f)
+                reachable = false;
+        }
+        if (!reachable) continue;
+        const bool open = v.clearAhead >= lookAhead;
+        // An open lane beats any lane with a car in it; among blocked lanes the later car wins.
+        float score = open ? 100000.0f : v.clearAhead * 100.0f;
+        score += 3.0f * v.reward - 4.0f * v.cones - 2.0f * static_cast<float>(lanesAway);
+        if (score > bestScore) {
+            bestScore = score;
             best = i;
         }
     }
@@ -123,15 +129,20 @@ void Autopilot::Feed(platform::Input& input, double now) {
     platform::SceneObject* car = world.Find("Player");
     if (!car) {
         lastTime = -1;
+        TapStart(input, now);
         return;
     }
     const glm::vec3 p = car->transform.position();
-    if (lastTime >= 0 && now > lastTime) {
-        const float measured = static_cast<float>((p.z - lastZ) / (now - lastTime));
-        speed = measured >= 0 ? measured : speed;
+    // The car moves on physics steps, and some frames hold none: measure over a tenth of a
+    // second.
+    if (lastTime < 0 || p.z < lastZ) {
+        lastTime = now;
+        lastZ = p.z;
+    } else if (now - lastTime >= 0.1) {
+        speed = static_cast<float>((p.z - lastZ) / (now - lastTime));
+        lastTime = now;
+        lastZ = p.z;
     }
-    lastTime = now;
-    lastZ = p.z;
     if (speed <= 0.01f && p.z <= 0.0f) return;
 
     const int current = LaneOf(p.x);
@@ -152,12 +163,10 @@ void Autopilot::Feed(platform::Input& input, double now) {
     // Look far enough ahead for a lane change to finish before we get there.
     const float lookAhead = 12.0f + speed * 0.9f;
     ReadRoad(p, lookAhead);
-    int want = ChooseLane(current);
+    const int want = ChooseLane(current, lookAhead);
     if (want == current) return;
     const int step = want > current ? 1 : -1;
     const int nextLane = current + step;
-    // Passing through a lane with a car right beside us is worse than staying.
-    if (nextLane != want && !LaneClearNear(nextLane, p, 6.0f + speed * 0.3f)) return;
 
     // Towards +x is a swipe to the right while the camera looks ahead.
     const int swipeDirection = step * mapping;
@@ -166,6 +175,23 @@ void Autopilot::Feed(platform::Input& input, double now) {
     targetLane = nextLane;
     swipeTime = now;
     StartSwipe(input, swipeDirection);
+}
+
+bool Autopilot::TapStart(platform::Input& input, double now) {
+    constexpr int kFinger = 8;
+    if (startPressed) {
+        input.ReleaseTouch(kFinger);
+        startPressed = false;
+        return true;
+    }
+    if (now < nextStartTap) return false;
+    platform::SceneObject* start = world.Find("Start Button");
+    const auto* rect = start ? start->Get<platform::LayoutRect>() : nullptr;
+    if (!rect) return false;
+    input.PressTouch(kFinger, rect->screenRect().center());
+    startPressed = true;
+    nextStartTap = now + 0.5;
+    return true;
 }
 
 }  // namespace lr::app

@@ -31,20 +31,18 @@ public:
 private:
     static constexpr int kLanes = 3;
     struct LaneView {
-        float danger = 0;   // traffic: leaving it there is a crash
-        float cones = 0;
-        float reward = 0;   // coins, gems, boosts
+        float clearAhead = 0;  // distance to the lane's first traffic car (the look-ahead when none)
+        float cones = 0;       // cones before it
+        float reward = 0;      // coins and gems before it
     };
 
     void ReadRoad(const glm::vec3& car, float lookAhead);
-    int ChooseLane(int current) const;
-    bool LaneClearNear(int lane, const glm::vec3& car, float reach) const;
+    int ChooseLane(int current, float lookAhead) const;
     void StartSwipe(platform::Input& input, int direction);
 
     platform::World& world;
     std::vector<platform::SceneObject*> found;
     std::array<LaneView, kLanes> lanes{};
-    std::vector<glm::vec3> threats;  // traffic positions in the window, for the near check
 
     // The car between frames, to measure its speed.
     double lastTime = -1;
@@ -64,6 +62,12 @@ private:
     // round, so the bot learns the mapping from what its swipes do.
     int mapping = 1;
     int swipeCount = 0;
+
+    // In the menu the bot taps the start button like a player: press, then lift the next
+    // frame; it tries again now and then (the screen takes no taps while a fade covers it).
+    bool TapStart(platform::Input& input, double now);
+    bool startPressed = false;
+    double nextStartTap = 0;
 };
 
 }  // namespace lr::app

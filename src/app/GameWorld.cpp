@@ -7,6 +7,10 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
 
+#ifdef LR_HAVE_OPENAL
+#include "platform/backends/openal/OpenAlMixer.h"
+#endif
+
 namespace lr::app {
 
 namespace {
@@ -45,6 +49,15 @@ GameWorld BuildGameWorld(const Options& options) {
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;
     platform::InstallAds(world, std::move(ads));
+
+    // Sound goes through OpenAL whenever it can be heard or recorded; a headless run without a
+    // wave file keeps the silent clock, which is all the game needs to know what is playing.
+#ifdef LR_HAVE_OPENAL
+    if (!options.audioOut.empty() || !options.headless)
+        world.AddSystem(platform::CreateOpenAlMixer(world.log, options.audioOut));
+#else
+    if (!options.audioOut.empty()) world.log.Error("--audio-out needs the OpenAL mixer, which this build lacks");
+#endif
 
     content::RegisterScenes(world);
     world.scenes.LoadScene(FirstScene(options));

@@ -10,6 +10,7 @@
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "app/Runners.h"
+#include "app/Screenshots.h"
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/RunTuning.h"
@@ -88,6 +89,7 @@ int RunHeadless(const Options& options) {
                     options.autopilot ? ", autopilot" : (script ? ", input script" : ""));
 
     RunTracker tracker;
+    Screenshots shots(options);
     const auto wallStart = std::chrono::steady_clock::now();
     double nextProgress = 10.0;
     long long frames = 0;
@@ -97,6 +99,7 @@ int RunHeadless(const Options& options) {
         if (world.app.quitRequested()) break;
         world.Tick(kFrame);
         ++frames;
+        shots.AfterTick(world);
         tracker.Observe(world);
 
         // With --runs, a crashed run gets a moment for its end-of-run save, then the next run
@@ -122,6 +125,7 @@ int RunHeadless(const Options& options) {
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    shots.Finish(world);
 
     const ProfileRecord profile = RunTracker::Profile();
     std::printf("Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
@@ -139,7 +143,7 @@ int RunHeadless(const Options& options) {
         }
         if (!options.quiet) std::printf("  report written to %s\n", options.reportPath.c_str());
     }
-    return 0;
+    return shots.failed() > 0 ? 1 : 0;
 }
 
 }  // namespace lr::app

@@ -1,26 +1,38 @@
-#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
 
+#include "app/Autopilot.h"
+#include "app/GameWorld.h"
+#include "app/InputScript.h"
 #include "app/Runners.h"
 #include "app/WindowRunner.h"
-#include "content/Scenes.h"
 #include "platform/core/World.h"
 
 namespace lr::app {
 
-namespace {
-// The game as the window shows it: the seeded world, the development flag and the scenes,
-// started in the scene the options name.
-std::unique_ptr<platform::World> MakeGameWorld(const Options& options) {
-    auto world = std::make_unique<platform::World>(options.seed.value_or(
-        static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count())));
-    world->app.isDebugBuild = options.dev;
-    content::RegisterScenes(*world);
-    world->scenes.LoadScene(0);
-    world->FlushSceneLoad();
-    return world;
+int RunWindow(const Options& options) {
+    // The bot and the script feed the world's input, so they live as long as the window loop.
+    std::unique_ptr<Autopilot> autopilot;
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = InputScript::Load(options.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    return RunWindowWith(options, [&](const Options& o) {
+        GameWorld game = BuildGameWorld(o);
+        if (!o.quiet) std::printf("Lane Rush: seed %llu\n", game.seed);
+        if (o.autopilot) {
+            autopilot = std::make_unique<Autopilot>(*game.world);
+            autopilot->Attach();
+        }
+        if (script) script->Attach(game.world->input);
+        return std::move(game.world);
+    });
 }
-}  // namespace
-
-int RunWindow(const Options& options) { return RunWindowWith(options, MakeGameWorld); }
 
 }  // namespace lr::app

@@ -2,9 +2,11 @@
 // and the road pool with their templates. Meshes and colours of the visible parts are added by
 // the look under the children named "Model".
 #include <memory>
+#include <string_view>
 
 #include "content/GameScene.h"
 #include "content/HeliContent.h"
+#include "content/Look.h"
 #include "content/RunTuning.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
@@ -133,7 +135,11 @@ platform::ObjectTemplate PickupTemplate(const char* name, const char* worth, flo
                 root.transform.localPosition = {0, height, 0};
                 SceneObject& pickup = root.CreateChild("Pickup");
                 pickup.tag = "Collectable";
-                pickup.CreateChild("Model");
+                SceneObject& model = pickup.CreateChild("Model");
+                if (std::string_view(worth) == "sapphires")
+                    look::AddGem(model);
+                else
+                    look::AddCoin(model);
                 Box(pickup, size, {0, 0, 0}, true);
                 auto& animator = pickup.Add<platform::AnimationController>(animation);
                 auto& collectable = pickup.Add<road::Collectable>();
@@ -156,6 +162,7 @@ platform::ObjectTemplate TrafficTemplate(const RunTuning& t) {
                 SceneObject& model = body.CreateChild("Model");
                 auto& renderer = model.Add<platform::MeshRenderer>();
                 renderer.materials.push_back(platform::MakeMaterial(platform::Rgb(0x4FC3F7), "Traffic Paint"));
+                look::DressTraffic(renderer);
             }};
 }
 
@@ -166,7 +173,7 @@ platform::ObjectTemplate ConeTemplate() {
                 body.tag = "Obstacle";
                 Box(body, {0.7f, 0.9f, 0.7f}, {0, 0.45f, 0}, false);
                 Body(body, false, 4);
-                body.CreateChild("Model");
+                look::AddCone(body.CreateChild("Model"));
             }};
 }
 
@@ -176,14 +183,14 @@ platform::ObjectTemplate BoostTemplate() {
                 root.tag = "Boost";
                 root.Add<road::MapTrackBehaviour>();
                 Box(root, {2.2f, 0.6f, 2.2f}, {0, 0.3f, 0}, true);
-                root.CreateChild("Model");
+                look::AddBoost(root.CreateChild("Model"));
             }};
 }
 
 platform::ObjectTemplate SegmentTemplate(bool walls) {
     return {walls ? "Road Segment Walls" : "Road Segment", [walls](SceneObject& root) {
                 root.Add<road::MapTrackBehaviour>().hasWall = walls;
-                root.CreateChild("Model");
+                look::AddRoadSegment(root.CreateChild("Model"), walls);
                 SceneObject& ground = root.CreateChild("Ground");
                 ground.tag = "Terrain";
                 Box(ground, {12.0f, 1.0f, 100.0f}, {0, -0.5f, 50.0f}, false);
@@ -229,11 +236,12 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     SceneObject& trail = car.CreateChild("Trail");
     trail.transform.localPosition = {0, 0.4f, -2.1f};
     auto& trailEffect = trail.Add<platform::TrailEffect>();
+    look::StyleBoostTrail(trailEffect);
     trailEffect.emitting = false;
     Body(car, true, 1000).useGravity = true;
     Box(car, {1.8f, 1.2f, 4.0f}, {0, 0.6f, 0}, true);
     auto& lanes = car.Add<platform::AnimationController>(CarLanes(t));
-    car.Add<platform::ParticleEmitter>();
+    look::StylePickupSparkles(car.Add<platform::ParticleEmitter>());
     auto& player = car.Add<run::Player>();
     player.maxForwardSpeed = t.maxForwardSpeed;
     player.accelerationSpeed = t.accelerationSpeed;
@@ -251,7 +259,9 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     lens.transform.localPosition = {t.cameraOffset[0], t.cameraOffset[1], t.cameraOffset[2]};
     lens.transform.SetLocalEulerAngles({t.cameraPitchDegrees, 0, 0});
     auto& camera = lens.Add<platform::Camera>();
+    look::StyleCamera(camera);
     camera.fieldOfView = t.fieldOfView;
+    look::AddSun(world);
     rig.Add<platform::AnimationController>(CameraPhases(t));
     auto& follow = rig.Add<run::CameraBehaviour>();
     follow.player = &car;
@@ -262,7 +272,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     SceneObject& terrain = world.CreateObject("Terrain");
     terrain.tag = "Terrain";
     Box(terrain, {400.0f, 1.0f, 800.0f}, {0, -0.55f, 0}, false);
-    terrain.CreateChild("Model");
+    look::AddGround(terrain.CreateChild("Model"));
     terrain.Add<FollowAlongRoad>().target = &car;
 
     SceneObject& pools = world.CreateObject("Pools");

@@ -105,6 +105,10 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 auto& rowRect = *row.Get<platform::LayoutRect>();
                 rowRect.Place({0.5f, 1}, {0, -170}, {1000, 190});
                 row.transform.localPosition = {0, kBannerHiddenY, 0};
+                // It only shows: taps go through to the run screen's buttons beneath it.
+                std::vector<platform::ImageView*> images;
+                row.GetAllInChildren(images, true);
+                for (auto* image : images) image->raycastTarget = false;
                 auto& animator = banner.Add<platform::AnimationController>(BannerAnimation());
 
                 auto& global = root.Add<profile::GlobalController>();

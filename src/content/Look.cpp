@@ -4,6 +4,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/World.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace lr::content {
 
@@ -37,6 +38,32 @@ void AutoDestroy::OnUpdate() {
     if (elapsed >= seconds && !object().destroyed()) object().Destroy();
 }
 
+namespace {
+
+// Picks a look per clone from the world's effect counter, never from the game's random
+// generator, so dressing a template changes nothing in how a seeded run plays.
+int PickVariant(platform::World& world, int count) {
+    auto& reg = world.GetOrAddSystem<platform::RenderRegistry>();
+    return static_cast<int>((reg.NextEffectSeed() >> 8) % static_cast<std::uint32_t>(count));
+}
+
+class RoadVariant : public platform::Behaviour {
+public:
+    bool walls = false;
+    void OnCreate() override {
+        if (auto* r = Get<MeshRenderer>()) r->mesh = meshes::RoadSegment(walls, PickVariant(world(), meshes::kSceneryVariants));
+    }
+};
+
+class CarVariant : public platform::Behaviour {
+public:
+    void OnCreate() override {
+        if (auto* r = Get<MeshRenderer>()) r->mesh = meshes::Car(PickVariant(world(), meshes::kCarStyles));
+    }
+};
+
+}  // namespace
+
 namespace look {
 
 MeshRenderer& AddMesh(SceneObject& obj, platform::MeshHandle mesh, platform::MaterialHandle material) {
@@ -53,7 +80,19 @@ MeshRenderer& AddCar(SceneObject& obj, int style, const Color& paint) {
 
 MeshRenderer& AddRoadSegment(SceneObject& obj, bool walls, int variant) {
     SceneObject& road = obj.CreateChild("Road");
-    return AddMesh(road, meshes::RoadSegment(walls, variant));
+    road.transform.localPosition.z = meshes::kSegmentLength * 0.5f;
+    auto& r = AddMesh(road, meshes::RoadSegment(walls, std::max(variant, 0)));
+    if (variant < 0) road.Add<RoadVariant>().walls = walls;
+    return r;
+}
+
+MeshRenderer& AddGround(SceneObject& obj) { return AddMesh(obj, meshes::Ground()); }
+
+void DressTraffic(MeshRenderer& renderer) {
+    renderer.mesh = meshes::Car(0);
+    if (renderer.materials.empty()) renderer.materials.push_back(materials::Paint());
+    if (renderer.materials.size() < 2) renderer.materials.push_back(materials::Plain());
+    renderer.object().Add<CarVariant>();
 }
 
 MeshRenderer& AddCone(SceneObject& obj) { return AddMesh(obj, meshes::Cone()); }
@@ -97,17 +136,21 @@ MeshRenderer& AddLaneMarker(SceneObject& obj) { return AddMesh(obj, meshes::Lane
 
 platform::TrailEffect& AddBoostTrail(SceneObject& obj) {
     auto& t = obj.Add<platform::TrailEffect>();
+    StyleBoostTrail(t);
+    t.localOffset = {0, 0.45f, -2.0f};
+    return t;
+}
+
+void StyleBoostTrail(platform::TrailEffect& t) {
     t.emitting = false;
     t.lifetime = 0.35f;
-    t.startWidth = 1.5f;
-    t.endWidth = 0.2f;
+    t.startWidth = 1.2f;
+    t.endWidth = 0.1f;
     t.startColor = Color(0.35f, 0.95f, 1.0f, 0.75f);
     t.endColor = Color(0.2f, 0.5f, 1.0f, 0.0f);
     t.additive = true;
     t.minVertexDistance = 1.0f;
     t.capacity = 48;
-    t.localOffset = {0, 0.45f, -2.0f};
-    return t;
 }
 
 ParticleEmitter& AddRocketSmoke(SceneObject& obj) {
@@ -133,6 +176,11 @@ ParticleEmitter& AddRocketSmoke(SceneObject& obj) {
 
 ParticleEmitter& AddPickupSparkles(SceneObject& obj) {
     auto& e = obj.Add<ParticleEmitter>();
+    StylePickupSparkles(e);
+    return e;
+}
+
+void StylePickupSparkles(ParticleEmitter& e) {
     e.maxParticles = 40;
     e.rate = 0;
     e.lifetimeMin = 0.35f;
@@ -151,7 +199,8 @@ ParticleEmitter& AddPickupSparkles(SceneObject& obj) {
     e.additive = true;
     e.shape = platform::ParticleShape::Disc;
     e.worldSpace = false;
-    return e;
+    e.playOnCreate = false;
+    e.looping = false;
 }
 
 ParticleEmitter& AddCelebration(SceneObject& obj) {

@@ -56,8 +56,13 @@ platform::MeshRenderer& AddMesh(platform::SceneObject& obj, platform::MeshHandle
 
 // A child "Model" carrying the car body; material slot 0 is the paint (a copy per car).
 platform::MeshRenderer& AddCar(platform::SceneObject& obj, int style, const platform::Color& paint);
-// A child "Road" with the segment's mesh.
-platform::MeshRenderer& AddRoadSegment(platform::SceneObject& obj, bool walls, int variant);
+// A child "Road" with the segment's mesh, laid from the object's origin 100 units along +z (the
+// way the spawner places segments). A negative variant lets each clone pick its scenery.
+platform::MeshRenderer& AddRoadSegment(platform::SceneObject& obj, bool walls, int variant = -1);
+// The wide field under everything (on the terrain that follows the car).
+platform::MeshRenderer& AddGround(platform::SceneObject& obj);
+// A traffic car's renderer: each clone picks one of the body styles; slot 0 stays its paint.
+void DressTraffic(platform::MeshRenderer& renderer);
 platform::MeshRenderer& AddCone(platform::SceneObject& obj);
 // Coin and gem spin on a child "Model" so the pickup's own rotation stays the content's.
 platform::MeshRenderer& AddCoin(platform::SceneObject& obj);
@@ -68,8 +73,10 @@ void AddHelicopter(platform::SceneObject& obj);
 platform::MeshRenderer& AddRocket(platform::SceneObject& obj);
 platform::MeshRenderer& AddLaneMarker(platform::SceneObject& obj);
 
-// Effects.
+// Effects. The Style* forms dress an effect that content already made.
 platform::TrailEffect& AddBoostTrail(platform::SceneObject& obj);
+void StyleBoostTrail(platform::TrailEffect& trail);
+void StylePickupSparkles(platform::ParticleEmitter& emitter);
 platform::ParticleEmitter& AddRocketSmoke(platform::SceneObject& obj);
 // Gold sparkles that the car emits when it collects (Emit(n) by the game).
 platform::ParticleEmitter& AddPickupSparkles(platform::SceneObject& obj);

@@ -2,6 +2,12 @@
 
 #include "content/Look.h"
 #include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SliderView.h"
+#include "platform/ui/TextLabel.h"
 
 namespace lr::content::look {
 
@@ -27,6 +33,88 @@ private:
 };
 }  // namespace
 
+namespace {
+
+using platform::ImageView;
+using platform::LayoutRect;
+using platform::TextLabel;
+
+SceneObject& Widget(platform::World& w, SceneObject& parent, const char* name, glm::vec2 anchorMin,
+                    glm::vec2 anchorMax, glm::vec2 offMin, glm::vec2 offMax) {
+    SceneObject& o = w.CreateObject(name, &parent);
+    auto& r = o.Add<LayoutRect>();
+    r.SetAnchors(anchorMin, anchorMax);
+    r.SetOffsets(offMin, offMax);
+    return o;
+}
+
+TextLabel& Label(SceneObject& o, const char* text, float size, platform::HorizontalAlign h) {
+    auto& l = o.Add<TextLabel>(text);
+    l.fontSize = size;
+    l.horizontalAlign = h;
+    l.verticalAlign = platform::VerticalAlign::Middle;
+    l.bold = true;
+    return l;
+}
+
+// The run screen's furniture, to see the canvas over the road.
+void BuildHud(platform::World& w) {
+    SceneObject& root = w.CreateObject("Canvas");
+    auto& canvas = root.Add<platform::Canvas>();
+    canvas.sprites = std::make_shared<platform::SpriteSet>(platform::SpriteSet{{"Coin", 1.0f}, {"Sapphire", 1.0f}});
+    using platform::HorizontalAlign;
+
+    SceneObject& top = Widget(w, root, "Top Bar", {0, 1}, {1, 1}, {24, -150}, {-24, -24});
+    top.Add<ImageView>(platform::Sprite("Panel"), Rgb(0x16324F, 0.75f)).cornerRadius = 30;
+    SceneObject& coin = Widget(w, top, "Coin Icon", {0, 0.5f}, {0, 0.5f}, {24, -40}, {104, 40});
+    coin.Add<ImageView>(platform::Sprite("Coin"));
+    Label(Widget(w, top, "Coins", {0, 0}, {0.5f, 1}, {120, 0}, {0, 0}), "1,250", 56, HorizontalAlign::Left);
+    Label(Widget(w, top, "Distance", {0.35f, 0}, {0.8f, 1}, {0, 0}, {0, 0}), "2,481 m", 56, HorizontalAlign::Center)
+        .color = Rgb(0xFFD54A);
+    SceneObject& pause = Widget(w, top, "Pause Button", {1, 0.5f}, {1, 0.5f}, {-120, -48}, {-24, 48});
+    pause.Add<ImageView>(platform::Sprite("Button"), Rgb(0x2FA4E7)).cornerRadius = 24;
+    Widget(w, pause, "Icon", {0, 0}, {1, 1}, {18, 18}, {-18, -18}).Add<ImageView>(platform::Sprite("Pause"));
+
+    SceneObject& level = Widget(w, root, "Level", {0, 1}, {1, 1}, {24, -230}, {-24, -170});
+    Widget(w, level, "Badge", {0, 0}, {0, 1}, {0, -10}, {70, 10}).Add<ImageView>(platform::Sprite("Rank 4"));
+    SceneObject& bar = Widget(w, level, "Experience Bar", {0, 0.5f}, {1, 0.5f}, {90, -16}, {-140, 16});
+    bar.Add<ImageView>(platform::Sprite("Bar"), Rgb(0x000000, 0.35f)).cornerRadius = 16;
+    auto& slider = bar.Add<platform::SliderView>();
+    auto& fill = Widget(w, bar, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}).Add<LayoutRect>();
+    slider.fillRect = w.Find("Fill")->Get<LayoutRect>();
+    (void)fill;
+    w.Find("Fill")->Add<ImageView>(platform::Sprite("Bar"), Rgb(0xB57BFF)).cornerRadius = 16;
+    slider.SetValue(0.62f);
+    Label(Widget(w, level, "Level Text", {1, 0}, {1, 1}, {-125, 0}, {0, 0}), "Lv 37", 40, HorizontalAlign::Right);
+
+    SceneObject& panel = Widget(w, root, "Missions", {0.5f, 0}, {0.5f, 0}, {-470, 60}, {470, 520});
+    panel.Add<ImageView>(platform::Sprite("Panel"), Rgb(0xFFFFFF, 0.92f)).cornerRadius = 36;
+    Label(Widget(w, panel, "Title", {0, 1}, {1, 1}, {40, -90}, {-40, -20}), "MISSIONS", 48, HorizontalAlign::Left)
+        .color = Rgb(0x16324F);
+    SceneObject& view = Widget(w, panel, "View", {0, 0}, {1, 1}, {24, 24}, {-24, -100});
+    view.Add<ImageView>(platform::Sprite(""), Rgb(0xE8EEF5));
+    auto& scroll = view.Add<platform::ScrollView>();
+    SceneObject& content = Widget(w, view, "Content", {0, 1}, {1, 1}, {0, -420}, {0, 0});
+    scroll.content = content.Get<LayoutRect>();
+    const char* rows[] = {"Collect <color=#E09A1C>50</color> <sprite name=Coin> in one run",
+                          "Overtake <s>20</s> <color=#2ECC71>15</color> cars", "Dodge a rocket strike",
+                          "Drive 5,000 m without a boost"};
+    const char* icons[] = {"Coin", "Car", "Rocket", "Distance"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = -105.0f * static_cast<float>(i);
+        SceneObject& row = Widget(w, content, "Row", {0, 1}, {1, 1}, {8, y - 96}, {-8, y - 8});
+        row.Add<ImageView>(platform::Sprite("Row"), i == 1 ? Rgb(0x2ECC71, 0.5f) : Rgb(0xFFFFFF)).cornerRadius = 18;
+        Widget(w, row, "Icon", {0, 0.5f}, {0, 0.5f}, {16, -34}, {84, 34}).Add<ImageView>(platform::Sprite(icons[i]),
+                                                                                          Rgb(i == 0 ? 0xFFFFFF : 0x2FA4E7));
+        auto& text = Label(Widget(w, row, "Text", {0, 0}, {1, 1}, {104, 0}, {-16, 0}), rows[i], 36, HorizontalAlign::Left);
+        text.color = Rgb(0x16324F);
+        text.bold = false;
+    }
+    scroll.SetVerticalNormalizedPosition(0.7f);
+}
+
+}  // namespace
+
 void BuildShowcase(platform::World& world) {
     // Authored as content is: fields set before the behaviours are created.
     world.BeginCreateBatch();
@@ -40,7 +128,7 @@ void BuildShowcase(platform::World& world) {
 
     for (int i = 0; i < 5; ++i) {
         SceneObject& seg = world.CreateObject("Segment");
-        seg.transform.localPosition = {0, 0, 100.0f * static_cast<float>(i)};
+        seg.transform.localPosition = {0, 0, 100.0f * static_cast<float>(i) - 50.0f};
         AddRoadSegment(seg, i == 1 || i == 3, i);
     }
 
@@ -89,6 +177,7 @@ void BuildShowcase(platform::World& world) {
     AddRocketSmoke(rocket);
 
     world.CreateObject("Fireworks").Add<Fireworks>();
+    BuildHud(world);
     world.EndCreateBatch();
 }
 

@@ -95,9 +95,11 @@ void Tree(MeshBuilder& b, const glm::vec3& p, float h, const Color& leafColor, b
 }
 
 void Rock(MeshBuilder& b, const glm::vec3& p, float size, float yaw) {
-    b.Transform(At(p, yaw, {1.2f, 1.0f, 0.9f}));
-    b.Gem({0, size * 0.45f, 0}, size, size * 1.6f, 5, pal::rock);
-    b.Gem({size * 0.8f, size * 0.2f, size * 0.3f}, size * 0.5f, size * 0.8f, 4, pal::rockDark);
+    b.Transform(At(p, yaw));
+    b.TaperedBox({0, size * 0.4f, 0}, {size * 1.6f, size * 0.8f, size * 1.2f}, {0.6f, 0.55f}, pal::rock);
+    b.Transform(At(p, yaw + 40));
+    b.TaperedBox({size * 0.9f, size * 0.22f, size * 0.2f}, {size * 0.8f, size * 0.44f, size * 0.7f}, {0.5f, 0.6f},
+                 pal::rockDark);
     b.Identity();
 }
 
@@ -120,9 +122,9 @@ void House(MeshBuilder& b, const glm::vec3& p, float yaw, const Color& walls) {
     b.Box({0, 1.5f, 0}, {5, 3, 4}, walls);
     // Gable roof: two slopes meeting along x.
     b.Transform(At(p + glm::vec3(0, 3, 0), yaw));
-    b.Wedge({0, 0.75f, 1.1f}, {5.4f, 1.5f, 2.2f}, pal::roofRed);
+    b.Wedge({0, 0.75f, -1.1f}, {5.4f, 1.5f, 2.2f}, pal::roofRed);
     b.Transform(At(p + glm::vec3(0, 3, 0), yaw + 180));
-    b.Wedge({0, 0.75f, 1.1f}, {5.4f, 1.5f, 2.2f}, pal::roofRed);
+    b.Wedge({0, 0.75f, -1.1f}, {5.4f, 1.5f, 2.2f}, pal::roofRed);
     b.Transform(At(p, yaw));
     b.Box({0, 1.0f, -2.01f}, {0.9f, 2.0f, 0.05f}, Rgb(0x7A4A2A));
     b.Box({1.6f, 1.8f, -2.01f}, {1.0f, 0.8f, 0.05f}, pal::glass);
@@ -134,12 +136,6 @@ MeshHandle BuildSegment(bool walls, int variant) {
     MeshBuilder b(walls ? "Road (walls)" : "Road");
     const float half = meshes::kSegmentLength * 0.5f;
     b.Box({0, -0.05f, 0}, {10.0f, 0.1f, meshes::kSegmentLength}, pal::asphalt);
-    // Patches of newer tarmac break the flat grey.
-    Scatter patch{static_cast<std::uint32_t>(variant * 7919 + 13)};
-    for (int i = 0; i < 3; ++i) {
-        const float z = patch.Range(-half + 6, half - 6), x = patch.Range(-3.0f, 3.0f);
-        b.Box({x, 0.003f, z}, {patch.Range(1.2f, 2.5f), 0.006f, patch.Range(3, 8)}, pal::asphaltDark);
-    }
     // Lane dashes: 3 long, 3 apart, between the lanes at x = +-1.5.
     for (float z = -half + 1.5f; z < half; z += 6.0f)
         for (float x : {-1.5f, 1.5f}) b.Box({x, 0.01f, z}, {0.16f, 0.02f, 3.0f}, pal::dash);
@@ -148,7 +144,7 @@ MeshHandle BuildSegment(bool walls, int variant) {
     for (int i = 0; i < 50; ++i) {
         const float z = -half + 1.0f + 2.0f * static_cast<float>(i);
         const Color c = i % 2 ? pal::kerbWhite : pal::kerbRed;
-        for (float x : {-5.3f, 5.3f}) b.Box({x, 0.06f, z}, {0.6f, 0.12f, 2.0f}, c);
+        for (float x : {-5.1f, 5.1f}) b.Box({x, 0.06f, z}, {0.6f, 0.12f, 2.0f}, c);
     }
     // Verges.
     for (float s : {-1.0f, 1.0f}) {
@@ -157,14 +153,14 @@ MeshHandle BuildSegment(bool walls, int variant) {
     }
     if (walls) {
         for (float s : {-1.0f, 1.0f}) {
-            b.TaperedBox({s * 6.2f, 0.6f, 0}, {0.9f, 1.2f, meshes::kSegmentLength}, {0.45f, 1.0f}, pal::concrete);
+            b.TaperedBox({s * 5.75f, 0.6f, 0}, {0.6f, 1.2f, meshes::kSegmentLength}, {0.5f, 1.0f}, pal::concrete);
             // Hazard stripes along the top keep the walls readable at speed.
             for (int i = 0; i < 10; ++i) {
                 const float z = -half + 5.0f + 10.0f * static_cast<float>(i);
-                b.Box({s * 6.2f, 1.21f, z}, {0.42f, 0.02f, 4.0f}, pal::hazard);
+                b.Box({s * 5.75f, 1.21f, z}, {0.3f, 0.02f, 4.0f}, pal::hazard);
             }
             for (int i = 0; i < 10; ++i)
-                b.Box({s * 6.2f, 0.05f, -half + 10.0f * static_cast<float>(i)}, {0.95f, 0.1f, 0.25f},
+                b.Box({s * 5.75f, 0.05f, -half + 10.0f * static_cast<float>(i)}, {0.65f, 0.1f, 0.25f},
                       pal::concreteDark);
         }
     }

@@ -19,9 +19,4 @@ void BuildGameScene(platform::World& world) {
     BuildGameSceneContent(world, DefaultRunTuning());
 }
 
-// The menu and the garage hold only their Loader until their screens are built; those
-// builders replace these two.
-void BuildMenuScene(platform::World& world) { AddLoader(world); }
-void BuildGarageScene(platform::World& world) { AddLoader(world); }
-
 }  // namespace lr::content

@@ -361,6 +361,10 @@ void GarageManager::UpdateCarShowcase(profile::Car* carSelected, bool hidden) {
         break;
     }
 
+    if (!car->carTemplate) {
+        world().log.Warning("GarageManager: the car " + car->name + " has no model");
+        return;
+    }
     platform::SceneObject* model = world().Clone(car->carTemplate);
     if (!model) return;
     model->transform.localPosition = glm::vec3(0.0f);
@@ -412,28 +416,42 @@ void GarageManager::UnlockWithAd(int carID) {
     profile::Car* car = FindCar(carID);
     if (!car || !car->unlockableWithAd) return;
     std::weak_ptr<bool> garageAlive = alive;
-    platform::Ads(world()).Show("rewardedVideo", [this, garageAlive, carID](platform::AdResult result) {
-        // The player may have left the garage while the video played.
+    platform::World* w = &world();
+    platform::Ads(world()).Show("rewardedVideo", [this, garageAlive, w, carID](platform::AdResult result) {
+        if (result == platform::AdResult::Failed) {
+            w->log.Error("The ad failed to be shown.");
+            return;
+        }
+        if (result != platform::AdResult::Finished) return;
         const auto stillHere = garageAlive.lock();
-        if (!stillHere || !*stillHere) return;
-        switch (result) {
-            case platform::AdResult::Finished: {
-                // A second video finished for the same car must not list it twice.
-                profile::Car* unlocked = FindCar(carID);
-                if (unlocked && !unlocked->acquired) BuyCar(carID);
-                break;
-            }
-            case platform::AdResult::Failed: world().log.Error("The ad failed to be shown."); break;
-            case platform::AdResult::Skipped: break;
+        if (stillHere && *stillHere) {
+            // A second video finished for the same car must not list it twice.
+            profile::Car* unlocked = FindCar(carID);
+            if (unlocked && !unlocked->acquired) BuyCar(carID);
+            return;
+        }
+        // The player left the garage while the video played: the car was earned all the
+        // same, so it is unlocked and stored without a garage to show it.
+        auto* global = GlobalController::instance;
+        if (!global) return;
+        for (auto& c : global->cars) {
+            if (c.id != carID) continue;
+            if (c.acquired) return;
+            platform::ArrayPrefs prefs(*w->store, w->log);
+            std::vector<int> ids = prefs.GetIntArray("Unlocked Cars");
+            ids.push_back(carID);
+            prefs.SetIntArray("Unlocked Cars", ids);
+            c.acquired = true;
+            return;
         }
     });
 }
 
 void GarageManager::SelectCar(int carID) {
-    if (!cars) return;
-    for (auto& car : *cars) car.selected = false;
+    // An unknown id must not leave the player without a selected car.
     profile::Car* car = FindCar(carID);
     if (!car) return;
+    for (auto& c : *cars) c.selected = false;
     car->selected = true;
     world().store->SetInt("Selected Car", car->id);
     NextCar(0);

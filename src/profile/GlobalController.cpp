@@ -325,8 +325,8 @@ void GlobalController::InitUpgrades() {
     platform::ArrayPrefs prefs(*world().store, log);
     for (const auto& entry : prefs.GetStringArray("upgrades")) {
         const auto fields = SplitCommas(entry);
-        const auto id = fields.size() == 2 ? ParseDecimal(fields[0]) : std::nullopt;
-        const auto level = fields.size() == 2 ? ParseDecimal(fields[1]) : std::nullopt;
+        const auto id = fields.size() >= 2 ? ParseDecimal(fields[0]) : std::nullopt;
+        const auto level = fields.size() >= 2 ? ParseDecimal(fields[1]) : std::nullopt;
         if (!id || !level) {
             // Only an edited profile holds such an entry; the upgrade keeps its level.
             log.Warning("upgrades: entry \"" + entry + "\" is not an id and a level; ignored.");

@@ -17,6 +17,7 @@
 #include "road/ObjectPool.h"
 #include "run/Player.h"
 #include "run/RunServices.h"
+#include "run/UIManager.h"
 
 namespace lr::run {
 
@@ -60,6 +61,7 @@ void GameManager::OnStart() {
     metersToHeli = world().random.Range(1200, 7000);
     PlayRandomGameSong();
     UpdateMissionsProgress();
+    UpdateRankBadge();
     FillLevelDisplay();
 
     auto& store = *world().store;
@@ -204,6 +206,7 @@ void GameManager::RestartGame() {
 void GameManager::Dead() {
     auto& store = *world().store;
     if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) world().app.Vibrate();
+    if (uiManager) uiManager->Dead();
     CheckHighScore();
 }
 

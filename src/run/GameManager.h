@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "platform/ads/AdResult.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
 #include "run/GameSection.h"
@@ -114,7 +116,27 @@ public:
     // The crash reaction of the run controller, called once by the car.
     void Dead();
 
+    // End of the run (GameManagerEndOfRun.cpp): the save, the dead screen's once-per-run start
+    // of the tallies, the forced video's refill, leaving the run, the tallies, the coin
+    // tripling and the rank badge beside the level.
+    int CalculateNewExperience();
+    void SaveGame();
+    platform::StagedRoutine DeadScreenShown();
+    void ReloadLifes(platform::AdResult result);
+    void GoToMenu();
+    void GoToGarage();
+    platform::StagedRoutine CheckExperience();
+    platform::StagedRoutine CoinsCollected();
+    void TripleCoinsWrap(platform::AdResult result);
+    platform::StagedRoutine TripleCoins(platform::AdResult result);
+    void UpdateRankBadge();
+    // Shows a video placement with a result callback of this run controller; a result that
+    // arrives after the run scene has gone is dropped.
+    void ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult));
+
 private:
+    std::shared_ptr<char> lifetime = std::make_shared<char>();
+
     void FillLevelDisplay();
     void ShowDistance();
 };

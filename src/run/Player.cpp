@@ -18,6 +18,7 @@ namespace lr::run {
 using missions::MissionType;
 
 void Player::OnStart() {
+    crashScratch.reserve(64);
     body = Get<platform::PhysicsBody>();
     box = Get<platform::BoxCollider>();
     if (auto* global = Global()) {

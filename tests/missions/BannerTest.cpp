@@ -53,7 +53,10 @@ TEST(MissionBanner, TwoCompletionsInOneFrameShowTheBannerTwice) {
         w.Frames(1);
         if (shown.empty() || shown.back() != label.text()) shown.push_back(label.text());
         const bool stamped = icon.sprite == g.missionCompleteIcon;
-        if (stamped && !wasStamped) ++stamps;
+        if (stamped && !wasStamped) {
+            ++stamps;
+            EXPECT_TRUE(stamp->isMainVoicePlaying()) << "\"Mission Complete\" plays with the stamp";
+        }
         wasStamped = stamped;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"Coins 5", "Boosts 2"}));

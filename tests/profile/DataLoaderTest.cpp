@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "content/DataLoader.h"
+#include "content/GlobalContent.h"
+#include "profile/GlobalController.h"
+#include "support/TestWorld.h"
 
 namespace lr::content {
 namespace {
@@ -120,6 +123,25 @@ TEST(DataLoader, AMissingFileIsReported) {
     std::string error;
     EXPECT_FALSE(LoadGameData(copy.dir.string(), data, error));
     EXPECT_NE(error.find("ranks.json: cannot be opened"), std::string::npos) << error;
+}
+
+TEST(DataLoader, ScenesWithoutReadableCatalogsGetNoGlobalState) {
+    DataCopy copy("override");
+    copy.Replace("upgrades.json", "\"maxLevel\": 10", "\"maxLevel\": -1");
+    SetDataDirectory(copy.dir.string());
+    std::string error;
+    EXPECT_EQ(LoadedGameData(&error), nullptr);
+    EXPECT_NE(error.find("upgrades.json: upgrades[0].maxLevel: must not be negative"), std::string::npos)
+        << error;
+
+    test::TestWorld w;
+    AddLoader(*w);
+    EXPECT_EQ(profile::GlobalController::instance, nullptr);
+    EXPECT_EQ(w->log.Count(platform::LogLevel::Error, error), 1);
+
+    SetDataDirectory(LR_DATA_DIR);
+    EXPECT_NE(LoadedGameData(&error), nullptr) << error;
+    EXPECT_EQ(error, "");
 }
 
 }  // namespace

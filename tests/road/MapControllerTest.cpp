@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "missions/Mission.h"
@@ -249,4 +250,35 @@ TEST(MapController, PoolsStayFlatOnALongDrive) {
     EXPECT_EQ(sizes(), warm);
     EXPECT_FALSE(car.isDead);
     EXPECT_GT(car.playerWrapper->transform.position().z, 100.0f * 60);
+}
+
+TEST(MapController, SpecialCoinPatternsTakeTheDrawsUpToTheThreshold) {
+    // A coin pick is special when the draw k (0..99) is at most specialCoinChance: with the
+    // default 5 that is 6 picks in 100, with 0 one in 100. Special layouts are the long ones
+    // (14 rows or more, ordinary ones 11 at most), which shows in how far the counter moves.
+    struct Case {
+        float threshold;
+        double share;
+    };
+    for (const Case c : {Case{5, 0.06}, Case{0, 0.01}, Case{-1, 0.0}}) {
+        GameFixture f;
+        f.Frames(1);
+        f.ClearRoad();
+        Park(f);
+        road::MapController& m = f.map();
+        m.SilenceChances();
+        m.coinChance = 100;
+        m.specialCoinChance = c.threshold;
+        const int picks = 12000;
+        int special = 0;
+        for (int i = 0; i < picks; ++i) {
+            m.objectsDistanceCounter = 50;
+            m.MapUpdate();
+            const float rows = (m.objectsDistanceCounter - 50) / m.RowStep();
+            special += rows > 12.5f ? 1 : 0;
+            m.coinsPool->DisableAllObjects();
+        }
+        const double expected = c.share * picks;
+        EXPECT_NEAR(special, expected, 3.5 * std::sqrt(expected + 1)) << "threshold " << c.threshold;
+    }
 }

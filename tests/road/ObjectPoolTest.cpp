@@ -108,3 +108,15 @@ TEST(MapPool, GrowsByOneFromATemplateWhenEverySegmentIsInUse) {
     EXPECT_FALSE(extra->activeSelf());
     EXPECT_EQ(extra->parent(), &pool.object());
 }
+
+TEST(MapPool, WithoutAWallFreeSegmentTheAttackRoadKeepsItsWalls) {
+    TestWorld w(5);
+    auto& pool = w->CreateObject("Road Pool").Add<road::MapPool>();
+    pool.mapTracks = {Segment(true)};
+    pool.startingPoolPerTrack = 2;
+    w.Frames(1);
+    auto* segment = pool.GetResetedObject(true);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_TRUE(segment->activeSelf());
+    EXPECT_EQ(w->log.Count(platform::LogLevel::Error, "no road segment without walls"), 1);
+}

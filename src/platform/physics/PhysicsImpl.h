@@ -92,11 +92,15 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::ColliderEntry>> entries;  // creation order
     std::unordered_map<std::uint32_t, detail::ColliderEntry*> byId;
     std::vector<PhysicsBody*> bodies;
-    // Pairs touching after the last step, by PairKey, with the kind of contact they make.
-    std::unordered_map<std::uint64_t, Contact> touching;
-    std::unordered_map<std::uint64_t, Contact> touchingNow;  // scratch of CollectContacts
+    // Pairs touching after the last step, sorted by PairKey, with the kind of contact they make.
+    // Flat and reused, so the per-step bookkeeping allocates nothing once warm.
+    using ContactList = std::vector<std::pair<std::uint64_t, Contact>>;
+    ContactList touching;
+    ContactList touchingNow;  // scratch of CollectContacts
     std::vector<std::uint64_t> triggerOverlaps;
     std::vector<Event> events;
+    std::vector<Event> delivering;  // scratch of Deliver
+    static const Contact* FindContact(const ContactList& list, std::uint64_t key);
     std::uint32_t nextId = 1;
     std::uint64_t steps = 0;
 

@@ -249,14 +249,13 @@ void PhysicsWorld::Impl::Leave(ColliderEntry& e) {
     if (!e.inWorld) return;
     dynamics.removeRigidBody(e.rigid.get());
     e.inWorld = false;
-    for (auto it = touching.begin(); it != touching.end();) {
-        const auto lo = static_cast<std::uint32_t>(it->first >> 32);
-        const auto hi = static_cast<std::uint32_t>(it->first & 0xffffffffu);
-        if (lo == e.id || hi == e.id)
-            it = touching.erase(it);
-        else
-            ++it;
-    }
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](const auto& pair) {
+                                      const auto lo = static_cast<std::uint32_t>(pair.first >> 32);
+                                      const auto hi = static_cast<std::uint32_t>(pair.first & 0xffffffffu);
+                                      return lo == e.id || hi == e.id;
+                                  }),
+                   touching.end());
     // A pooled body comes back at rest.
     if (e.body && e.body->collider() == e.collider) {
         e.body->heldVelocity = glm::vec3(0.0f);
@@ -397,10 +396,16 @@ void PhysicsWorld::Impl::WriteBack(ColliderEntry& e) {
     e.writtenRotation = t.rotation();
 }
 
+const PhysicsWorld::Impl::Contact* PhysicsWorld::Impl::FindContact(const ContactList& list, std::uint64_t key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const auto& pair, std::uint64_t k) { return pair.first < k; });
+    return it != list.end() && it->first == key ? &it->second : nullptr;
+}
+
 void PhysicsWorld::Impl::CollectContacts() {
-    std::unordered_map<std::uint64_t, Contact>& now = touchingNow;
+    ContactList& now = touchingNow;
     now.clear();
-    for (const std::uint64_t key : triggerOverlaps) now[key] = Contact::Trigger;
+    for (const std::uint64_t key : triggerOverlaps) now.emplace_back(key, Contact::Trigger);
     triggerOverlaps.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -414,13 +419,18 @@ void PhysicsWorld::Impl::CollectContacts() {
         float deepest = m->getContactPoint(0).getDistance();
         for (int p = 1; p < points; ++p) deepest = std::min(deepest, m->getContactPoint(p).getDistance());
         const std::uint64_t key = PairKey(a->id, b->id);
-        auto before = touching.find(key);
-        const bool wasTouching = before != touching.end() && before->second == Contact::Collision;
-        if (deepest <= kTouchDistance || wasTouching) now[key] = Contact::Collision;
+        const Contact* before = FindContact(touching, key);
+        const bool wasTouching = before && *before == Contact::Collision;
+        if (deepest <= kTouchDistance || wasTouching) now.emplace_back(key, Contact::Collision);
     }
+    // One entry per pair: a pair is either a trigger overlap or a solid contact, never both, so
+    // repeated reports of it agree.
+    std::sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+              now.end());
     for (const auto& [key, kind] : now) {
-        auto before = touching.find(key);
-        if (before == touching.end() || before->second != kind)
+        const Contact* before = FindContact(touching, key);
+        if (!before || *before != kind)
             events.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu), kind});
     }
     std::swap(touching, now);
@@ -444,8 +454,9 @@ void SendTo(BoxCollider& receiver, Fn&& call) {
 }  // namespace
 
 void PhysicsWorld::Impl::Deliver() {
-    std::vector<Event> pending = std::move(events);
-    events.clear();
+    std::vector<Event>& pending = delivering;
+    pending.clear();
+    pending.swap(events);
     for (const Event& ev : pending) {
         ColliderEntry* a = Find(ev.a);
         ColliderEntry* b = Find(ev.b);

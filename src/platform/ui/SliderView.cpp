@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRect.h"
 

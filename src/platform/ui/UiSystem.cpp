@@ -72,8 +72,11 @@ const std::vector<UiElement>& UiSystem::BuildDrawList(World& world) {
                                       return false;
                                   }),
                    canvases.end());
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable insertion sort: a scene has a handful of canvases, and std::stable_sort would take
+    // a heap buffer on every pointer event.
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases[j]->sortOrder < canvases[j - 1]->sortOrder; --j)
+            std::swap(canvases[j], canvases[j - 1]);
 
     for (Canvas* canvas : canvases) {
         SceneObject& root = canvas->object();

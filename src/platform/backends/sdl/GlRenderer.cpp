@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backends/sdl/CanvasPainter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -166,6 +167,8 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, uvShape)));
     glBindVertexArray(0);
 
+    canvas = std::make_unique<CanvasPainter>();
+    if (!canvas->Init(error)) return false;
     items.reserve(1024);
     instances.reserve(1024);
     alphaVerts.reserve(4096);
@@ -182,6 +185,7 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &gpu.ibo);
     }
     meshes.clear();
+    if (canvas) canvas->Shutdown();
     instanceBuffer.Destroy();
     effectBuffer.Destroy();
     glDeleteVertexArrays(1, &skyVao);
@@ -282,6 +286,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     if (!cam) {
         glClearColor(0.05f, 0.06f, 0.08f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        canvas->Render(world, width, height, frameStats);
         return;
     }
 
@@ -321,9 +326,12 @@ void GlRenderer::Render(World& world, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
-    if (cam->skyGradient) DrawSky(*cam, viewProj);
     DrawMeshes(world, view, viewProj);
+    // After the opaque meshes: the depth test then skips every pixel the ground already
+    // covers, which is most of the picture.
+    if (cam->skyGradient) DrawSky(*cam, viewProj);
     DrawEffects(world, view, viewProj, eye);
+    canvas->Render(world, width, height, frameStats);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -340,9 +348,13 @@ void GlRenderer::DrawSky(const Camera& cam, const glm::mat4& viewProj) {
     const float horizon = std::abs(clip.w) > 1e-6f ? std::clamp(clip.y / clip.w, -1.5f, 1.5f) : -1.0f;
 
     glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glUseProgram(skyProgram);
     glUniform1f(glGetUniformLocation(skyProgram, "uHorizon"), horizon);
-    const glm::vec3 top = Rgb3(cam.skyTop), hor = Rgb3(cam.skyHorizon), below = Rgb3(cam.fogColor);
+    const glm::vec3 top = Rgb3(cam.skyTop), hor = Rgb3(cam.skyHorizon);
+    // Below the horizon the distance ends in fog, or in the horizon's colour without it.
+    const glm::vec3 below = cam.fog ? Rgb3(cam.fogColor) : hor;
     glUniform3fv(glGetUniformLocation(skyProgram, "uTop"), 1, &top[0]);
     glUniform3fv(glGetUniformLocation(skyProgram, "uHorizonColor"), 1, &hor[0]);
     glUniform3fv(glGetUniformLocation(skyProgram, "uBelow"), 1, &below[0]);
@@ -467,20 +479,30 @@ void GlRenderer::DrawEffects(World& world, const glm::mat4& view, const glm::mat
         if (!t->isActiveAndEnabled() || t->pointCount() < 2) continue;
         auto& out = t->additive ? addVerts : alphaVerts;
         const std::size_t n = t->pointCount();
+        // Each point gets one side vector from its neighbours, so neighbouring quads share
+        // their edge and the ribbon bends without gaps.
+        auto sideAt = [&](std::size_t i) {
+            const glm::vec3 a = t->Point(i == 0 ? 0 : i - 1).position;
+            const glm::vec3 b = t->Point(i + 1 < n ? i + 1 : n - 1).position;
+            const glm::vec3 p = t->Point(i).position;
+            glm::vec3 along = b - a;
+            if (glm::length(along) < 1e-5f) along = glm::vec3(0, 0, 1);
+            glm::vec3 side = glm::cross(glm::normalize(along), eye - p);
+            if (glm::length(side) < 1e-4f) side = right;
+            const float life = t->lifetime > 0 ? t->Point(i).age / t->lifetime : 1.0f;
+            return glm::normalize(side) * (t->WidthAt(life) * 0.5f);
+        };
+        glm::vec3 s0 = sideAt(0);
         for (std::size_t i = 0; i + 1 < n; ++i) {
             const TrailPoint& p0 = t->Point(i);
             const TrailPoint& p1 = t->Point(i + 1);
+            const glm::vec3 s1 = sideAt(i + 1);
             const float l0 = t->lifetime > 0 ? p0.age / t->lifetime : 1.0f;
             const float l1 = t->lifetime > 0 ? p1.age / t->lifetime : 1.0f;
-            glm::vec3 along = p1.position - p0.position;
-            if (glm::length(along) < 1e-5f) continue;
-            // The ribbon turns its face to the camera around its own direction.
-            glm::vec3 side = glm::cross(glm::normalize(along), glm::normalize(eye - p0.position));
-            if (glm::length(side) < 1e-4f) side = right;
-            side = glm::normalize(side);
-            const glm::vec3 s0 = side * (t->WidthAt(l0) * 0.5f), s1 = side * (t->WidthAt(l1) * 0.5f);
-            quad(out, p0.position - s0, p0.position + s0, p1.position + s1, p1.position - s1, t->ColorAt(l0),
-                 t->ColorAt(l1), 0.0f, true);
+            if (glm::distance(p0.position, p1.position) > 1e-5f)
+                quad(out, p0.position - s0, p0.position + s0, p1.position + s1, p1.position - s1, t->ColorAt(l0),
+                     t->ColorAt(l1), 0.0f, true);
+            s0 = s1;
         }
     }
     if (alphaVerts.empty() && addVerts.empty()) return;

@@ -15,6 +15,7 @@ namespace lr::platform {
 
 class World;
 class Camera;
+class CanvasPainter;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -84,6 +85,7 @@ private:
     std::vector<DrawItem> items;
     std::vector<Instance> instances;
     std::vector<EffectVertex> alphaVerts, addVerts;
+    std::unique_ptr<CanvasPainter> canvas;
     RenderStats frameStats;
     std::int64_t frames = 0;
     float shakeLeft = 0, shakeAmplitude = 0;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/core/World.h"
+
 namespace lr::platform {
 
 struct OffscreenRenderer::Context {
@@ -143,9 +145,18 @@ bool OffscreenRenderer::Init(int width, int height, std::string& error) {
 }
 
 void OffscreenRenderer::Render(World& world) {
+    // Widgets lay out for the screen they are drawn on; the world's own screen size is given
+    // back afterwards, so taking a picture never changes how the game runs.
+    const int sw = world.input.screenWidth, sh = world.input.screenHeight;
+    world.input.screenWidth = w;
+    world.input.screenHeight = h;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     renderer.Render(world, w, h);
+    world.input.screenWidth = sw;
+    world.input.screenHeight = sh;
 }
+
+void OffscreenRenderer::Finish() { glFinish(); }
 
 void OffscreenRenderer::ReadPixels(std::vector<std::uint8_t>& out) {
     out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);

@@ -24,6 +24,8 @@ public:
     bool Init(int width, int height, std::string& error);
     // Draws the world's current state (no tick).
     void Render(World& world);
+    // Waits until the frame is drawn (what a buffer swap would do).
+    void Finish();
     // Reads the last frame, bottom-up RGBA.
     void ReadPixels(std::vector<std::uint8_t>& out);
     // Render + write a PNG.

@@ -1,0 +1,150 @@
+// The game scene driven by the autopilot for ten minutes of game time on the 60 fps clock:
+// frames per wall second, mean and 99th-percentile frame cost, heap allocations per frame once
+// warm (after the first 30 s of each run), and the pools' sizes. A crashed run is restarted
+// three seconds after the crash, as a player would; frames that load a scene are left out of
+// the per-frame figures.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "content/Scenes.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/store/ProfileFile.h"
+#include "road/MapController.h"
+#include "road/MapPool.h"
+#include "road/ObjectPool.h"
+#include "run/Player.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace lr;
+
+struct PoolSizes {
+    long coins = 0, gems = 0, traffic = 0, cones = 0, boosts = 0, road = 0;
+};
+
+PoolSizes Sizes(platform::World& world) {
+    PoolSizes s;
+    if (auto* m = world.FindObjectOfType<road::MapController>(true)) {
+        s.coins = static_cast<long>(m->coinsPool->pool.size());
+        s.gems = static_cast<long>(m->sapphireGemPool->pool.size());
+        s.traffic = static_cast<long>(m->enemiesPool->pool.size());
+        s.cones = static_cast<long>(m->conesPool->pool.size());
+        s.boosts = static_cast<long>(m->boostsPool->pool.size());
+        s.road = static_cast<long>(m->mapPool->pool.size());
+    }
+    return s;
+}
+
+void BM_RunTenMinutes(benchmark::State& state) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr double kGameSeconds = 600;
+    constexpr double kWarm = 30;
+    const std::string profile = std::filesystem::temp_directory_path() / "lanerush_bench_run.sqlite3";
+    for (auto _ : state) {
+        std::filesystem::remove(profile);
+        platform::World world(1);
+        world.log.echo = false;
+        world.store = platform::OpenProfileStore(profile, world.log);
+        content::RegisterScenes(world);
+        world.scenes.LoadScene(1);
+        world.FlushSceneLoad();
+        if (world.scenes.loadPending()) world.FlushSceneLoad();
+        app::Autopilot pilot(world);
+        pilot.Attach();
+
+        std::vector<double> costs;
+        costs.reserve(static_cast<std::size_t>(kGameSeconds * 60) + 16);
+        long warmAllocations = 0, warmFrames = 0, crashes = 0;
+        double runStart = world.time.time, crashedAt = -1;
+        PoolSizes atOneMinute, atEnd;
+        bool minuteTaken = false;
+        const auto wallStart = std::chrono::steady_clock::now();
+        while (world.time.time < kGameSeconds) {
+            const int loads = world.scenes.loadCount();
+            const long before = allocations.load(std::memory_order_relaxed);
+            const auto t0 = std::chrono::steady_clock::now();
+            world.Tick(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            const long allocated = allocations.load(std::memory_order_relaxed) - before;
+            if (world.scenes.loadCount() != loads) {
+                runStart = world.time.time;
+                crashedAt = -1;
+                continue;
+            }
+            costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            if (world.time.time - runStart > kWarm) {
+                warmAllocations += allocated;
+                ++warmFrames;
+            }
+            if (!minuteTaken && world.time.time - runStart >= 60) {
+                atOneMinute = Sizes(world);
+                minuteTaken = true;
+            }
+            auto* car = world.FindObjectOfType<run::Player>();
+            if (car && car->isDead) {
+                if (crashedAt < 0) {
+                    crashedAt = world.time.time;
+                    ++crashes;
+                } else if (world.time.time - crashedAt >= 3) {
+                    world.scenes.LoadScene("Game");
+                    minuteTaken = false;
+                }
+            }
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        atEnd = Sizes(world);
+
+        std::vector<double> sorted = costs;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (double c : costs) sum += c;
+        state.counters["frames_per_wall_second"] = static_cast<double>(costs.size()) / wall;
+        state.counters["mean_frame_us"] = costs.empty() ? 0 : sum / static_cast<double>(costs.size());
+        state.counters["p99_frame_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
+        state.counters["allocations_per_warm_frame"] =
+            warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0;
+        state.counters["crashes"] = static_cast<double>(crashes);
+        state.counters["swipes"] = pilot.swipes();
+        state.counters["pool_coins"] = static_cast<double>(atEnd.coins);
+        state.counters["pool_traffic"] = static_cast<double>(atEnd.traffic);
+        state.counters["pool_cones"] = static_cast<double>(atEnd.cones);
+        state.counters["pool_boosts"] = static_cast<double>(atEnd.boosts);
+        state.counters["pool_gems"] = static_cast<double>(atEnd.gems);
+        state.counters["pool_road"] = static_cast<double>(atEnd.road);
+        if (minuteTaken) {
+            const long grown = (atEnd.coins - atOneMinute.coins) + (atEnd.traffic - atOneMinute.traffic) +
+                               (atEnd.cones - atOneMinute.cones) + (atEnd.boosts - atOneMinute.boosts) +
+                               (atEnd.gems - atOneMinute.gems) + (atEnd.road - atOneMinute.road);
+            state.counters["pool_growth_after_one_minute"] = static_cast<double>(grown);
+        }
+    }
+    std::filesystem::remove(profile);
+}
+BENCHMARK(BM_RunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

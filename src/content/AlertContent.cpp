@@ -1,0 +1,98 @@
+#include "content/AlertContent.h"
+
+#include "content/MenuContent.h"
+#include "menu/SmallAlert.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+
+namespace lr::content {
+
+namespace anim = platform::anim;
+using platform::SceneObject;
+
+namespace {
+
+// Below the bottom edge of the canvas, whatever the panel's height.
+constexpr float kOffScreenY = -1900.0f;
+
+const platform::Color kBackdrop = platform::Rgb(0x000000, 0.6f);
+const platform::Color kConfirm = platform::Rgb(0x00C851);
+const platform::Color kCancel = platform::Rgb(0x607D8B);
+
+}  // namespace
+
+std::shared_ptr<const platform::ControllerDefinition> SmallAlertAnimation() {
+    const float t = kSmallAlertSlideSeconds;
+    const glm::vec3 away{0, kOffScreenY, 0};
+    const glm::vec3 home{0, 0, 0};
+    // The backdrop goes inactive off screen: a transparent backdrop would still swallow
+    // every tap meant for the screen underneath.
+    return anim::Controller("Small Alert")
+        .Bool("Show", false)
+        .State("Move Away", anim::Clip()
+                                .Position("Panel", {{0, away}})
+                                .Alpha("Backdrop", {{0, 0.0f}})
+                                .Active("Backdrop", {{0, false}}))
+        .State("Shown", anim::Clip()
+                            .Position("Panel", {{0, home}})
+                            .Alpha("Backdrop", {{0, kBackdrop.a}})
+                            .Active("Backdrop", {{0, true}}))
+        .Transition("Move Away", "Shown")
+        .WhenBool("Show", true)
+        .Duration(t)
+        .Transition("Shown", "Move Away")
+        .WhenBool("Show", false)
+        .Duration(t)
+        .Entry("Move Away")
+        .Build();
+}
+
+menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption, std::string cancelCaption) {
+    SceneObject& root = AddWidget(parent, "Small Alert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+
+    SceneObject& backdrop = AddWidget(root, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    backdrop.Add<platform::ImageView>(platform::Sprite(), kBackdrop);
+    backdrop.SetActive(false);
+
+    SceneObject& panel = AddWidget(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-460, -380}, {460, 380});
+    panel.transform.localPosition = {0, kOffScreenY, 0};
+    AddPanel(panel, kPanelColor, 40);
+
+    SceneObject& titleObject = AddWidget(panel, "Title", {0, 1}, {1, 1}, {40, -170}, {-40, -40});
+    auto& title = AddLabel(
+        titleObject, "",
+        {64, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
+
+    SceneObject& descriptionObject = AddWidget(panel, "Description", {0, 0}, {1, 1}, {50, 220}, {-50, -190});
+    auto& description = AddLabel(descriptionObject, "",
+                                 {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                  platform::VerticalAlign::Middle, false});
+
+    SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 180});
+    SceneObject& confirmObject = AddWidget(buttons, "Confirm", {0, 0}, {0.45f, 1}, {0, 0}, {0, 0});
+    auto& confirm = AddButton(confirmObject, std::move(confirmCaption), kConfirm);
+    SceneObject& cancelObject = AddWidget(buttons, "Cancel", {0.55f, 0}, {1, 1}, {0, 0}, {0, 0});
+
+    auto& alert = root.Add<menu::SmallAlert>();
+    menu::SmallAlert* a = &alert;
+    AddButton(cancelObject, std::move(cancelCaption), kCancel, 52, [a] { a->Hide(); });
+
+    auto& animator = root.Add<platform::AnimationController>(SmallAlertAnimation());
+    animator.useRealTime = true;
+
+    alert.description = &description;
+    alert.confirmButton = &confirm;
+    alert.confirmButtonRect = confirmObject.Get<platform::LayoutRect>();
+    alert.cancelButtonRect = cancelObject.Get<platform::LayoutRect>();
+    alert.title = &title;
+    alert.animator = &animator;
+
+    root.SetActive(false);
+    return alert;
+}
+
+}  // namespace lr::content

@@ -1,0 +1,220 @@
+#include "content/FaderContent.h"
+#include "content/GarageContent.h"
+#include "content/GlobalContent.h"
+#include "content/MenuContent.h"
+#include "content/Scenes.h"
+#include "garage/GarageManager.h"
+#include "garage/PlayerShowcase.h"
+#include "garage/UpgradeRow.h"
+#include "menu/Fader.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+
+namespace lr::content {
+
+namespace {
+
+namespace anim = platform::anim;
+using platform::HorizontalAlign;
+using platform::VerticalAlign;
+
+const platform::Color kWhite{1.0f};
+
+void BuildUpgradeRow(platform::SceneObject& root) {
+    root.Add<platform::LayoutRect>().Place({0.5f, 1}, {0, -115}, {1000, 230});
+    AddPanel(root, kPanelColor, 28);
+
+    auto& row = root.Add<garage::UpgradeRow>();
+    auto& name = AddWidget(root, "Name", {0, 1}, {1, 1}, {36, -90}, {-330, -20});
+    row.upgradeName = &AddLabel(name, "", {54, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
+    auto& description = AddWidget(root, "Description", {0, 0}, {1, 1}, {36, 24}, {-330, -100});
+    row.upgradeDescription = &AddLabel(description, "", {44, kMutedText, HorizontalAlign::Left, VerticalAlign::Middle});
+
+    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -80}, {-30, -20});
+    row.upgradePrice = &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
+
+    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 24}, {-30, 140});
+    row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 44);
+    row.buyButtonImage = buttonObject.Get<platform::ImageView>();
+    row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
+}
+
+std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
+    const float t = 0.6f;
+    return anim::Controller("Garage Camera")
+        .Bool("Close Look", false)
+        // Pitched so that the turntable sits in the band between the tabs and the panels
+        // below: about 70 % up the screen wide, 60 % in the close look.
+        .State("Wide", anim::Clip().Position(0, 3.4f, -8.5f).Rotation(32, 0, 0).FieldOfView({{0, 55.0f}}))
+        .State("Close Look", anim::Clip().Position(0, 2.2f, -6.0f).Rotation(24, 0, 0).FieldOfView({{0, 42.0f}}))
+        .Transition("Wide", "Close Look").WhenBool("Close Look", true).Duration(t)
+        .Transition("Close Look", "Wide").WhenBool("Close Look", false).Duration(t)
+        .Build();
+}
+
+}  // namespace
+
+platform::ObjectTemplate UpgradeRowTemplate() { return {"Upgrade Row", BuildUpgradeRow}; }
+
+platform::MaterialHandle HiddenCarMaterial() {
+    auto material = platform::MakeMaterial(platform::Rgb(0x0E1116), "Hidden Car");
+    material->unlit = true;
+    return material;
+}
+
+void BuildGarageScene(platform::World& world) {
+    AddLoader(world);
+    menu::Fader& fader = AddFader(world);
+
+    world.BeginCreateBatch();
+    auto& manager = world.CreateObject("GarageManager").Add<garage::GarageManager>();
+    auto* g = &manager;
+    manager.fader = &fader;
+    manager.upgradeRowTemplate = UpgradeRowTemplate();
+    manager.hiddenMaterial = HiddenCarMaterial();
+
+    // The stage: camera, light, floor and the turntable at the origin.
+    auto& cameraObject = world.CreateObject("Main Camera");
+    auto& camera = cameraObject.Add<platform::Camera>();
+    camera.main = true;
+    camera.fog = false;
+    camera.skyTop = platform::Rgb(0x1B2430);
+    camera.skyHorizon = platform::Rgb(0x37474F);
+    manager.cameraAnimator = &cameraObject.Add<platform::AnimationController>(CloseLookAnimation());
+
+    auto& light = world.CreateObject("Light");
+    light.transform.SetLocalEulerAngles({50, 30, 0});
+    light.Add<platform::Light>();
+
+    auto& floor = world.CreateObject("Garage Floor");
+    floor.Add<platform::MeshRenderer>(
+        platform::MeshBuilder("Garage Floor").Cylinder({0, -0.1f, 0}, 3.6f, 0.2f, 48, platform::Rgb(0x455A64)).Build(),
+        platform::MakeMaterial(kWhite, "Garage Floor"));
+
+    auto& showcase = world.CreateObject("Car Showcase");
+    showcase.Add<garage::PlayerShowcase>().rotationSpeed = kTurntableSpeed;
+    manager.carShowcase = &showcase;
+    // The turntable holds a model from the first frame; the garage replaces it when it starts.
+    if (auto* global = profile::GlobalController::instance)
+        if (auto* car = global->SelectedCar(); car && car->carTemplate)
+            if (auto* model = world.Clone(car->carTemplate)) model->SetParent(&showcase, false);
+
+    // The screens.
+    auto& canvas = AddScreenCanvas(world, "Garage Canvas");
+
+    auto& topBar = AddWidget(canvas, "Top Bar", {0, 1}, {1, 1}, {0, -260}, {0, 0});
+    AddPanel(topBar, platform::Rgb(0x101820, 0.85f), 0);
+    auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
+    AddButton(exitObject, "BACK", platform::Rgb(0x546E7A), 48, [g] { g->Exit(); });
+    auto& coinsObject = AddWidget(topBar, "Coins", {1, 1}, {1, 1}, {-420, -90}, {-30, -20});
+    manager.coins = &AddLabel(coinsObject, "", {52, kAccentColor, HorizontalAlign::Right, VerticalAlign::Middle, true});
+    auto& sapphiresObject = AddWidget(topBar, "Sapphires", {1, 1}, {1, 1}, {-420, -165}, {-30, -95});
+    manager.sapphires =
+        &AddLabel(sapphiresObject, "", {52, platform::Rgb(0x64B5F6), HorizontalAlign::Right, VerticalAlign::Middle, true});
+    auto& levelObject = AddWidget(topBar, "Level", {0, 1}, {0, 1}, {280, -150}, {640, -25});
+    manager.level = &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
+    auto& pointsObject = AddWidget(topBar, "Mission Points", {0, 0}, {1, 0}, {30, 15}, {-30, 85});
+    manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
+
+    auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
+    AddButton(AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0}), "UPGRADES", kButtonColor, 50,
+              [g] { g->SwitchGarageSectionHandler(1); });
+    AddButton(AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0}), "CARS", kButtonColor, 50,
+              [g] { g->SwitchGarageSectionHandler(2); });
+
+    // Upgrade list: the lower part of the screen, below the car.
+    auto& upgradesPanel = AddWidget(canvas, "Upgrades Panel", {0, 0}, {1, 0}, {30, 40}, {-30, 1000});
+    AddPanel(upgradesPanel, platform::Rgb(0x101820, 0.6f), 32);
+    auto& scrollObject = AddWidget(upgradesPanel, "Scroll View", {0, 0}, {1, 1}, {10, 10}, {-10, -10});
+    auto& scroll = scrollObject.Add<platform::ScrollView>();
+    auto& upgradesContent = AddWidget(scrollObject, "Upgrades Content", {0, 1}, {1, 1}, {0, -10}, {0, 0});
+    auto& stack = upgradesContent.Add<RowStack>();
+    stack.spacing = 20;
+    stack.padding = 10;
+    scroll.content = upgradesContent.Get<platform::LayoutRect>();
+    manager.upgradesContent = &upgradesContent;
+    manager.upgradesPanel = &upgradesPanel;
+
+    // Bought-upgrade burst: placed by code at the row's name, in screen space.
+    auto& burstObject = canvas.CreateChild("Upgrade Particles");
+    auto& burst = burstObject.Add<platform::ParticleEmitter>();
+    burst.looping = false;
+    burst.duration = 0.1f;
+    burst.rate = 0;
+    burst.burst = 40;
+    burst.maxParticles = 64;
+    burst.speedMin = 200;
+    burst.speedMax = 420;
+    burst.coneAngle = 180;
+    burst.sizeMin = 14;
+    burst.sizeMax = 26;
+    burst.lifetimeMin = 0.4f;
+    burst.lifetimeMax = 0.8f;
+    burst.startColor = kAccentColor;
+    burst.endColor = platform::Rgb(0xFFC107, 0);
+    burst.useUnscaledTime = true;
+    manager.particles = &burst;
+
+    // Car view.
+    auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, 720});
+    auto& leftArrow = AddWidget(carSelect, "Previous Car", {0, 1}, {0, 1}, {0, -200}, {160, -40});
+    AddButton(leftArrow, "<", platform::Rgb(0x546E7A), 90, [g] { g->NextCar(-1); });
+    auto& rightArrow = AddWidget(carSelect, "Next Car", {1, 1}, {1, 1}, {-160, -200}, {0, -40});
+    AddButton(rightArrow, ">", platform::Rgb(0x546E7A), 90, [g] { g->NextCar(1); });
+    auto& nameObject = AddWidget(carSelect, "Car Name", {0, 1}, {1, 1}, {180, -200}, {-180, -40});
+    manager.carName = &AddLabel(nameObject, "", {76, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
+
+    auto& priceObject = AddWidget(carSelect, "Price", {0, 1}, {1, 1}, {40, -320}, {-40, -220});
+    AddLabel(priceObject, "", {56, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
+    manager.price = &priceObject;
+
+    auto& unlocked = AddWidget(carSelect, "Unlocked", {0, 1}, {1, 1}, {40, -320}, {-40, -220});
+    AddLabel(unlocked, "UNLOCKED", {52, platform::Rgb(0x00C851), HorizontalAlign::Center, VerticalAlign::Middle, true});
+    manager.unlockedText = &unlocked;
+
+    auto& buyObject = AddWidget(carSelect, "Buy Button", {0.5f, 0}, {0.5f, 0}, {-330, 60}, {330, 250});
+    AddButton(buyObject, "BUY", kButtonColor, 64);
+    manager.buyButton = &buyObject;
+    manager.buyButtonText = buyObject.Find("Text")->Get<platform::TextLabel>();
+
+    auto& using_ = AddWidget(carSelect, "Using This Car", {0.5f, 0}, {0.5f, 0}, {-330, 60}, {330, 250});
+    AddPanel(using_, platform::Rgb(0x2E7D32, 0.9f), 36);
+    AddLabel(AddWidget(using_, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "USING THIS CAR",
+             {60, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
+    manager.usingThisCar = &using_;
+    carSelect.SetActive(false);
+    manager.carSelect = &carSelect;
+
+    // The garage alert, above everything else of the garage.
+    auto& alert = AddWidget(canvas, "Alert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    alert.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.7f));  // takes stray taps
+    auto& alertPanel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -320}, {470, 320});
+    AddPanel(alertPanel, kPanelColor, 40);
+    auto& alertTextObject = AddWidget(alertPanel, "Text", {0, 0}, {1, 1}, {50, 220}, {-50, -50});
+    manager.alertText = &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
+    auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 180});
+    auto& confirm = AddWidget(alertButtons, "Confirm", {0, 0}, {0.5f, 1}, {0, 0}, {-15, 0});
+    AddButton(confirm, "YES", platform::Rgb(0x00C851), 56);
+    manager.alertConfirm = &confirm;
+    auto& cancel = AddWidget(alertButtons, "Cancel", {0.5f, 0}, {1, 1}, {15, 0}, {0, 0});
+    AddButton(cancel, "CANCEL", platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); });
+    manager.alertCancel = &cancel;
+    alert.SetActive(false);
+    manager.alert = &alert;
+
+    world.EndCreateBatch();
+}
+
+}  // namespace lr::content

@@ -1,0 +1,127 @@
+#include "content/MenuContent.h"
+
+#include <vector>
+
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/Sprite.h"
+
+namespace lr::content {
+
+namespace anim = platform::anim;
+
+std::shared_ptr<const platform::SpriteSet> FrontEndSprites() {
+    static const auto sprites = std::make_shared<const platform::SpriteSet>(platform::SpriteSet{
+        {"Coin", 1.0f, platform::Rgb(0xFFC107)},
+        {"Sapphire", 1.0f, platform::Rgb(0x2979FF)},
+        {"Panel", 1.0f, platform::Color{1.0f}},
+        {"Button", 3.0f, platform::Color{1.0f}},
+        {"Arrow Left", 1.0f, platform::Color{1.0f}},
+        {"Arrow Right", 1.0f, platform::Color{1.0f}},
+        {"Lock", 1.0f, platform::Color{1.0f}},
+        // Mission row icons (missions.json) and the completion stamp (global.json).
+        {"Distance", 1.0f, platform::Color{1.0f}},
+        {"Cone", 1.0f, platform::Rgb(0xFF7043)},
+        {"Boost", 1.0f, platform::Rgb(0x00E5FF)},
+        {"Helicopter", 1.0f, platform::Color{1.0f}},
+        {"Mission Complete", 1.0f, platform::Rgb(0x00C851)},
+    });
+    return sprites;
+}
+
+platform::SceneObject& AddScreenCanvas(platform::World& world, std::string name, int sortOrder) {
+    auto& root = world.CreateObject(std::move(name));
+    auto& canvas = root.Add<platform::Canvas>();
+    canvas.sortOrder = sortOrder;
+    canvas.sprites = FrontEndSprites();
+    return root;
+}
+
+platform::SceneObject& AddWidget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin,
+                                 glm::vec2 anchorMax, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    auto& object = parent.CreateChild(std::move(name));
+    auto& rect = object.Add<platform::LayoutRect>();
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetOffsets(offsetMin, offsetMax);
+    return object;
+}
+
+platform::SceneObject& AddPlaced(platform::SceneObject& parent, std::string name, glm::vec2 anchor,
+                                 glm::vec2 position, glm::vec2 size) {
+    auto& object = parent.CreateChild(std::move(name));
+    object.Add<platform::LayoutRect>().Place(anchor, position, size);
+    return object;
+}
+
+platform::TextLabel& AddLabel(platform::SceneObject& object, std::string text, const LabelStyle& style) {
+    auto& label = object.Add<platform::TextLabel>(std::move(text));
+    label.fontSize = style.fontSize;
+    label.color = style.color;
+    label.horizontalAlign = style.horizontal;
+    label.verticalAlign = style.vertical;
+    label.bold = style.bold;
+    return label;
+}
+
+void AddPanel(platform::SceneObject& object, platform::Color color, float cornerRadius) {
+    auto& image = object.Add<platform::ImageView>(platform::Sprite("Panel"), color);
+    image.cornerRadius = cornerRadius;
+}
+
+platform::ButtonView& AddButton(platform::SceneObject& object, std::string caption, platform::Color color,
+                                float fontSize, std::function<void()> action) {
+    auto& image = object.Add<platform::ImageView>(platform::Sprite("Button"), color);
+    image.cornerRadius = 36;
+    auto& button = object.Add<platform::ButtonView>();
+    if (action) button.AddContentListener(std::move(action));
+    auto& text = AddWidget(object, "Text", {0, 0}, {1, 1}, {12, 8}, {-12, -8});
+    AddLabel(text, std::move(caption), {fontSize, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                        platform::VerticalAlign::Middle, true});
+    return button;
+}
+
+void RowStack::Apply() {
+    float y = padding;
+    bool first = true;
+    for (const auto& child : object().Children()) {
+        if (!child->activeSelf() || child->destroyed()) continue;
+        auto* rect = child->Get<platform::LayoutRect>();
+        if (!rect) continue;
+        // Rows are fixed-size (anchored at one point): their offsets span their size.
+        const glm::vec2 size = rect->offsetMax - rect->offsetMin;
+        if (!first) y += spacing;
+        first = false;
+        rect->pivot = {0.5f, 0.5f};
+        rect->Place({0.5f, 1.0f}, {0.0f, -(y + size.y * 0.5f)}, size);
+        y += size.y;
+    }
+    y += padding;
+    if (!fitHeight) return;
+    if (auto* own = Get<platform::LayoutRect>()) {
+        // Anchored along the top edge of the parent: the height is the offsets' span.
+        own->anchorMin.y = own->anchorMax.y = 1.0f;
+        own->offsetMax.y = 0.0f;
+        own->offsetMin.y = -y;
+    }
+}
+
+std::shared_ptr<const platform::ControllerDefinition> MenuElementFade() {
+    const float t = kMenuElementFadeSeconds;
+    return anim::Controller("Menu Element")
+        .Bool("Default Fade Out", true)
+        .Bool("Fade In", false)
+        .State("Default Fade Out", anim::Clip().Alpha("", {{0, 0.0f}}))
+        .State("Fade In", anim::Clip().Length(t).Alpha("", {{0, 0.0f}, {t, 1.0f}}).Position({{0, {0, -40, 0}}, {t, {0, 0, 0}}}))
+        .State("Fade Out", anim::Clip().Length(t).Alpha("", {{0, 1.0f}, {t, 0.0f}}))
+        .Transition("Default Fade Out", "Fade In").WhenBool("Default Fade Out", false).WhenBool("Fade In", true)
+        .Transition("Fade In", "Fade Out").WhenBool("Fade In", false)
+        .Transition("Fade Out", "Fade In").WhenBool("Fade In", true)
+        .Build();
+}
+
+}  // namespace lr::content

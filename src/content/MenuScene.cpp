@@ -1,0 +1,153 @@
+#include "content/MenuScene.h"
+
+#include "content/FaderContent.h"
+#include "content/GlobalContent.h"
+#include "content/MenuContent.h"
+#include "content/Scenes.h"
+#include "menu/Fader.h"
+#include "menu/MenuManager.h"
+#include "menu/OpenHyperlinks.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextLabel.h"
+
+namespace lr::content {
+
+namespace {
+
+constexpr float kPolicyWidth = 900;  // text width inside the panel's scroll view
+constexpr float kPolicyFontSize = 46;
+
+// A menu element: a container faded in as the menu starts and out as it leaves.
+platform::SceneObject& AddElement(platform::SceneObject& canvas, std::string name, glm::vec2 anchorMin,
+                                  glm::vec2 anchorMax, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    auto& element = AddWidget(canvas, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
+    element.Add<platform::CanvasGroup>().alpha = 0;
+    element.Add<platform::AnimationController>(MenuElementFade());
+    return element;
+}
+
+// Height the policy text needs at the panel's width, so that the scroll view's content is
+// exactly as tall as what it shows.
+float PolicyTextHeight() {
+    platform::TextStyle style;
+    style.fontSize = kPolicyFontSize;
+    style.wrap = true;
+    platform::TextLayout layout;
+    LayoutRichText(platform::ParseRichText(PrivacyPolicyText()), style, {kPolicyWidth, 100000.0f},
+                   FrontEndSprites().get(), layout);
+    return layout.bounds.height();
+}
+
+}  // namespace
+
+const std::string& PrivacyPolicyText() {
+    static const std::string text =
+        "<b>Privacy Policy</b>\n"
+        "\n"
+        "Lane Rush keeps your progress (coins, sapphires, level, missions, upgrades and cars) in a "
+        "profile file on this device only. Nothing of it is sent anywhere.\n"
+        "\n"
+        "Videos offered in the game come from a video service. When you choose to watch one, that "
+        "service may use an advertising identifier of this device to choose and count the videos it "
+        "shows. You can reset or limit that identifier in your device's settings.\n"
+        "\n"
+        "The game does not ask for your name, your contacts or your location, and it is not meant for "
+        "collecting data about children.\n"
+        "\n"
+        "Read the full policy at "
+        "<link=\"https://lanerush.example.com/privacy\"><color=#4FC3F7>lanerush.example.com/privacy</color></link>"
+        ", and the video service's own policy at "
+        "<link=\"https://ads.example.com/privacy\"><color=#4FC3F7>ads.example.com/privacy</color></link>.\n"
+        "\n"
+        "Questions? Write to us through "
+        "<link=\"https://lanerush.example.com/contact\"><color=#4FC3F7>lanerush.example.com/contact</color></link>.";
+    return text;
+}
+
+void BuildMenuScene(platform::World& world) {
+    AddLoader(world);
+    menu::Fader& fader = AddFader(world);
+
+    world.BeginCreateBatch();
+
+    auto& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.transform.localPosition = {0, 4, -10};
+    cameraObject.transform.SetLocalEulerAngles({12, 0, 0});
+    cameraObject.Add<platform::Camera>().main = true;
+
+    auto& canvas = AddScreenCanvas(world, "Menu Canvas");
+    auto& background = AddWidget(canvas, "Background", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    background.Add<platform::ImageView>(platform::Sprite(), kScreenBackground).raycastTarget = false;
+
+    auto& manager = world.CreateObject("MenuManager").Add<menu::MenuManager>();
+    manager.fader = &fader;
+    manager.missionRowTemplate = MissionRowTemplate();
+
+    // Title.
+    auto& title = AddElement(canvas, "Title", {0, 1}, {1, 1}, {40, -480}, {-40, -140});
+    auto& titleText = AddWidget(title, "Text", {0, 0.35f}, {1, 1}, {0, 0}, {0, 0});
+    AddLabel(titleText, "LANE RUSH", {150, kAccentColor, platform::HorizontalAlign::Center,
+                                      platform::VerticalAlign::Middle, true});
+    auto& subtitle = AddWidget(title, "Subtitle", {0, 0}, {1, 0.35f}, {0, 0}, {0, 0});
+    AddLabel(subtitle, "Dodge. Collect. Survive.", {52, kMutedText});
+
+    // The three missions.
+    auto& missions = AddElement(canvas, "Missions", {0.5f, 1}, {0.5f, 1}, {-520, -1280}, {520, -540});
+    auto& header = AddWidget(missions, "Header", {0, 1}, {1, 1}, {0, -80}, {0, 0});
+    AddLabel(header, "MISSIONS", {56, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                  platform::VerticalAlign::Middle, true});
+    auto& container = AddWidget(missions, "Missions Container", {0, 1}, {1, 1}, {0, -740}, {0, -100});
+    container.Add<RowStack>().spacing = 30;
+    manager.missionsContainer = &container;
+
+    // Start, garage, privacy.
+    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 230}, {400, 620});
+    auto* m = &manager;
+    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START", platform::Rgb(0x00C851),
+              84, [m] { m->StartGame(); });
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1, 0}, {60, 0}, {-60, 150}), "GARAGE", kButtonColor, 64,
+              [m] { m->GoToGarage(); });
+
+    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
+    AddButton(privacyButton, "Privacy Policy", platform::Rgb(0x455A64), 36, [m] { m->OpenPrivacyPolicy(); });
+
+    auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
+    manager.version = &AddLabel(versionObject, "", {38, kMutedText, platform::HorizontalAlign::Right});
+    auto& creditObject = AddPlaced(canvas, "Credit", {0.5f, 0}, {0, 40}, {1000, 60});
+    manager.dev = &AddLabel(creditObject, "", {34, kMutedText});
+
+    manager.menuElements = {&title, &missions, &buttons};
+
+    // The privacy-policy panel, over everything else of the menu.
+    auto& alert = AddWidget(canvas, "Privacy Policy", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    alert.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.7f));  // takes stray taps
+    auto& panel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-490, -680}, {490, 680});
+    AddPanel(panel, kPanelColor, 40);
+    auto& scrollObject = AddWidget(panel, "Scroll View", {0, 0}, {1, 1}, {40, 200}, {-40, -40});
+    auto& scroll = scrollObject.Add<platform::ScrollView>();
+    auto& content = AddWidget(scrollObject, "Content", {0, 1}, {1, 1}, {0, -PolicyTextHeight()}, {0, 0});
+    scroll.content = content.Get<platform::LayoutRect>();
+    auto& policyObject = AddWidget(content, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto& policy = AddLabel(policyObject, PrivacyPolicyText(),
+                            {kPolicyFontSize, platform::Color{1.0f}, platform::HorizontalAlign::Left,
+                             platform::VerticalAlign::Top});
+    policy.raycastTarget = true;
+    policyObject.Add<menu::OpenHyperlinks>().linkLabel = &policy;
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), "CLOSE", kButtonColor,
+              56, [m] { m->ClosePrivacyPolicy(); });
+    alert.SetActive(false);
+    manager.alert = &alert;
+    manager.scrollRect = &scroll;
+
+    world.EndCreateBatch();
+}
+
+}  // namespace lr::content

@@ -1,0 +1,426 @@
+#include "platform/backends/sdl/CanvasPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stb/stb_truetype.h>
+
+#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/sdl/SpriteArt.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/SliderView.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+
+namespace lr::platform {
+
+namespace {
+
+const char* kVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    if (vShape.w < 0.5) {
+        fragColor = vColor * texture(uAtlas, vUv);
+        return;
+    }
+    vec2 halfSize = vShape.xy;
+    float r = min(vShape.z, min(halfSize.x, halfSize.y));
+    vec2 q = abs(vLocal) - halfSize + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    vec3 c = vColor.rgb;
+    if (vShape.w > 1.5) {
+        // Buttons: a little light from above and a darker lip underneath, so they read as
+        // something to press.
+        float t = (vLocal.y + halfSize.y) / max(2.0 * halfSize.y, 1.0);
+        float lip = min(halfSize.y * 0.16, 10.0);
+        c *= mix(0.92, 1.06, t);
+        c *= mix(0.7, 1.0, smoothstep(-halfSize.y + lip - 1.0, -halfSize.y + lip + 1.0, vLocal.y));
+    }
+    fragColor = vec4(c, vColor.a * a);
+}
+)";
+
+constexpr int kPad = 2;
+
+float Luminance(const glm::vec4& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace
+
+bool CanvasPainter::Init(std::string& error) {
+    program = gl::BuildProgram("canvas", kVs, kFs, error);
+    if (!program) return false;
+    locScreen = glGetUniformLocation(program, "uScreen");
+    locAtlas = glGetUniformLocation(program, "uAtlas");
+    buffer.Create(GL_ARRAY_BUFFER);
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, shape)));
+    glBindVertexArray(0);
+
+    GLint maxTex = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+    atlasSize = std::min(2048, static_cast<int>(maxTex));
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize, atlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    ResetAtlas();
+
+    verts.reserve(16384);
+    batches.reserve(64);
+    ready = true;
+    return true;
+}
+
+void CanvasPainter::Shutdown() {
+    if (!ready) return;
+    glDeleteProgram(program);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteTextures(1, &texture);
+    buffer.Destroy();
+    ready = false;
+}
+
+void CanvasPainter::ResetAtlas() {
+    glyphs.clear();
+    sprites.clear();
+    shelfX = shelfY = shelfH = 0;
+    // A white block for solid quads (strikes, plain fills).
+    AtlasRect r;
+    Allocate(4, 4, r);
+    scratch.assign(4 * 4 * 4, 255);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int x = static_cast<int>(r.uv0.x * static_cast<float>(atlasSize));
+    const int y = static_cast<int>(r.uv0.y * static_cast<float>(atlasSize));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+    const float texel = 1.0f / static_cast<float>(atlasSize);
+    white = r;
+    white.uv0 += glm::vec2(1.5f * texel);
+    white.uv1 = white.uv0 + glm::vec2(texel);
+}
+
+bool CanvasPainter::Allocate(int w, int h, AtlasRect& out) {
+    const int pw = w + kPad, ph = h + kPad;
+    if (shelfX + pw > atlasSize) {
+        shelfX = 0;
+        shelfY += shelfH;
+        shelfH = 0;
+    }
+    if (shelfY + ph > atlasSize || pw > atlasSize) return false;
+    const float s = 1.0f / static_cast<float>(atlasSize);
+    out.uv0 = glm::vec2(static_cast<float>(shelfX), static_cast<float>(shelfY)) * s;
+    out.uv1 = glm::vec2(static_cast<float>(shelfX + w), static_cast<float>(shelfY + h)) * s;
+    out.valid = true;
+    shelfX += pw;
+    shelfH = std::max(shelfH, ph);
+    return true;
+}
+
+const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int pixelSize) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(style) << 48) | (static_cast<std::uint64_t>(glyph) << 16) |
+                              static_cast<std::uint64_t>(pixelSize);
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it->second.valid ? &it->second : nullptr;
+    const Font& font = Font::Get(style ? FontStyle::Bold : FontStyle::Regular);
+    AtlasRect r;
+    if (const stbtt_fontinfo* info = font.info()) {
+        const float scale = font.StbScale(static_cast<float>(pixelSize));
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0, h = y1 - y0;
+        if (w > 0 && h > 0) {
+            if (!Allocate(w, h, r)) {
+                // Full: start over; what this frame drew already may show stale letters once.
+                ResetAtlas();
+                if (!Allocate(w, h, r)) return nullptr;
+            }
+            std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w * h));
+            stbtt_MakeGlyphBitmap(info, alpha.data(), w, h, w, scale, scale, glyph);
+            scratch.resize(static_cast<std::size_t>(w * h * 4));
+            for (std::size_t i = 0; i < alpha.size(); ++i) {
+                scratch[i * 4 + 0] = scratch[i * 4 + 1] = scratch[i * 4 + 2] = 255;
+                scratch[i * 4 + 3] = alpha[i];
+            }
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
+                            static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), w, h, GL_RGBA,
+                            GL_UNSIGNED_BYTE, scratch.data());
+            r.box0 = {static_cast<float>(x0), static_cast<float>(y0)};
+            r.box1 = {static_cast<float>(x1), static_cast<float>(y1)};
+        }
+    }
+    auto& stored = glyphs[key];
+    stored = r;
+    return stored.valid ? &stored : nullptr;
+}
+
+const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name, float pixels) {
+    auto it = sprites.find(name);
+    if (it == sprites.end()) it = sprites.emplace(name, SpriteSlot{}).first;
+    SpriteSlot& slot = it->second;
+    if (slot.decided && !slot.art) return nullptr;
+    const int bucket = pixels <= 72 ? 0 : pixels <= 150 ? 1 : 2;
+    AtlasRect& r = slot.sizes[bucket];
+    if (r.valid) return &r;
+    const int size = 64 << bucket;
+    SpriteImage img;
+    slot.decided = true;
+    slot.art = DrawSpriteArt(name, size, img);
+    if (!slot.art) return nullptr;
+    if (!Allocate(size, size, r)) {
+        ResetAtlas();
+        return nullptr;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
+                    static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), size, size, GL_RGBA,
+                    GL_UNSIGNED_BYTE, img.rgba.data());
+    return &r;
+}
+
+void CanvasPainter::SetClip(bool clipped, const UiRect& clip) {
+    if (!batches.empty()) {
+        Batch& b = batches.back();
+        if (b.clipped == clipped && (!clipped || b.clip == clip)) return;
+        if (b.count == 0) {
+            b.clipped = clipped;
+            b.clip = clip;
+            return;
+        }
+    }
+    batches.push_back({verts.size(), 0, clipped, clip});
+}
+
+void CanvasPainter::Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color) {
+    if (r.empty() || color.a <= 0.002f) return;
+    // Atlas rows run top-down like the pictures; screen y runs up.
+    const Vertex a{{r.min.x, r.min.y}, {uv0.x, uv1.y}, color, {}, {}};
+    const Vertex b{{r.max.x, r.min.y}, {uv1.x, uv1.y}, color, {}, {}};
+    const Vertex c{{r.max.x, r.max.y}, {uv1.x, uv0.y}, color, {}, {}};
+    const Vertex d{{r.min.x, r.max.y}, {uv0.x, uv0.y}, color, {}, {}};
+    verts.insert(verts.end(), {a, b, c, a, c, d});
+    batches.back().count += 6;
+}
+
+void CanvasPainter::Shape(const UiRect& r, const glm::vec4& color, float radius, float mode) {
+    if (r.empty() || color.a <= 0.002f) return;
+    const glm::vec2 h = r.size() * 0.5f;
+    const glm::vec4 shape(h, radius, mode);
+    const Vertex a{{r.min.x, r.min.y}, white.uv0, color, {-h.x, -h.y}, shape};
+    const Vertex b{{r.max.x, r.min.y}, white.uv0, color, {h.x, -h.y}, shape};
+    const Vertex c{{r.max.x, r.max.y}, white.uv0, color, {h.x, h.y}, shape};
+    const Vertex d{{r.min.x, r.max.y}, white.uv0, color, {-h.x, h.y}, shape};
+    verts.insert(verts.end(), {a, b, c, a, c, d});
+    batches.back().count += 6;
+}
+
+void CanvasPainter::DrawSpriteIn(const std::string& name, const UiRect& rect, const glm::vec4& color,
+                                 bool preserveAspect, float aspect, float fill, float cornerRadius) {
+    UiRect r = rect;
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    const AtlasRect* pic = name.empty() ? nullptr : SpritePicture(name, std::max(r.width(), r.height()));
+    if (pic) {
+        (void)preserveAspect;
+        {
+            // Pictures are drawn square; fit them inside the rectangle so icons never stretch.
+            const float a = aspect > 0 ? aspect : 1.0f;
+            float w = r.width(), h = r.height();
+            if (w / h > a)
+                w = h * a;
+            else
+                h = w / a;
+            const glm::vec2 c = r.center();
+            r = {c - glm::vec2(w, h) * 0.5f, c + glm::vec2(w, h) * 0.5f};
+        }
+        glm::vec2 uv1 = pic->uv1;
+        if (fill < 1.0f) {
+            r.max.x = r.min.x + r.width() * fill;
+            uv1.x = pic->uv0.x + (pic->uv1.x - pic->uv0.x) * fill;
+        }
+        Quad(r, pic->uv0, uv1, color);
+        return;
+    }
+    if (fill < 1.0f) r.max.x = r.min.x + r.width() * fill;
+    const bool button = name.find("utton") != std::string::npos || name.find("Btn") != std::string::npos ||
+                        name.find("btn") != std::string::npos;
+    // Named panels without a picture are the game's rounded panels; unnamed fills stay square
+    // unless the widget asks for corners.
+    float radius = cornerRadius;
+    if (radius <= 0 && !name.empty()) radius = std::min(28.0f, 0.22f * std::min(r.width(), r.height()));
+    Shape(r, color, radius, button ? 2.0f : 1.0f);
+}
+
+void CanvasPainter::DrawImage(const UiElement& e, const ImageView& image) {
+    glm::vec4 color = image.color * e.tint;
+    color.a *= e.alpha;
+    if (color.a <= 0.002f) return;
+    const Sprite& sprite = image.shownSprite();
+    float aspect = 1.0f;
+    if (const SpriteRecord* rec = e.canvas ? e.canvas->FindSprite(sprite.name) : nullptr) {
+        aspect = rec->aspect;
+        color *= rec->color;
+    }
+    const float f = e.canvas ? e.canvas->ScaleFactor() : 1.0f;
+    DrawSpriteIn(sprite.name, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount,
+                 image.cornerRadius * f * e.scale.x);
+}
+
+void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
+    const TextLayout& L = label.Layout();
+    if (L.glyphs.empty() && L.sprites.empty()) return;
+    const float f = e.canvas ? e.canvas->ScaleFactor() : 1.0f;
+    const glm::vec2 scale = e.scale;
+    const glm::vec2 origin = e.rect.min;
+    auto toScreen = [&](glm::vec2 local) { return (origin + local * scale) * f; };
+    const float emPx = L.fontSize * f * scale.x;
+    if (emPx < 1.0f) return;
+    const int q = std::clamp(static_cast<int>(std::lround(emPx)), 6, 160);
+    const float k = emPx / static_cast<float>(q);
+
+    if (label.clip) {
+        const UiRect own = e.screenRect;
+        SetClip(true, e.clipped ? own.Intersect(e.clip) : own);
+    }
+    const float alpha = e.alpha;
+    // Light text gets a soft shadow so it stays readable over the moving road.
+    const glm::vec4 main = label.Resolve(true, glm::vec4(1.0f));
+    const bool shadow = Luminance(main) > 0.6f && emPx >= 14.0f;
+    for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
+        const glm::vec2 off = pass == 0 ? glm::vec2(0.0f, -std::max(1.0f, emPx * 0.05f)) : glm::vec2(0.0f);
+        for (const TextGlyph& g : L.glyphs) {
+            if (g.box.empty()) continue;
+            const AtlasRect* r = Glyph(g.style == FontStyle::Bold ? 1 : 0, g.glyph, q);
+            if (!r) continue;
+            glm::vec4 c = label.Resolve(g.labelColor, g.color);
+            c.a *= alpha;
+            if (pass == 0) c = glm::vec4(0.0f, 0.0f, 0.0f, c.a * 0.35f);
+            const glm::vec2 o = toScreen(g.origin) + off;
+            const UiRect box{o + glm::vec2(r->box0.x, -r->box1.y) * k, o + glm::vec2(r->box1.x, -r->box0.y) * k};
+            Quad(box, r->uv0, r->uv1, c);
+        }
+    }
+    for (const TextStrike& s : L.strikes) {
+        glm::vec4 c = label.Resolve(s.labelColor, s.color);
+        c.a *= alpha;
+        const glm::vec2 a = toScreen(s.from), b = toScreen(s.to);
+        const float th = std::max(1.5f, s.thickness * f * scale.y);
+        Quad({{std::min(a.x, b.x), a.y - th * 0.5f}, {std::max(a.x, b.x), a.y + th * 0.5f}}, white.uv0, white.uv1, c);
+    }
+    for (const TextSprite& s : L.sprites) {
+        glm::vec4 c(1.0f, 1.0f, 1.0f, label.color.a * alpha);
+        float aspect = 1.0f;
+        if (const SpriteRecord* rec = e.canvas ? e.canvas->FindSprite(s.name) : nullptr) {
+            c *= rec->color;
+            aspect = rec->aspect;
+        }
+        DrawSpriteIn(s.name, {toScreen(s.box.min), toScreen(s.box.max)}, c, true, aspect, 1.0f, 0.0f);
+    }
+    if (label.clip) SetClip(e.clipped, e.clip);
+}
+
+void CanvasPainter::Render(World& world, int width, int height, RenderStats& stats) {
+    if (!ready) return;
+    auto* ui = world.GetSystem<UiSystem>();
+    if (!ui) return;
+    const std::vector<UiElement>& list = ui->BuildDrawList(world);
+    if (list.empty()) return;
+    verts.clear();
+    batches.clear();
+    batches.push_back({0, 0, false, {}});
+    for (const UiElement& e : list) {
+        if (e.alpha <= 0.002f) continue;
+        SetClip(e.clipped, e.clip);
+        if (e.clipped && e.clip.Intersect(e.screenRect).empty()) continue;
+        if (const auto* image = e.object->Get<ImageView>(); image && image->enabled) DrawImage(e, *image);
+        if (const auto* slider = e.object->Get<SliderView>(); slider && slider->enabled && !slider->fillRect) {
+            glm::vec4 c = slider->fillImage ? slider->fillImage->color : glm::vec4(1.0f);
+            c.a *= e.alpha;
+            const UiRect fill = slider->FillScreenRect();
+            Shape(fill, c, std::min(fill.height() * 0.5f, 18.0f), 1.0f);
+        }
+        if (const auto* label = e.object->Get<TextLabel>(); label && label->enabled) DrawText(e, *label);
+    }
+    if (verts.empty()) return;
+
+    buffer.Upload(verts.data(), verts.size() * sizeof(Vertex));
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniform2f(locScreen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(locAtlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(vao);
+    for (const Batch& b : batches) {
+        if (b.count == 0) continue;
+        if (b.clipped) {
+            if (b.clip.empty()) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(b.clip.min.x)), static_cast<GLint>(std::floor(b.clip.min.y)),
+                      static_cast<GLsizei>(std::ceil(b.clip.width())), static_cast<GLsizei>(std::ceil(b.clip.height())));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    stats.canvasQuads += static_cast<int>(verts.size() / 6);
+}
+
+}  // namespace lr::platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backends/sdl/GlUtil.h"
+#include "platform/ui/UiRect.h"
+
+namespace lr::platform {
+
+class World;
+class TextLabel;
+class ImageView;
+struct UiElement;
+struct RenderStats;
+
+// Draws every canvas of a world over the 3D picture in as few draws as clipping allows: all
+// widgets share one atlas texture (glyphs of the game font rasterised on first use at the size
+// they are shown, and the sprites' procedural pictures) and one shader that also draws
+// rounded panels and buttons from their distance fields.
+class CanvasPainter {
+public:
+    bool Init(std::string& error);
+    void Shutdown();
+    void Render(World& world, int width, int height, RenderStats& stats);
+
+private:
+    struct Vertex {
+        glm::vec2 pos;
+        glm::vec2 uv;
+        glm::vec4 color;
+        glm::vec2 local;  // pixels from the shape's centre
+        glm::vec4 shape;  // half width, half height, corner radius, mode (0 texture, 1 panel, 2 button)
+    };
+    struct AtlasRect {
+        glm::vec2 uv0{0.0f}, uv1{0.0f};
+        glm::vec2 box0{0.0f}, box1{0.0f};  // glyphs: bitmap box at the rasterised size, y down
+        bool valid = false;
+    };
+    struct SpriteSlot {
+        bool art = false;       // a procedural picture exists for the name
+        bool decided = false;
+        AtlasRect sizes[3];     // 64, 128, 256 pixel rasters
+    };
+    struct Batch {
+        std::size_t first, count;
+        bool clipped;
+        UiRect clip;
+    };
+
+    bool Allocate(int w, int h, AtlasRect& out);
+    void ResetAtlas();
+    const AtlasRect* Glyph(int style, int glyph, int pixelSize);
+    const AtlasRect* SpritePicture(const std::string& name, float pixels);
+
+    void Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color);
+    void Shape(const UiRect& r, const glm::vec4& color, float radius, float mode);
+    void SetClip(bool clipped, const UiRect& clip);
+    void DrawImage(const UiElement& e, const ImageView& image);
+    void DrawText(const UiElement& e, const TextLabel& label);
+    void DrawSpriteIn(const std::string& name, const UiRect& r, const glm::vec4& color, bool preserveAspect,
+                      float aspect, float fill, float cornerRadius);
+
+    bool ready = false;
+    GLuint program = 0, vao = 0, texture = 0;
+    GLint locScreen = -1, locAtlas = -1;
+    gl::StreamBuffer buffer;
+    int atlasSize = 2048;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    AtlasRect white;
+    std::unordered_map<std::uint64_t, AtlasRect> glyphs;
+    std::unordered_map<std::string, SpriteSlot> sprites;
+    std::vector<Vertex> verts;
+    std::vector<Batch> batches;
+    std::vector<std::uint8_t> scratch;
+};
+
+}  // namespace lr::platform

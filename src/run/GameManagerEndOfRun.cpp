@@ -1,0 +1,312 @@
+// The run controller's end of the run: the save, the once-per-run start of the tallies, the
+// forced video, the two tallies, the coin tripling, leaving the run and the rank badge.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "menu/Fader.h"
+#include "menu/SmallAlert.h"
+#include "missions/Mission.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/SliderView.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+#include "profile/LevelSystem.h"
+#include "run/GameManager.h"
+#include "run/GroupedNumber.h"
+#include "run/RunServices.h"
+#include "run/UIManager.h"
+
+namespace lr::run {
+
+namespace {
+
+void Show(platform::TextLabel* label, std::string text) {
+    if (label && label->text() != text) label->SetText(std::move(text));
+}
+
+// Mission points a completed mission pays: its rarity's value. A stored entry may carry any
+// integer, which shows as Common, so it pays as Common too instead of taking points away.
+int MissionPointsOf(const missions::Mission& mission) {
+    const int value = static_cast<int>(mission.rarity);
+    return value >= 1 && value <= 5 ? value : 1;
+}
+
+audio::AudioManager* Audio() {
+    auto* global = Global();
+    return global ? global->audioManager : nullptr;
+}
+
+}  // namespace
+
+int GameManager::CalculateNewExperience() {
+    const int base = distanceTraveled + boostsCollected * expPerBoost + coinsCollected * expPerCoins +
+                     additionalExperience;
+    int missionsExp = 0;
+    int resets = 0;
+    if (auto* global = Global()) {
+        for (const auto& mission : global->activeMissions)
+            if (mission.completed) missionsExp += mission.selectedDifficultyGoals.expReward;
+        resets = global->levelSystem.resets;
+    }
+    // Computed in single precision like the stored profiles have always been.
+    const float bonus = rankExpBonusModifier * static_cast<float>(resets) * static_cast<float>(base);
+    return base + missionsExp + static_cast<int>(bonus);
+}
+
+void GameManager::SaveGame() {
+    newExperience = CalculateNewExperience();
+    auto* global = Global();
+    if (!global) return;
+    auto& store = *world().store;
+
+    // The whole result is stored before the tally shows any of it; the tally then brings the
+    // live level system to the same state step by step.
+    const profile::LevelSystem& live = global->levelSystem;
+    profile::LevelSystem scratch(live.level, live.experience, live.resets);
+    scratch.AddExperience(newExperience, false, false);
+    store.SetInt("Resets", scratch.resets);
+    store.SetInt("experience", scratch.experience);
+    store.SetInt("level", scratch.level);
+
+    int removed = 0;
+    for (const auto& mission : global->activeMissions) {
+        if (!mission.completed) continue;
+        const int coins = mission.selectedDifficultyGoals.coinsReward;
+        global->coins += coins;
+        store.SetInt("coins", global->coins);
+        oldCoins += coins;
+        Show(oldCoinText, GroupedNumber(oldCoins));
+        global->missionPoints += MissionPointsOf(mission);
+        store.SetInt("Mission Points", global->missionPoints);
+        ++removed;
+    }
+    auto& active = global->activeMissions;
+    active.erase(std::remove_if(active.begin(), active.end(), [](const missions::Mission& m) { return m.completed; }),
+                 active.end());
+    for (int i = 0; i < removed; ++i) global->AddNewMission();
+    global->SaveActiveMissions();
+}
+
+void GameManager::ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult)) {
+    std::weak_ptr<char> alive = lifetime;
+    platform::Ads(world()).Show(placement, [this, alive, onResult](platform::AdResult result) {
+        if (!alive.expired()) (this->*onResult)(result);
+    });
+}
+
+platform::StagedRoutine GameManager::DeadScreenShown() {
+    if (checkExpAndCoins) co_return;
+    if (distanceTraveled > highscore) PlayOneShot("Highscore");
+    checkExpAndCoins = true;
+
+    auto& store = *world().store;
+    if (distanceTraveled > 500) {
+        lifesToAd -= 1;
+        store.SetInt("lifes", lifesToAd);
+    }
+    if (lifesToAd <= 0) ShowVideo("video", &GameManager::ReloadLifes);
+    platform::RewardedVideoService& ads = platform::Ads(world());
+    co_await platform::WaitWhile{[&ads] { return ads.IsShowing(); }};
+
+    StartRoutine(CheckExperience());
+    StartRoutine(CoinsCollected());
+}
+
+void GameManager::ReloadLifes(platform::AdResult) {
+    // Whatever the video did, the count starts over: a failed video must not show again and
+    // again after every run.
+    const auto* global = Global();
+    const int extra = global && global->levelSystem.resets == 2 ? 1 : 0;
+    world().store->SetInt("lifes", lifesForAd + extra);
+}
+
+void GameManager::GoToMenu() {
+    PlaySound("Cancel");
+    if (!fader) {
+        world().log.Warning("GameManager: no fader; loading the menu directly.");
+        world().time.timeScale = 1;
+        world().scenes.LoadScene(0);
+        return;
+    }
+    fader->sceneToSwitch = 0;
+    fader->FadeIn();
+}
+
+void GameManager::GoToGarage() {
+    PlaySound("Confirm");
+    if (!fader) {
+        world().log.Warning("GameManager: no fader; loading the garage directly.");
+        world().time.timeScale = 1;
+        world().scenes.LoadScene(2);
+        return;
+    }
+    fader->sceneToSwitch = 2;
+    fader->FadeIn();
+}
+
+platform::StagedRoutine GameManager::CheckExperience() {
+    int tickExp = newExperience > 5000 ? 60 : 20;
+    co_await platform::WaitSeconds{1};
+
+    audio::AudioManager* audio = Audio();
+    platform::SoundSource* tone = audio ? audio->GetSoundSource("Exp Increase") : nullptr;
+    expIncreasing = true;
+    auto* global = Global();
+    menu::SmallAlert* alert = uiManager ? uiManager->smallAlert : nullptr;
+
+    while (true) {
+        if (newExperience <= 0 || !global) {
+            if (tone) tone->pitch = 1;
+            if (audio) audio->Stop("Exp Increase");
+            if (uiManager) uiManager->EnableDeadButtons();
+            co_return;
+        }
+        if (tone) {
+            if (!tone->isPlaying()) {
+                tone->pitch = 1;
+                audio->Play("Exp Increase");
+            }
+            tone->pitch += 0.01f;
+        }
+        if (expFastForward) tickExp = 250;
+
+        profile::LevelSystem& levels = global->levelSystem;
+        const int exp = std::min(newExperience, tickExp);
+        const auto [leveledUp, rankUp] = levels.AddExperience(exp, false, false);
+        newExperience -= exp;
+
+        const std::string numbers[2] = {GroupedNumber(levels.experience),
+                                        GroupedNumber(levels.experience + levels.experienceToNextLevel)};
+        Show(experienceBarText, numbers[0] + " / " + numbers[1]);
+        const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
+        const float currentPercentage = total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
+        if (experienceBar) experienceBar->SetValue(currentPercentage);
+        const std::string percentage = std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))) + "%";
+        Show(percentageComplete, percentage);
+        Show(level, std::to_string(levels.level));
+
+        if (!leveledUp) {
+            co_await platform::NextFrame{};
+            continue;
+        }
+
+        if (uiManager && uiManager->levelUpParticles) uiManager->levelUpParticles->Play();
+        if (audio) audio->Stop("Exp Increase");
+        if (tone) tone->pitch = 1;
+        Show(level, std::to_string(levels.level));
+
+        std::string newCars;
+        for (const auto& car : global->cars) {
+            if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired) continue;
+            if (!newCars.empty()) newCars += " and ";
+            newCars += "the " + car.name;
+        }
+        if (!newCars.empty() && alert) {
+            alert->Show();
+            alert->SetTitle("NEW CARS!");
+            alert->SetDescription(fmt::format("You can now buy {0}. Head over to the garage!", newCars));
+            alert->HideCancelButton();
+            alert->ConfirmButtonAction([alert] { alert->Hide(); });
+        }
+        if (alert) co_await platform::WaitWhile{[alert] { return alert->IsVisible(); }};
+
+        if (rankUp) {
+            PlayOneShot("Level Up 100");
+            Show(level, std::to_string(levels.level));
+            Show(experienceBarText, numbers[0] + "/" + numbers[1]);
+            Show(percentageComplete, percentage);
+            co_await platform::WaitSeconds{3};
+            if (uiManager) {
+                uiManager->EnableRankUp();
+                isRankingUp = true;
+            }
+            co_await platform::WaitWhile{[this] { return isRankingUp; }};
+            if (!expFastForward) co_await platform::WaitSeconds{1};
+        } else {
+            PlayOneShot("Level Up");
+            if (!expFastForward) co_await platform::WaitSeconds{1};
+        }
+        co_await platform::NextFrame{};
+    }
+}
+
+platform::StagedRoutine GameManager::CoinsCollected() {
+    co_await platform::WaitSeconds{2};
+    tempCoins = coinsCollected;
+    const int fastForwardCoinsDiscount = tempCoins >= 1000 ? 8 : tempCoins >= 600 ? 6 : 3;
+    while (true) {
+        if (tempCoins <= 0) {
+            Show(newCoinText, "");
+            co_return;
+        }
+        const int step = expFastForward && tempCoins >= fastForwardCoinsDiscount ? fastForwardCoinsDiscount : 1;
+        tempCoins -= step;
+        Show(oldCoinText, GroupedNumber(oldCoins + coinsCollected - tempCoins));
+        Show(newCoinText, GroupedNumber(tempCoins));
+        PlayOneShot("Coin Pick Up Short");
+        co_await platform::NextFrame{};
+    }
+}
+
+void GameManager::TripleCoinsWrap(platform::AdResult result) { StartRoutine(TripleCoins(result)); }
+
+platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
+    switch (result) {
+        case platform::AdResult::Finished: {
+            const int added = coinsCollected * 2;
+            coinsCollected *= 3;
+            if (auto* global = Global()) {
+                global->coins += added;
+                world().store->SetInt("coins", global->coins);
+            }
+            break;
+        }
+        case platform::AdResult::Failed:
+            world().log.Error("The ad failed to be shown.");
+            break;
+        case platform::AdResult::Skipped:
+            break;
+    }
+    if (uiManager && uiManager->smallAlert) uiManager->smallAlert->ForceHide();
+    co_await platform::WaitSeconds{0.5f};
+
+    PlaySound("Coins Multiplied");
+    if (doubleCoinsParticles) {
+        doubleCoinsParticles->object().SetActive(true);
+        if (newCoinText) {
+            const glm::vec3 at = platform::UiWorldPosition(newCoinText->object());
+            if (auto* rect = doubleCoinsParticles->Get<platform::LayoutRect>())
+                rect->SetWorldPosition(at);
+            else
+                doubleCoinsParticles->transform().SetPosition(at);
+        }
+        doubleCoinsParticles->Play();
+    }
+    Show(newCoinText, GroupedNumber(coinsCollected));
+}
+
+void GameManager::UpdateRankBadge() {
+    auto* global = Global();
+    if (!global) return;
+    const bool ranked = global->levelSystem.resets >= 1;
+    if (levelContainerRect) levelContainerRect->anchorMax.x = ranked ? 0.3f : 0.15f;
+    if (levelRect) levelRect->anchorMin.x = ranked ? 0.5f : 0.0f;
+    if (sliderRect) sliderRect->anchorMin.x = ranked ? 0.3f : 0.15f;
+    if (resetLevel) {
+        resetLevel->color = {1, 1, 1, ranked ? 1.0f : 0.0f};
+        const profile::SpriteRef* badge = global->levelSystem.GetResetSprite(0);
+        resetLevel->sprite = badge ? *badge : platform::Sprite{};
+    }
+}
+
+}  // namespace lr::run

@@ -1,0 +1,291 @@
+#include "run/UIManager.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+
+#include "menu/AnimatedNumber.h"
+#include "menu/ParticleTarget.h"
+#include "menu/SmallAlert.h"
+#include "missions/MissionUI.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+#include "run/GameManager.h"
+#include "run/GroupedNumber.h"
+#include "run/RunServices.h"
+
+namespace lr::run {
+
+namespace {
+
+void SetTrigger(platform::AnimationController* animator, const char* trigger) {
+    if (animator) animator->SetTrigger(trigger);
+}
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+// The same value the save paid for the mission (see MissionPointsOf in the save).
+int MissionPointsShown(const missions::Mission& mission) {
+    const int value = static_cast<int>(mission.rarity);
+    return value >= 1 && value <= 5 ? value : 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Dead screen
+
+void UIManager::Dead() { SetTrigger(animator, "Death"); }
+
+platform::StagedRoutine UIManager::EnableDeadUI() {
+    SetActive(pauseButton, false);
+    SetActive(deadButtonsGO, true);
+    SetActive(gameOverTexts, true);
+    SetActive(levelUI, true);
+
+    auto* global = Global();
+    bool anyCompleted = false;
+    if (global)
+        for (const auto& mission : global->activeMissions) anyCompleted = anyCompleted || mission.completed;
+
+    if (gameManager && gameManager->coinsCollected > 150 && platform::Ads(world()).IsInitialized())
+        ShowCoinTriplingOffer();
+    if (smallAlert) co_await platform::WaitWhile{[this] { return smallAlert->IsVisible(); }};
+
+    if (anyCompleted) {
+        RefreshMissionsUI();
+        SetTrigger(animator, "Quests Completed");
+    } else {
+        SetTrigger(animator, "Show Dead UI");
+    }
+
+    tempMissions = global ? global->activeMissions : std::vector<missions::Mission>{};
+    if (gameManager) gameManager->SaveGame();
+    UpdateHighscore();
+}
+
+void UIManager::ShowCoinTriplingOffer() {
+    if (!smallAlert || !gameManager) return;
+    smallAlert->Show();
+    smallAlert->SetTitle(fmt::format("WOW! {0} COINS!", gameManager->coinsCollected));
+    smallAlert->SetDescription("Watch a video make them triple now!");
+    // One video per offer: a second tap while the first video comes up would otherwise ask
+    // for another one and triple the coins twice.
+    auto asked = std::make_shared<bool>(false);
+    GameManager* manager = gameManager;
+    smallAlert->ConfirmButtonAction([asked, manager] {
+        if (*asked) return;
+        *asked = true;
+        manager->ShowVideo("rewardedVideo", &GameManager::TripleCoinsWrap);
+    });
+}
+
+void UIManager::UpdateHighscore() {
+    platform::SceneObject* object = world().Find("High Score");
+    auto* label = object ? object->Get<platform::TextLabel>() : nullptr;
+    if (!label || !gameManager) {
+        world().log.Warning("UIManager: no \"High Score\" label in the scene.");
+        return;
+    }
+    if (gameManager->highscore >= gameManager->distanceTraveled) {
+        label->SetText(fmt::format("BEST: {0}m", GroupedNumber(gameManager->highscore)));
+    } else {
+        label->SetText(fmt::format("NEW HIGHSCORE! {0}m", GroupedNumber(gameManager->distanceTraveled)));
+        label->color = {1, 1, 0, 1};
+    }
+}
+
+void UIManager::DeadScreenShown() {
+    if (gameManager) StartRoutine(gameManager->DeadScreenShown());
+}
+
+void UIManager::EnableDeadButtons() {
+    for (platform::ButtonView* button : deadButtons) {
+        if (!button) continue;
+        button->interactable = true;
+        if (auto* label = button->object().GetInChildren<platform::TextLabel>(true)) label->color.a = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mission results
+
+void UIManager::RefreshMissionsUI() {
+    if (auto* global = Global())
+        for (auto& mission : global->activeMissions) mission.RefreshUI(mission.completed);
+}
+
+menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row, menu::AnimatedNumber* counter) {
+    platform::SceneObject* icon = row.Find("Icon");
+    const glm::vec3 at = platform::UiWorldPosition(icon ? *icon : row);
+    platform::SceneObject* particle = world().Clone(particleComplete, &object());
+    if (!particle) return nullptr;
+    // Widgets are placed by their screen point, other objects by their world position.
+    if (auto* rect = particle->Get<platform::LayoutRect>())
+        rect->SetWorldPosition(at);
+    else
+        particle->transform.SetPosition(at);
+    particle->transform.SetRotation(row.transform.rotation());
+    auto* target = particle->GetInChildren<menu::ParticleTarget>(true);
+    if (target && counter) target->target = &counter->transform();
+    return target;
+}
+
+platform::StagedRoutine UIManager::ShowCompletedMissions() {
+    platform::SceneObject* list = world().Find("Missions List");
+    if (!list) list = missionsContainer;
+    for (std::size_t i = 0; i < tempMissions.size(); ++i) {
+        platform::SceneObject* row = list ? list->Child(i) : nullptr;
+        tempMissions[i].missionUI = row ? row->Get<missions::MissionUI>() : nullptr;
+    }
+
+    for (std::size_t i = 0; i < tempMissions.size(); ++i) {
+        const missions::Mission mission = tempMissions[i];
+        if (!mission.completed) continue;
+        platform::SceneObject* row = mission.missionUI ? &mission.missionUI->object() : nullptr;
+        if (!row) continue;
+        const int points = static_cast<int>(mission.rarity) >= 1 ? MissionPointsShown(mission) : 0;
+        const auto& goals = mission.selectedDifficultyGoals;
+
+        menu::ParticleTarget* pointsParticle = nullptr;
+        menu::ParticleTarget* coinsParticle = nullptr;
+        menu::ParticleTarget* expParticle = nullptr;
+        if (points >= 1) {
+            pointsParticle = LaunchRewardParticle(*row, missionsPointsReward);
+            co_await platform::WaitSeconds{0.2f};
+        }
+        if (goals.coinsReward >= 1) {
+            coinsParticle = LaunchRewardParticle(*row, missionsCoinsReward);
+            co_await platform::WaitSeconds{0.2f};
+        }
+        if (goals.expReward >= 1) expParticle = LaunchRewardParticle(*row, missionsExpReward);
+
+        if (pointsParticle) StartRoutine(UpdateRewardsValues(points, pointsParticle, missions::Reward::MP));
+        if (coinsParticle) StartRoutine(UpdateRewardsValues(goals.coinsReward, coinsParticle, missions::Reward::Coin));
+        if (expParticle) StartRoutine(UpdateRewardsValues(goals.expReward, expParticle, missions::Reward::Exp));
+
+        co_await platform::WaitWhile{[coinsParticle, expParticle] {
+            return (coinsParticle && !coinsParticle->pointReached) || (expParticle && !expParticle->pointReached);
+        }};
+    }
+
+    if (auto* global = Global()) {
+        for (auto& mission : global->activeMissions) {
+            platform::SceneObject* row = world().Clone(missionRowTemplate, updatedMissionsContainer);
+            if (!row) continue;
+            mission.missionUI = row->Get<missions::MissionUI>();
+            mission.RefreshUI(mission.completed);
+        }
+    }
+
+    co_await platform::WaitSeconds{2};
+    SetTrigger(animator, "Updated Quests");
+    platform::World& w = world();
+    co_await platform::WaitUntil{[&w] { return w.input.anyKey() || w.input.touchCount() > 0; }};
+    SetTrigger(animator, "Show Dead UI");
+}
+
+platform::StagedRoutine UIManager::UpdateRewardsValues(int newValue, menu::ParticleTarget* particleTarget,
+                                                       missions::Reward reward) {
+    co_await platform::WaitWhile{[particleTarget] { return !particleTarget->pointReached; }};
+    menu::AnimatedNumber* counter = reward == missions::Reward::Coin  ? missionsCoinsReward
+                                    : reward == missions::Reward::Exp ? missionsExpReward
+                                                                      : missionsPointsReward;
+    if (counter) counter->AddToNumber(static_cast<float>(newValue));
+    PlayOneShot("Mission Reward");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rank-up screen
+
+void UIManager::EnableRankUp() {
+    SetActive(rankUp, true);
+    auto* global = Global();
+    if (global) {
+        const auto& levels = global->levelSystem;
+        const profile::SpriteRef* previous = levels.GetResetSprite(-1);
+        const profile::SpriteRef* reached = levels.GetResetSprite(0);
+        if (oldRankUp) oldRankUp->overrideSprite = previous ? *previous : platform::Sprite{};
+        if (newRankUp) newRankUp->overrideSprite = reached ? *reached : platform::Sprite{};
+    }
+    SetTrigger(animator, "Rank Up");
+    PlaySound("Whoosh Move");
+    if (global && global->levelSystem.resets <= 1 && currentRank) currentRank->SetText("");
+}
+
+void UIManager::IncomingNewRank() { PlaySound("Whoosh Move 2"); }
+
+void UIManager::ShowRankUpShining() {
+    SetActive(rankUpShine, true);
+    PlaySound("Rank Up");
+    auto* global = Global();
+    if (currentRank && global) currentRank->SetText(fmt::format("RANK {0}", global->levelSystem.resets));
+    if (gameManager) gameManager->UpdateRankBadge();
+}
+
+void UIManager::ShowCurrentResetInfo() {
+    PlaySound("Confirm");
+    SetTrigger(animator, "Rank Info");
+    auto* global = Global();
+    if (rankUpUnlocks && global && gameManager) {
+        const float modifier = gameManager->rankExpBonusModifier;
+        const float total = modifier * static_cast<float>(global->levelSystem.resets);
+        rankUpUnlocks->SetText(fmt::format("<color=#0f0>+{0:.2f}%</color> bonus experience. (total: +{1:.2f}%)\n{2}",
+                                           static_cast<double>(modifier) * 100.0, static_cast<double>(total) * 100.0,
+                                           global->levelSystem.GetCurrentResetUnlocks()));
+    }
+    if (rankUpNextButton) {
+        rankUpNextButton->RemoveAllListeners();
+        rankUpNextButton->AddListener([this] {
+            // Disarmed at once, so a second tap cannot close the next rank-up before it shows.
+            rankUpNextButton->RemoveAllListeners();
+            StartRoutine(CloseRankUp());
+        });
+    }
+}
+
+platform::StagedRoutine UIManager::CloseRankUp() {
+    if (gameManager) gameManager->UpdateRankBadge();
+    SetTrigger(animator, "Show Dead UI");
+    SetActive(rankUp, false);
+    co_await platform::WaitSeconds{2};
+    if (gameManager) {
+        gameManager->isRankingUp = false;
+        gameManager->expFastForward = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mission rows at start, level-up particles, the alert
+
+void UIManager::OnStart() {
+    auto* global = Global();
+    if (!global || !missionRowTemplate) return;
+    for (auto& mission : global->activeMissions) {
+        platform::SceneObject* row = world().Clone(missionRowTemplate, missionsContainer);
+        if (!row) continue;
+        mission.missionUI = row->Get<missions::MissionUI>();
+        mission.RefreshUI(mission.completed);
+    }
+}
+
+void UIManager::LevelUpParticles() {
+    if (levelUpParticles) levelUpParticles->Play();
+}
+
+void UIManager::CloseSmallAlert() {
+    if (smallAlert) smallAlert->ForceHide();
+}
+
+}  // namespace lr::run

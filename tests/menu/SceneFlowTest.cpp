@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "content/FaderContent.h"
+#include "content/MenuContent.h"
+#include "content/Scenes.h"
+#include "garage/GarageManager.h"
+#include "menu/MenuManager.h"
+#include "platform/core/World.h"
+#include "platform/ui/LayoutRect.h"
+#include "profile/GlobalController.h"
+#include "support/TestWorld.h"
+
+namespace lr {
+namespace {
+
+class Program {
+public:
+    test::TestWorld world;
+
+    Program() {
+        world->store->SetInt("tutorial", 1);
+        content::RegisterScenes(*world);
+        world->scenes.LoadScene(0);
+        world->FlushSceneLoad();
+    }
+
+    // Waits for the curtain to lift, then taps the named widget of the scene's canvas.
+    void TapWhenShown(const char* name) {
+        world.Seconds(content::kFaderRevealSeconds + content::kMenuElementFadeSeconds + 0.1);
+        platform::SceneObject* widget = nullptr;
+        for (const auto& root : world->Roots())
+            if (!widget) widget = root->FindInDescendants(name);
+        ASSERT_NE(widget, nullptr) << name;
+        const glm::vec2 at = widget->Get<platform::LayoutRect>()->screenRect().center();
+        world->input.PressTouch(0, at);
+        world.Frames(1);
+        world->input.ReleaseTouch(0);
+        world.Frames(1);
+    }
+    void WaitForTheFade() { world.Seconds(0.5 + content::kFaderFadeSeconds + 0.1); }
+    int scene() { return world->scenes.activeSceneIndex(); }
+};
+
+TEST(SceneFlow, MenuToGarageBackToMenuAndOnToTheRunByTaps) {
+    Program p;
+    ASSERT_EQ(p.scene(), 0);
+    auto* global = profile::GlobalController::instance;
+    ASSERT_NE(global, nullptr);
+
+    p.TapWhenShown("Garage Button");
+    p.WaitForTheFade();
+    ASSERT_EQ(p.scene(), 2);
+    ASSERT_NE(p.world->FindObjectOfType<garage::GarageManager>(), nullptr);
+
+    p.TapWhenShown("Exit Button");
+    p.WaitForTheFade();
+    ASSERT_EQ(p.scene(), 0);
+    ASSERT_NE(p.world->FindObjectOfType<menu::MenuManager>(), nullptr);
+
+    p.TapWhenShown("Start Button");
+    p.WaitForTheFade();
+    ASSERT_EQ(p.scene(), 1);
+    EXPECT_NE(p.world->Find("Player"), nullptr);
+    EXPECT_EQ(profile::GlobalController::instance, global) << "one global state through every scene";
+}
+
+}  // namespace
+}  // namespace lr

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/InputScript.h"
+#include "platform/core/SceneObject.h"
+#include "run/InputManager.h"
+#include "support/TestWorld.h"
+
+using namespace lr;
+using lr::app::InputScript;
+using lr::run::MovementDirection;
+
+TEST(InputScript, BadLinesNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1 tap 10 10\nsoon swipe left\n", "s.txt:2: the time"},
+        {"# comment\n\n0.5 jump\n", "s.txt:3: unknown event 'jump'"},
+        {"0.5 swipe up\n", "s.txt:1: swipe takes left or right"},
+        {"0.5 tap 10\n", "s.txt:1: tap takes X and Y"},
+        {"0.5 tap -1 4\n", "s.txt:1: tap takes X and Y in pixels of 0 or more"},
+        {"2 key q down\n", "s.txt:1: unknown key 'q'"},
+        {"2 key left sideways\n", "s.txt:1: key takes down or up"},
+        {"-1 key left down\n", "s.txt:1: the time"},
+        {"3\n", "s.txt:1: an event"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", error));
+    EXPECT_NE(error.find("/nonexistent/input.txt"), std::string::npos);
+}
+
+TEST(InputScript, PlaysTapsSwipesAndKeysThroughTheInput) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "# a short session\n"
+        "0.5 tap 900 100\n"
+        "1.0 swipe left\n"
+        "1.5 key d down\n"
+        "1.7 key d up\n",
+        "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    test::TestWorld w;
+    w->app.isDebugBuild = true;
+    auto& input = w->CreateObject("Input").Add<run::InputManager>();
+    script->Attach(w->input);
+
+    auto seen = [&](double until, auto&& read) {
+        bool any = false;
+        while (w->time.realtimeSinceStartup < until) {
+            w.Frames(1);
+            any = any || read();
+        }
+        return any;
+    };
+    w->store->SetInt("swipe", 0);
+    EXPECT_FALSE(seen(0.45, [&] { return input.Movement() != MovementDirection::None; }));
+    EXPECT_TRUE(seen(0.7, [&] { return input.Tap() == MovementDirection::Right; }));
+    w->store->SetInt("swipe", 1);
+    EXPECT_TRUE(seen(1.2, [&] { return input.Swipe() == MovementDirection::Left; }));
+    EXPECT_FALSE(seen(1.45, [&] { return w->input.touchCount() > 0; }));
+    EXPECT_TRUE(seen(1.6, [&] { return input.Keyboard() == MovementDirection::Right; }));
+    w.Seconds(0.3);
+    EXPECT_EQ(input.Keyboard(), MovementDirection::None);
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "app/Autopilot.h"
+#include "app/InputScript.h"
+#include "app/Options.h"
+#include "app/Runners.h"
+#include "platform/core/SceneObject.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+#include "support/GameFixture.h"
+
+using namespace lr;
+using lr::test::GameFixture;
+
+namespace {
+
+// One folder per test process: parallel runs of the suite (other checkouts, ctest -j) must
+// never share a profile file.
+const std::string& ProcessDir() {
+    static const std::string dir = [] {
+        std::string pattern = testing::TempDir() + "lanerush_program_XXXXXX";
+        return std::string(mkdtemp(pattern.data())) + "/";
+    }();
+    return dir;
+}
+
+std::string Fresh(const std::string& name) {
+    const std::string path = ProcessDir() + name;
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    return path;
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+std::optional<long long> StoredInt(const std::string& db, const char* key) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return std::nullopt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return value;
+}
+
+app::Options Headless(const std::string& profile, const std::string& report) {
+    app::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.seconds = 120;
+    o.quiet = true;
+    o.adsMode = "off";
+    o.profilePath = profile;
+    o.reportPath = report;
+    return o;
+}
+
+}  // namespace
+
+TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
+    const std::string profile = Fresh("autopilot.sqlite3"), report = Fresh("autopilot.json");
+    app::Options o = Headless(profile, report);
+    o.autopilot = true;
+    ASSERT_EQ(app::RunHeadless(o), 0);
+    const nlohmann::json r = ReadJson(report);
+    ASSERT_EQ(r["runs"].size(), 1u);
+    const auto& run = r["runs"][0];
+    EXPECT_GT(run["distance"].get<int>(), 200);
+    EXPECT_GT(run["coins"].get<int>(), 0);
+    EXPECT_EQ(run["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
+    EXPECT_EQ(r["profile"]["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
+    if (run["crashed"].get<bool>()) {
+        EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
+    }
+    const std::set<std::string> states{"not reached", "warning", "attack", "survived"};
+    EXPECT_TRUE(states.count(run["helicopter"].get<std::string>()));
+}
+
+TEST(Program, WithoutInputTheCarCrashesInTheCentreLane) {
+    const std::string profile = Fresh("still.sqlite3"), report = Fresh("still.json"),
+                      script = Fresh("nothing.txt");
+    std::ofstream(script) << "# no input at all\n";
+    app::Options o = Headless(profile, report);
+    o.inputScript = script;
+    o.runs = 1;
+    ASSERT_EQ(app::RunHeadless(o), 0);
+    const nlohmann::json r = ReadJson(report);
+    ASSERT_EQ(r["runs"].size(), 1u);
+    const auto& run = r["runs"][0];
+    EXPECT_TRUE(run["crashed"].get<bool>());
+    EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
+}
+
+TEST(Program, BadInputScriptStopsWithTheLine) {
+    const std::string script = Fresh("bad.txt");
+    std::ofstream(script) << "0.5 tap 1 2\n1.0 wiggle\n";
+    app::Options o = Headless(Fresh("bad.sqlite3"), "");
+    o.inputScript = script;
+    testing::internal::CaptureStderr();
+    EXPECT_NE(app::RunHeadless(o), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(script + ":2: unknown event 'wiggle'"), std::string::npos) << err;
+}
+
+TEST(Autopilot, ChangesLanesAndCollectsThroughTheInput) {
+    GameFixture f;
+    app::Autopilot pilot(f.world());
+    pilot.Attach();
+    std::set<int> lanes;
+    for (int i = 0; i < 60 * 40 && !f.player().isDead; ++i) {
+        f.Frames(1);
+        const float x = f.player().transform().position().x;
+        for (int lane : {-3, 0, 3})
+            if (std::abs(x - static_cast<float>(lane)) < 0.01f) lanes.insert(lane);
+    }
+    EXPECT_GT(pilot.swipes(), 0);
+    EXPECT_GE(lanes.size(), 2u);
+    EXPECT_GT(f.game().coinsCollected, 0);
+    EXPECT_GT(f.game().distanceTraveled, 300);
+}
+
+TEST(Autopilot, NoInputKeepsTheCentreLaneIntoTheFirstCentreCar) {
+    GameFixture f;
+    std::string error;
+    auto script = app::InputScript::Parse("", "empty", error);
+    ASSERT_TRUE(script);
+    script->Attach(f->input);
+    std::vector<platform::SceneObject*> traffic;
+    float firstCentreCar = -1;
+    while (!f.player().isDead && f->time.time < 120) {
+        f.Frames(1);
+        ASSERT_FLOAT_EQ(f.player().transform().position().x, 0.0f);
+        if (firstCentreCar >= 0) continue;
+        traffic.clear();
+        f->FindAllWithTag("Enemy", traffic);
+        for (auto* car : traffic) {
+            const glm::vec3 p = car->transform.position();
+            if (std::abs(p.x) < 0.5f && p.z > f.player().transform().position().z &&
+                (firstCentreCar < 0 || p.z < firstCentreCar))
+                firstCentreCar = p.z;
+        }
+    }
+    ASSERT_TRUE(f.player().isDead);
+    ASSERT_GE(firstCentreCar, 0);
+    // The wreck is where that car stood: the car length plus one physics step of driving.
+    EXPECT_NEAR(f.player().transform().position().z, firstCentreCar, 6.0f);
+}
