@@ -147,34 +147,71 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     const int current = LaneOf(p.x);
     const bool settled = std::fabs(p.x - kLaneX[current]) < 0.05f;
+    const platform::SceneObject* helicopter = world.Find("Helicopter");
+    mapping = helicopter ? -1 : 1;
 
     if (targetLane >= 0) {
         const bool arrived = settled && current == targetLane;
         if (!arrived && now - swipeTime < 0.6) return;
-        if (!arrived && settled && intendedDirection != 0) {
-            // The swipe moved the car the other way (or not at all): the screen is turned round.
-            const float moved = p.x - xBeforeSwipe;
-            if (moved * static_cast<float>(intendedDirection) < -1.0f) mapping = -mapping;
-        }
         targetLane = -1;
     }
     if (!settled) return;
 
-    // Look far enough ahead for a lane change to finish before we get there.
-    const float lookAhead = 12.0f + speed * 0.9f;
-    ReadRoad(p, lookAhead);
-    const int want = ChooseLane(current, lookAhead);
+    int want = current;
+    if (helicopter) {
+        want = ChooseAttackLane(ReadAttack(*helicopter), current);
+    } else {
+        // Look far enough ahead for a lane change to finish before we get there.
+        const float lookAhead = 12.0f + speed * 0.9f;
+        ReadRoad(p, lookAhead);
+        want = ChooseLane(current, lookAhead);
+    }
     if (want == current) return;
     const int step = want > current ? 1 : -1;
-    const int nextLane = current + step;
-
-    // Towards +x is a swipe to the right while the camera looks ahead.
-    const int swipeDirection = step * mapping;
-    xBeforeSwipe = p.x;
-    intendedDirection = step;
-    targetLane = nextLane;
+    targetLane = current + step;
     swipeTime = now;
-    StartSwipe(input, swipeDirection);
+    StartSwipe(input, step * mapping);
+}
+
+Autopilot::AttackView Autopilot::ReadAttack(const platform::SceneObject& helicopter) const {
+    AttackView view;
+    // Every lane but one is marked; the markers vanish between attacks.
+    if (const platform::SceneObject* markers = helicopter.Find("Targets"); markers && markers->activeInHierarchy()) {
+        int shown = 0;
+        int hidden = -1;
+        for (const auto& marker : markers->Children()) {
+            if (marker->activeSelf()) ++shown;
+            else hidden = LaneOf(marker->transform.position().x);
+        }
+        if (shown > 0 && shown + 1 == static_cast<int>(markers->ChildCount())) view.safe = hidden;
+    }
+    // A rocket in flight points at its lane: follow its heading down to the road.
+    for (const auto& child : helicopter.Children()) {
+        if (child->name != "Rocket" || !child->Find("Body")) continue;
+        const glm::vec3 from = child->transform.position();
+        const glm::vec3 heading = child->transform.forward();
+        if (heading.y > -0.05f) continue;  // not yet turned towards its marker
+        const float t = from.y / -heading.y;
+        view.incoming[static_cast<std::size_t>(LaneOf(from.x + heading.x * t))] = true;
+    }
+    return view;
+}
+
+int Autopilot::ChooseAttackLane(const AttackView& attack, int current) {
+    auto incoming = [&](int lane) { return attack.incoming[static_cast<std::size_t>(lane)]; };
+    if (incoming(current)) {
+        // Out of the way of the rocket first, towards the safe lane when there is one.
+        const int towards = attack.safe >= 0 && attack.safe != current ? (attack.safe > current ? 1 : -1) : 0;
+        for (int step : {towards, -1, 1}) {
+            const int lane = current + step;
+            if (step != 0 && lane >= 0 && lane < kLanes && !incoming(lane)) return lane;
+        }
+        return current;
+    }
+    if (attack.safe < 0 || attack.safe == current) return current;
+    // Not into a lane that a rocket is about to hit: wait for it to land.
+    const int next = current + (attack.safe > current ? 1 : -1);
+    return incoming(next) ? current : next;
 }
 
 bool Autopilot::TapStart(platform::Input& input, double now) {

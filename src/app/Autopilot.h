@@ -36,6 +36,16 @@ private:
         float reward = 0;      // coins and gems before it
     };
 
+    // The helicopter attack as the screen shows it: the lanes its rockets are flying at and
+    // the one lane its markers leave out (-1 while no salvo is marked).
+    struct AttackView {
+        std::array<bool, kLanes> incoming{};
+        int safe = -1;
+    };
+    AttackView ReadAttack(const platform::SceneObject& helicopter) const;
+    // The lane to head for next (the current one to stay).
+    static int ChooseAttackLane(const AttackView& attack, int current);
+
     void ReadRoad(const glm::vec3& car, float lookAhead);
     int ChooseLane(int current, float lookAhead) const;
     void StartSwipe(platform::Input& input, int direction);
@@ -55,11 +65,9 @@ private:
     glm::vec2 swipeStart{0.0f};
     // Waiting for the car to arrive in the lane asked for.
     int targetLane = -1;
-    float xBeforeSwipe = 0;
-    int intendedDirection = 0;
     double swipeTime = 0;
-    // +1: a swipe to the left moves the car towards -x. The attack section turns the camera
-    // round, so the bot learns the mapping from what its swipes do.
+    // +1: a swipe to the right moves the car towards +x. While the helicopter is there the
+    // camera faces it, looking back along the road, and the screen's sides are swapped.
     int mapping = 1;
     int swipeCount = 0;
 
