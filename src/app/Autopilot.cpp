@@ -164,13 +164,89 @@ void Autopilot::Feed(platform::Input& input, double now) {
         // Look far enough ahead for a lane change to finish before we get there.
         const float lookAhead = 12.0f + speed * 0.9f;
         ReadRoad(p, lookAhead);
-        want = ChooseLane(current, lookAhead);
+        want = PlanLane(p, current, ChooseLane(current, lookAhead));
     }
     if (want == current) return;
     const int step = want > current ? 1 : -1;
     targetLane = current + step;
     swipeTime = now;
     StartSwipe(input, step * mapping);
+}
+
+int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
+    // Bodies closer than this along the road touch: half the car's length plus half a traffic
+    // car's, with a margin.
+    constexpr float kTouch = 4.5f;
+    // A lane change: the swipe registers, then the car slides over. It still touches the lane
+    // it leaves for the first two thirds of the slide and already touches the next one from a
+    // third of the way; it can change again once it has settled.
+    constexpr float kSwipeSeconds = 0.035f;
+    constexpr float kSlideSeconds = 0.22f;
+    const float v = std::max(speed, 5.0f);
+    const int metres = static_cast<int>(20.0f + v * 1.5f);
+    const int leaving = static_cast<int>(std::ceil(v * (kSwipeSeconds + 0.64f * kSlideSeconds)));
+    const int entering = static_cast<int>(std::floor(v * (kSwipeSeconds + 0.36f * kSlideSeconds)));
+    const int change = static_cast<int>(std::ceil(v * (kSwipeSeconds + kSlideSeconds + 0.05f)));
+
+    for (auto& lane : traffic) lane.clear();
+    found.clear();
+    world.FindAllWithTag("Enemy", found);
+    for (platform::SceneObject* o : found) {
+        if (!o->activeInHierarchy()) continue;
+        const glm::vec3 p = o->transform.position();
+        const float ahead = p.z - car.z;
+        if (ahead < -kTouch || ahead > static_cast<float>(metres) + kTouch) continue;
+        const int mask = LanesTouched(p.x, 1.0f);
+        for (int i = 0; i < kLanes; ++i)
+            if (mask & (1 << i)) traffic[static_cast<std::size_t>(i)].push_back(ahead);
+    }
+    for (int l = 0; l < kLanes; ++l) {
+        auto& b = blocked[static_cast<std::size_t>(l)];
+        b.assign(static_cast<std::size_t>(metres + change + 1), 0);
+        for (float t : traffic[static_cast<std::size_t>(l)]) {
+            const int from = std::max(0, static_cast<int>(std::floor(t - kTouch)));
+            const int to = std::min(static_cast<int>(b.size()) - 1, static_cast<int>(std::ceil(t + kTouch)));
+            for (int i = from; i <= to; ++i) b[static_cast<std::size_t>(i)] = 1;
+        }
+        reach[static_cast<std::size_t>(l)].assign(static_cast<std::size_t>(metres + 1), 0);
+    }
+    auto isBlocked = [&](int l, int i) { return blocked[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] != 0; };
+    auto reachOf = [&](int l, int i) { return i >= metres ? metres : reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)]; };
+    auto canChange = [&](int from, int to, int i) {
+        if (to < 0 || to >= kLanes) return false;
+        for (int k = i; k <= i + leaving; ++k)
+            if (isBlocked(from, k)) return false;
+        for (int k = i + entering; k <= i + change; ++k)
+            if (isBlocked(to, k)) return false;
+        return true;
+    };
+    for (int i = metres - 1; i >= 0; --i) {
+        for (int l = 0; l < kLanes; ++l) {
+            int best = i;
+            if (!isBlocked(l, i)) {
+                best = reachOf(l, i + 1);
+                for (int to : {l - 1, l + 1})
+                    if (canChange(l, to, i)) best = std::max(best, reachOf(to, i + change));
+            }
+            reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = best;
+        }
+    }
+
+    const int stay = isBlocked(current, 0) ? 0 : reachOf(current, 1);
+    int want = current;
+    int wantReach = stay;
+    for (int to : {current - 1, current + 1}) {
+        if (!canChange(current, to, 0)) continue;
+        const int r = reachOf(to, change);
+        // Only a better way out of the traffic is worth a change, or the pickups when every way
+        // is open.
+        if (r > wantReach || (r == metres && wantReach == metres && to == current + (preferred > current ? 1 : -1) &&
+                              preferred != current)) {
+            want = to;
+            wantReach = r;
+        }
+    }
+    return want;
 }
 
 Autopilot::AttackView Autopilot::ReadAttack(const platform::SceneObject& helicopter) const {

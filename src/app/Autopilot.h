@@ -48,11 +48,19 @@ private:
 
     void ReadRoad(const glm::vec3& car, float lookAhead);
     int ChooseLane(int current, float lookAhead) const;
+    // Plans through the traffic ahead metre by metre: how far down the road each lane change
+    // (now or later) gets the car without touching a car. Returns the lane to head for now;
+    // when every way is open, the lane ChooseLane prefers for its pickups.
+    int PlanLane(const glm::vec3& car, int current, int preferred);
     void StartSwipe(platform::Input& input, int direction);
 
     platform::World& world;
     std::vector<platform::SceneObject*> found;
     std::array<LaneView, kLanes> lanes{};
+    // The planner's road: traffic per lane (distance ahead), blocked metres, reach per metre.
+    std::array<std::vector<float>, kLanes> traffic;
+    std::array<std::vector<char>, kLanes> blocked;
+    std::array<std::vector<int>, kLanes> reach;
 
     // The car between frames, to measure its speed.
     double lastTime = -1;
