@@ -4,7 +4,10 @@
 //   bench_render --window [lanerush window options]   shows the measured scene in a window
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -17,7 +20,29 @@
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/core/World.h"
 
+// Allocations made while rendering (the world's own tick is not counted). The replaced global
+// operators pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long long> allocations{0};
+static std::atomic<bool> countAllocations{false};
+void* operator new(std::size_t n) {
+    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
+
+// Renders once with the allocation counter on; returns the allocations of that frame.
+long long CountedRender(lr::platform::OffscreenRenderer& renderer, lr::platform::World& world) {
+    const long long before = allocations.load();
+    countAllocations = true;
+    renderer.Render(world);
+    countAllocations = false;
+    return allocations.load() - before;
+}
 
 std::string pngPath;
 double warmSeconds = 1.0;
@@ -31,7 +56,14 @@ struct Scene {
         world.log.echo = false;
         lr::content::look::BuildShowcase(world);
         ok = renderer.Init(w, h, error);
-        for (double t = 0; t < warmSeconds; t += 1.0 / 60) world.Tick(1.0f / 60);
+        // Warm: the driver compiles its variants and the caches fill while drawing.
+        for (double t = 0; t < warmSeconds; t += 1.0 / 60) {
+            world.Tick(1.0f / 60);
+            if (ok) {
+                renderer.Render(world);
+                renderer.Finish();
+            }
+        }
     }
 };
 
@@ -42,12 +74,15 @@ void BM_RenderShowcase(benchmark::State& state) {
         state.SkipWithError(scene.error.c_str());
         return;
     }
+    long long allocs = 0;
     for (auto _ : state) {
         scene.world.Tick(1.0f / 60);
-        scene.renderer.Render(scene.world);
+        allocs += CountedRender(scene.renderer, scene.world);
         scene.renderer.Finish();
     }
     const auto& s = scene.renderer.stats();
+    state.counters["render_allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.meshInstances;
@@ -80,15 +115,22 @@ void BM_RenderGameScene(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (double t = 0; t < warmSeconds; t += 1.0 / 60) game.world->Tick(1.0f / 60);
-    int maxDraws = 0;
-    for (auto _ : state) {
+    for (double t = 0; t < warmSeconds; t += 1.0 / 60) {
         game.world->Tick(1.0f / 60);
         renderer.Render(*game.world);
+        renderer.Finish();
+    }
+    int maxDraws = 0;
+    long long allocs = 0;
+    for (auto _ : state) {
+        game.world->Tick(1.0f / 60);
+        allocs += CountedRender(renderer, *game.world);
         renderer.Finish();
         maxDraws = std::max(maxDraws, renderer.stats().drawCalls);
     }
     const auto& s = renderer.stats();
+    state.counters["render_allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["max_draw_calls"] = maxDraws;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr double kGameSeconds = 600;
     constexpr double kWarm = 30;
-    const std::string profile = std::filesystem::temp_directory_path() / "lanerush_bench_run.sqlite3";
+    const std::string profile =
+        std::filesystem::temp_directory_path() / ("lanerush_bench_run_" + std::to_string(getpid()) + ".sqlite3");
     for (auto _ : state) {
         std::filesystem::remove(profile);
         platform::World world(1);
@@ -141,7 +143,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
             state.counters["pool_growth_after_one_minute"] = static_cast<double>(grown);
         }
     }
-    std::filesystem::remove(profile);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile + suffix);
 }
 BENCHMARK(BM_RunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -6,7 +6,9 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
 
 namespace lr::app {
 
@@ -29,9 +31,32 @@ int LanesTouched(float x, float halfWidth) {
     return mask;
 }
 
+constexpr int kEndOfRunFinger = 9;
+// Seconds between two taps that hurry the tally along; a person taps about as often.
+constexpr double kTapInterval = 0.25;
+
+// A button the player can see and press right now: active, interactable and on screen.
+const platform::LayoutRect* PressableButton(platform::SceneObject* object, const platform::Input& input) {
+    if (!object || !object->activeInHierarchy()) return nullptr;
+    const auto* button = object->Get<platform::ButtonView>();
+    const auto* rect = object->Get<platform::LayoutRect>();
+    if (!button || !rect || !button->interactable) return nullptr;
+    const platform::UiRect r = rect->screenRect();
+    const bool onScreen = r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(input.screenWidth) &&
+                          r.max.y <= static_cast<float>(input.screenHeight);
+    return onScreen && !r.empty() ? rect : nullptr;
+}
+
+unsigned long long Mix(unsigned long long x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 }  // namespace
 
-Autopilot::Autopilot(platform::World& w) : world(w) {
+Autopilot::Autopilot(platform::World& w, unsigned long long s) : world(w), seed(s) {
     found.reserve(256);
 }
 
@@ -41,8 +66,18 @@ void Autopilot::Attach() {
 
 void Autopilot::StartSwipe(platform::Input& input, int direction) {
     swipeStage = 1;
-    swipeDx = static_cast<float>(direction) * static_cast<float>(input.screenWidth) * 0.12f;
-    swipeStart = {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.35f};
+    const float w = static_cast<float>(input.screenWidth), h = static_cast<float>(input.screenHeight);
+    // The player's control setting decides the gesture: a drag across the middle, or in tap
+    // mode a touch held on one half of the screen (below the top eighth).
+    auto& store = *world.store;
+    tapping = store.HasKey("swipe") && store.GetInt("swipe") != 1;
+    if (tapping) {
+        swipeDx = 0;
+        swipeStart = {direction > 0 ? w * 0.75f : w * 0.25f, h * 0.35f};
+    } else {
+        swipeDx = static_cast<float>(direction) * w * 0.12f;
+        swipeStart = {w * 0.5f, h * 0.35f};
+    }
     input.PressTouch(7, swipeStart);
     ++swipeCount;
 }
@@ -112,6 +147,75 @@ int Autopilot::ChooseLane(int current, float lookAhead) const {
     return best;
 }
 
+void Autopilot::Tap(platform::Input& input, glm::vec2 screenPoint) {
+    input.PressTouch(kEndOfRunFinger, screenPoint);
+    tapHeld = true;
+    ++tapCount;
+}
+
+bool Autopilot::WatchThisOffer() { return (Mix(seed * 1000003ull + static_cast<unsigned long long>(offersSeen)) & 1u) != 0; }
+
+bool Autopilot::EndOfRun(platform::Input& input, double now) {
+    // Lifted first, even when the tap (on restart) took the screen away.
+    if (tapHeld) {
+        input.ReleaseTouch(kEndOfRunFinger);
+        tapHeld = false;
+        return true;
+    }
+    platform::SceneObject* dead = world.Find("Dead Screen");
+    if (!dead) {
+        answeringOffer = false;
+        return false;
+    }
+    if (now < nextTap) return true;
+    nextTap = now + kTapInterval;
+
+    // A video on screen: wait for it like a viewer.
+    if (world.Find("Ad Panel/Screen")) return true;
+
+    // An alert: the coin-tripling offer has two buttons, the new-cars notice one.
+    platform::SceneObject* alert = world.Find("Small Alert");
+    if (alert) {
+        const platform::LayoutRect* confirm = PressableButton(alert->Find("Panel/Buttons/Confirm"), input);
+        const platform::LayoutRect* cancel = PressableButton(alert->Find("Panel/Buttons/Cancel"), input);
+        if (confirm && cancel) {
+            if (!answeringOffer) {
+                answeringOffer = true;
+                const bool watch = WatchThisOffer();
+                ++offersSeen;
+                ++(watch ? watched : declined);
+                Tap(input, (watch ? confirm : cancel)->screenRect().center());
+            }
+            return true;
+        }
+        if (confirm) {
+            Tap(input, confirm->screenRect().center());
+            return true;
+        }
+    }
+    answeringOffer = false;
+
+    if (platform::SceneObject* rankUp = world.Find("Rank Up")) {
+        if (const platform::LayoutRect* next = PressableButton(rankUp->Find("Next Button"), input))
+            Tap(input, next->screenRect().center());
+        return true;
+    }
+
+    // The tally is over when the buttons work and the run's coins are all in the balance.
+    const platform::SceneObject* runCoins = world.Find("Run Coins");
+    const auto* runCoinsText = runCoins ? runCoins->Get<platform::TextLabel>() : nullptr;
+    const bool coinsMoved = !runCoinsText || runCoinsText->text().empty();
+    if (const platform::LayoutRect* restart = PressableButton(dead->Find("Dead Buttons/Restart"), input)) {
+        if (coinsMoved) {
+            Tap(input, restart->screenRect().center());
+            return true;
+        }
+    }
+    // Anywhere away from the buttons: hurries the tally and leaves the mission results.
+    Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.75f});
+    return true;
+}
+
 void Autopilot::Feed(platform::Input& input, double now) {
     // Finish a swipe in progress first: press, drag over two frames (the car reads its input on
     // physics steps, and a frame may have none), then lift.
@@ -123,6 +227,14 @@ void Autopilot::Feed(platform::Input& input, double now) {
     if (swipeStage == 3) {
         input.ReleaseTouch(7);
         swipeStage = 0;
+        return;
+    }
+
+    if (EndOfRun(input, now)) return;
+
+    // The first run's tutorial holds the game until the screen is touched: read it, tap.
+    if (const platform::SceneObject* tutorial = world.Find("Tutorial"); tutorial && world.time.timeScale == 0.0f) {
+        Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
         return;
     }
 

@@ -16,14 +16,21 @@ namespace lr::app {
 
 // A bot that plays through the real input path: it looks at the road ahead the way a player
 // does (traffic, cones and pickups by their tags, the car's place on the road) and swipes to
-// change lane, to survive first and to collect second. It never calls into the game.
+// change lane, to survive first and to collect second. After a crash it goes on as a player
+// would: it taps to hurry the tally along, answers the alerts (the coin-tripling offer is
+// taken or declined as the seed decides), closes the rank-up screen and presses restart once
+// the tally is over. It never calls into the game; it reads the screens as they are drawn.
 class Autopilot {
 public:
-    explicit Autopilot(platform::World& world);
+    explicit Autopilot(platform::World& world, unsigned long long seed = 0);
     // Feeds the world's input from now on; the autopilot must outlive the world's input.
     void Attach();
 
     int swipes() const { return swipeCount; }
+    int taps() const { return tapCount; }
+    // Coin-tripling offers taken and declined.
+    int videosWatched() const { return watched; }
+    int offersDeclined() const { return declined; }
 
     // Called once per frame before the input is sampled.
     void Feed(platform::Input& input, double now);
@@ -53,6 +60,10 @@ private:
     // when every way is open, the lane ChooseLane prefers for its pickups.
     int PlanLane(const glm::vec3& car, int current, int preferred);
     void StartSwipe(platform::Input& input, int direction);
+    // The dead screen is up: answer what it asks. False when it is not up.
+    bool EndOfRun(platform::Input& input, double now);
+    void Tap(platform::Input& input, glm::vec2 screenPoint);
+    bool WatchThisOffer();
 
     platform::World& world;
     std::vector<platform::SceneObject*> found;
@@ -67,8 +78,9 @@ private:
     float lastZ = 0;
     float speed = 0;
 
-    // A swipe is four frames: press, two drags, lift.
+    // A lane change is four frames: press, two drags (or a held tap), lift.
     int swipeStage = 0;
+    bool tapping = false;
     float swipeDx = 0;
     glm::vec2 swipeStart{0.0f};
     // Waiting for the car to arrive in the lane asked for.
@@ -84,6 +96,16 @@ private:
     bool TapStart(platform::Input& input, double now);
     bool startPressed = false;
     double nextStartTap = 0;
+
+    unsigned long long seed = 0;
+    // A tap is two frames: press, lift.
+    bool tapHeld = false;
+    double nextTap = 0;
+    int tapCount = 0;
+    int offersSeen = 0;
+    int watched = 0;
+    int declined = 0;
+    bool answeringOffer = false;
 };
 
 }  // namespace lr::app

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <chrono>
@@ -25,8 +26,12 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 // Without --frames or --seconds a headless run shows one minute of play.
 constexpr double kDefaultSeconds = 60.0;
-// A crashed run is restarted this long after the crash when more runs are asked for.
+// Without the autopilot, a crashed run is restarted this long after the crash when more runs
+// are asked for (the save is done by then).
 constexpr double kRestartAfter = 3.0;
+// The autopilot restarts by itself once the tally is over; a run still on its dead screen this
+// long after the crash is restarted for it, so a batch never hangs on one screen.
+constexpr double kAutopilotGiveUpAfter = 300.0;
 
 std::string Grouped(long long v) {
     std::string digits = std::to_string(v < 0 ? -v : v);
@@ -39,10 +44,13 @@ std::string Grouped(long long v) {
 }
 
 void PrintRun(std::size_t index, const RunRecord& r) {
-    std::printf("  run %zu: %s m, %s coins, %d sapphires, %d boosts, %d cones, %s, helicopter: %s\n", index + 1,
+    std::printf("  run %zu: %s m, %s coins, %d sapphires, %d boosts, %d cones, %s, helicopter: %s", index + 1,
                 Grouped(r.distance).c_str(), Grouped(r.coins).c_str(), r.sapphires, r.boosts, r.cones,
                 r.crashed ? fmt::format("crashed at {:.1f} s", r.crashedAt).c_str() : "still driving",
                 r.helicopter.c_str());
+    if (r.tallied)
+        std::printf(", %s experience, then level %d rank %d", Grouped(r.experience).c_str(), r.level, r.rank);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -75,12 +83,12 @@ int RunHeadless(const Options& options) {
     world.log.echoInfo = !options.quiet;
     std::unique_ptr<Autopilot> autopilot;
     if (options.autopilot) {
-        autopilot = std::make_unique<Autopilot>(world);
+        autopilot = std::make_unique<Autopilot>(world, game.seed);
         autopilot->Attach();
     }
     if (script) script->Attach(world.input);
 
-    const bool limited = options.frames >= 0 || options.seconds >= 0;
+    const bool limited = options.frames >= 0 || options.seconds >= 0 || options.runs > 0;
     const double seconds = options.seconds >= 0 ? options.seconds : (limited ? -1 : kDefaultSeconds);
     if (!options.quiet)
         std::printf("Lane Rush headless: seed %llu, %s%s\n", game.seed,
@@ -96,17 +104,32 @@ int RunHeadless(const Options& options) {
     while (true) {
         if (options.frames >= 0 && frames >= options.frames) break;
         if (seconds >= 0 && world.time.time >= seconds - 1e-9) break;
+        // Game time stands still while the game is paused or the tutorial waits for a touch; a
+        // run that nobody plays must still end.
+        if (seconds >= 0 && world.time.realtimeSinceStartup >= seconds + std::max(60.0, seconds)) {
+            std::printf("Stopped: game time stood still (paused, or waiting for input) at %.1f s\n",
+                        world.time.time);
+            break;
+        }
         if (world.app.quitRequested()) break;
         world.Tick(kFrame);
         ++frames;
         shots.AfterTick(world);
         tracker.Observe(world);
 
-        // With --runs, a crashed run gets a moment for its end-of-run save, then the next run
-        // starts, until the count is reached.
+        // With --runs: the autopilot plays each run to the end of its tally and restarts it
+        // itself; without it, a crashed run gets a moment for its end-of-run save, then the next
+        // run starts. Either way until the count is reached.
         const run::GameManager* manager = tracker.current();
         const RunRecord* last = tracker.runs().empty() ? nullptr : &tracker.runs().back();
-        if (options.runs > 0 && last && last->crashed && world.time.time - last->crashedAt >= kRestartAfter) {
+        if (options.runs > 0 && autopilot) {
+            if (tracker.tallied() >= options.runs) break;
+            if (last && last->crashed && world.time.time - last->crashedAt >= kAutopilotGiveUpAfter &&
+                !world.scenes.loadPending()) {
+                world.log.Warning("The autopilot is stuck on the dead screen; restarting the run.");
+                world.scenes.LoadScene("Game");
+            }
+        } else if (options.runs > 0 && last && last->crashed && world.time.time - last->crashedAt >= kRestartAfter) {
             if (tracker.crashes() >= options.runs) break;
             if (!world.scenes.loadPending()) world.scenes.LoadScene("Game");
         }
@@ -130,7 +153,11 @@ int RunHeadless(const Options& options) {
     const ProfileRecord profile = RunTracker::Profile();
     std::printf("Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
                 world.time.time, wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
-                autopilot ? fmt::format(", {} swipes by the autopilot", autopilot->swipes()).c_str() : "");
+                autopilot ? fmt::format(", {} swipes and {} taps by the autopilot ({} videos watched, {} declined)",
+                                        autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
+                                        autopilot->offersDeclined())
+                                .c_str()
+                          : "");
     for (std::size_t i = 0; i < tracker.runs().size(); ++i) PrintRun(i, tracker.runs()[i]);
     std::printf("  profile: %s coins, %s sapphires, level %d, rank %d, %d mission points\n",
                 Grouped(profile.coins).c_str(), Grouped(profile.sapphires).c_str(), profile.level, profile.rank,

@@ -2,12 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/core/World.h"
 #include "profile/GlobalController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
+#include "run/UIManager.h"
 
 namespace lr::app {
 
@@ -16,6 +22,38 @@ int RunTracker::crashes() const {
     for (const RunRecord& r : records) n += r.crashed ? 1 : 0;
     return n;
 }
+
+int RunTracker::tallied() const {
+    int n = 0;
+    for (const RunRecord& r : records) n += r.tallied ? 1 : 0;
+    return n;
+}
+
+namespace {
+
+// The number a label shows with its thousands separators; -1 when it shows none.
+int ShownNumber(const platform::TextLabel* label) {
+    if (!label) return -1;
+    int value = 0;
+    bool any = false;
+    for (char c : label->text()) {
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            any = true;
+        }
+    }
+    return any ? value : -1;
+}
+
+// The tally is over once the dead screen's buttons work and the run counter is empty.
+bool TallyOver(const run::GameManager& manager) {
+    if (!manager.checkExpAndCoins || manager.newExperience > 0 || !manager.uiManager) return false;
+    const auto& buttons = manager.uiManager->deadButtons;
+    if (buttons.empty() || !buttons.front() || !buttons.front()->interactable) return false;
+    return !manager.newCoinText || manager.newCoinText->text().empty();
+}
+
+}  // namespace
 
 ProfileRecord RunTracker::Profile() {
     ProfileRecord p;
@@ -54,6 +92,17 @@ void RunTracker::Observe(platform::World& world) {
     if (crashed && !r.crashed) r.crashedAt = world.time.time;
     r.crashed = crashed;
 
+    if (crashed) r.experience = std::max(r.experience, manager->newExperience);
+    if (crashed && !r.tallied && TallyOver(*manager)) {
+        r.tallied = true;
+        if (const auto* global = profile::GlobalController::instance) {
+            r.level = global->levelSystem.level;
+            r.rank = global->levelSystem.resets;
+        }
+        r.shownBalance = ShownNumber(manager->oldCoinText);
+        r.storedBalance = world.store ? world.store->GetInt("coins", -1) : -1;
+    }
+
     // The helicopter still comes for a car that crashed during the warning and leaves after one
     // hit in the attack: what counts is how far the attack had got when the run ended.
     if (crashedBefore) return;
@@ -85,9 +134,11 @@ std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& 
         const RunRecord& r = runs[i];
         out += fmt::format(
             "{}\n    {{\"distance\": {}, \"coins\": {}, \"sapphires\": {}, \"boosts\": {}, \"cones\": {}, "
-            "\"crashed\": {}, \"helicopter\": {}}}",
+            "\"crashed\": {}, \"helicopter\": {}, \"experience\": {}, \"tallied\": {}, \"level\": {}, "
+            "\"rank\": {}, \"shownBalance\": {}, \"storedBalance\": {}}}",
             i ? "," : "", r.distance, r.coins, r.sapphires, r.boosts, r.cones, r.crashed ? "true" : "false",
-            Quoted(r.helicopter));
+            Quoted(r.helicopter), r.experience, r.tallied ? "true" : "false", r.level, r.rank, r.shownBalance,
+            r.storedBalance);
     }
     out += runs.empty() ? "],\n" : "\n  ],\n";
     out += fmt::format(

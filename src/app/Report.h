@@ -23,6 +23,15 @@ struct RunRecord {
     double crashedAt = -1;  // game time of the crash
     // "not reached", "warning", "attack" or "survived"
     std::string helicopter = "not reached";
+    // The end of the run: the experience it earned (the save's newExperience), and once the
+    // tally is over the level and rank it left, the balance the screen showed and the one
+    // stored.
+    int experience = 0;
+    bool tallied = false;
+    int level = 0;
+    int rank = 0;
+    int shownBalance = -1;
+    int storedBalance = -1;
 };
 
 struct ProfileRecord {
@@ -41,6 +50,8 @@ public:
 
     const std::vector<RunRecord>& runs() const { return records; }
     int crashes() const;
+    // Runs whose end-of-run tally is over.
+    int tallied() const;
     // The current run's game manager (nullptr outside the game scene).
     run::GameManager* current() const { return manager; }
 

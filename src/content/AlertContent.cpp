@@ -14,14 +14,37 @@ namespace lr::content {
 namespace anim = platform::anim;
 using platform::SceneObject;
 
+namespace overlay {
+
+SceneObject& Widget(SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                    glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
+}
+
+platform::TextLabel& Label(SceneObject& object, std::string text, const TextStyle& style) {
+    return AddLabel(object, std::move(text),
+                    {style.fontSize, style.color, style.horizontal, style.vertical, style.bold});
+}
+
+void Panel(SceneObject& object, platform::Color color, float cornerRadius) {
+    AddPanel(object, color, cornerRadius);
+}
+
+platform::ButtonView& Button(SceneObject& object, std::string caption, platform::Color color, float fontSize,
+                             std::function<void()> action) {
+    return AddButton(object, std::move(caption), color, fontSize, std::move(action));
+}
+
+}  // namespace overlay
+
 namespace {
 
 // Below the bottom edge of the canvas, whatever the panel's height.
 constexpr float kOffScreenY = -1900.0f;
 
-const platform::Color kBackdrop = platform::Rgb(0x000000, 0.6f);
-const platform::Color kConfirm = platform::Rgb(0x00C851);
-const platform::Color kCancel = platform::Rgb(0x607D8B);
+using overlay::kBackdrop;
+using overlay::kCancel;
+using overlay::kConfirm;
 
 }  // namespace
 

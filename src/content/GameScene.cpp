@@ -7,6 +7,7 @@
 #include "content/GameScene.h"
 #include "content/HeliContent.h"
 #include "content/Look.h"
+#include "content/RunScreens.h"
 #include "content/RunTuning.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
@@ -314,6 +315,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     gameManager.mapController = &map;
 
     AddHelicopter(world, gameManager, car, DefaultHeliTuning());
+    AddRunScreens(world, gameManager);
 }
 
 }  // namespace lr::content

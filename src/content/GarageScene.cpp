@@ -56,9 +56,9 @@ std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
     return anim::Controller("Garage Camera")
         .Bool("Close Look", false)
         // Pitched so that the turntable sits in the band between the tabs and the panels
-        // below: about 70 % up the screen wide, 60 % in the close look.
-        .State("Wide", anim::Clip().Position(0, 3.4f, -8.5f).Rotation(32, 0, 0).FieldOfView({{0, 55.0f}}))
-        .State("Close Look", anim::Clip().Position(0, 2.2f, -6.0f).Rotation(24, 0, 0).FieldOfView({{0, 42.0f}}))
+        // below it, and far enough back for a car to fit the portrait width as it turns.
+        .State("Wide", anim::Clip().Position(0, 5.0f, -15.0f).Rotation(22.5f, 0, 0).FieldOfView({{0, 40.0f}}))
+        .State("Close Look", anim::Clip().Position(0, 3.8f, -14.0f).Rotation(15.8f, 0, 0).FieldOfView({{0, 38.0f}}))
         .Transition("Wide", "Close Look").WhenBool("Close Look", true).Duration(t)
         .Transition("Close Look", "Wide").WhenBool("Close Look", false).Duration(t)
         .Build();
@@ -169,6 +169,7 @@ void BuildGarageScene(platform::World& world) {
 
     // Car view.
     auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, 720});
+    AddPanel(carSelect, platform::Rgb(0x101820, 0.6f), 32);
     auto& leftArrow = AddWidget(carSelect, "Previous Car", {0, 1}, {0, 1}, {0, -200}, {160, -40});
     AddButton(leftArrow, "<", platform::Rgb(0x546E7A), 90, [g] { g->NextCar(-1); });
     auto& rightArrow = AddWidget(carSelect, "Next Car", {1, 1}, {1, 1}, {-160, -200}, {0, -40});

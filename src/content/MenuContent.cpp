@@ -103,10 +103,10 @@ void RowStack::Apply() {
     y += padding;
     if (!fitHeight) return;
     if (auto* own = Get<platform::LayoutRect>()) {
-        // Anchored along the top edge of the parent: the height is the offsets' span.
+        // Anchored along the top edge of the parent, where it was authored to start: the
+        // height is the offsets' span.
         own->anchorMin.y = own->anchorMax.y = 1.0f;
-        own->offsetMax.y = 0.0f;
-        own->offsetMin.y = -y;
+        own->offsetMin.y = own->offsetMax.y - y;
     }
 }
 

@@ -54,8 +54,9 @@ platform::ButtonView& AddButton(platform::SceneObject& object, std::string capti
                                 float fontSize = 56, std::function<void()> action = {});
 
 // Lays out the LayoutRect children of its object as a column from the top, centred, each
-// at its own size, and makes its object as tall as the column (so a scroll view's content
-// grows with the rows code adds).
+// at its own size, and makes its object as tall as the column, keeping its top edge where
+// it is (so a scroll view's content grows with the rows code adds). The object must be
+// anchored along its parent's top edge.
 class RowStack : public platform::Behaviour {
 public:
     float spacing = 24;

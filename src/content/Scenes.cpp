@@ -2,6 +2,7 @@
 
 #include "content/GameScene.h"
 #include "content/GlobalContent.h"
+#include "content/PauseContent.h"
 #include "content/RunTuning.h"
 #include "platform/core/World.h"
 
@@ -17,6 +18,8 @@ void BuildGameScene(platform::World& world) {
     // The Loader comes first: the spawner's start-of-run adjustment reads the global state.
     AddLoader(world);
     BuildGameSceneContent(world, DefaultRunTuning());
+    // The pause screen and the tutorial go on the run screens, so they come last.
+    AddRunOverlays(world);
 }
 
 }  // namespace lr::content

@@ -77,6 +77,7 @@ void GameManager::OnStart() {
         store.SetInt("lifes", lifesForAd);
         lifesToAd = store.GetInt("lifes");
         store.SetInt("tutorial", 1);
+        if (uiManager) uiManager->ShowTutorial();
     }
     StartCarEngine();
 }

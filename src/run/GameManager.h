@@ -102,6 +102,22 @@ public:
     bool checkExpAndCoins = false;
     int tempCoins = 0;
 
+    // Pause and the pause screen's settings switches (GameManagerSettings.cpp). Settings are
+    // the store's "music", "sounds", "vibrate" and "swipe": absent or 1 is on, the switches
+    // write 1 or 0.
+    void Pause();
+    // Going to the background pauses a running run; coming back finds it paused.
+    void OnApplicationPause(bool paused) override;
+    void RefreshUISound();
+    void ToggleMusic();
+    void ToggleSounds();
+    void ToggleVibration();
+    void ToggleMovement();
+
+    // Development builds: buttons that jump to situations slow to reach in play
+    // (GameManagerDebug.cpp).
+    void OnDebugGui(platform::DebugGui& gui) override;
+
     // Run start and the per-frame step.
     void OnStart() override;
     void OnUpdate() override;

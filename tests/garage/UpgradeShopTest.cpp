@@ -226,3 +226,28 @@ TEST(UpgradeShop, ExitFadesToTheMenu) {
 
 }  // namespace
 }  // namespace lr
+
+namespace lr {
+namespace {
+
+// The whole purchase by taps, as a player makes it: the row's button, then the alert's.
+TEST(UpgradeShop, TapsBuyThroughTheAlertAndCancelClosesIt) {
+    test::GarageWorld g({.coins = 1000});
+    g.f.world.Seconds(content::kFaderRevealSeconds + 0.1);
+    auto& row = *g.upgrade(1).row;
+
+    g.f.Tap(row.buyButton->object());
+    ASSERT_TRUE(g->alert->activeSelf());
+    g.f.Tap(*g->alertCancel);
+    EXPECT_FALSE(g->alert->activeSelf());
+    EXPECT_EQ(g.upgrade(1).level, 2);
+
+    g.f.Tap(row.buyButton->object());
+    g.f.Tap(*g->alertConfirm);
+    EXPECT_FALSE(g->alert->activeSelf());
+    EXPECT_EQ(g.upgrade(1).level, 3);
+    EXPECT_EQ(g.global().coins, 550);
+}
+
+}  // namespace
+}  // namespace lr

@@ -10,10 +10,13 @@
 #include <string>
 
 #include "app/Autopilot.h"
+#include "platform/core/Log.h"
+#include "platform/store/ProfileFile.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Runners.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/SettingsStore.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "support/GameFixture.h"
@@ -23,18 +26,26 @@ using lr::test::GameFixture;
 
 namespace {
 
-// One folder per test process: parallel runs of the suite (other checkouts, ctest -j) must
-// never share a profile file.
-const std::string& ProcessDir() {
-    static const std::string dir = [] {
+// Every test process gets its own folder: several checkouts may run these tests at once.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
         std::string pattern = testing::TempDir() + "lanerush_program_XXXXXX";
-        return std::string(mkdtemp(pattern.data())) + "/";
-    }();
-    return dir;
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::string& Folder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 std::string Fresh(const std::string& name) {
-    const std::string path = ProcessDir() + name;
+    const std::string path = Folder() + "/" + name;
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
@@ -83,14 +94,17 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     o.autopilot = true;
     ASSERT_EQ(app::RunHeadless(o), 0);
     const nlohmann::json r = ReadJson(report);
-    ASSERT_EQ(r["runs"].size(), 1u);
+    // After a crash the bot plays on through the screens and restarts: the first run is the one
+    // that started from the empty profile.
+    ASSERT_GE(r["runs"].size(), 1u);
     const auto& run = r["runs"][0];
     EXPECT_GT(run["distance"].get<int>(), 200);
     EXPECT_GT(run["coins"].get<int>(), 0);
-    EXPECT_EQ(run["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
+    // The balance holds the run's coins and, once the run is saved, its missions' coin rewards.
+    EXPECT_GE(StoredInt(profile, "coins").value_or(-1), run["coins"].get<int>());
     EXPECT_EQ(r["profile"]["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
     if (run["crashed"].get<bool>()) {
-        EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
+        EXPECT_GE(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
     }
     const std::set<std::string> states{"not reached", "warning", "attack", "survived"};
     EXPECT_TRUE(states.count(run["helicopter"].get<std::string>()));
@@ -100,6 +114,12 @@ TEST(Program, WithoutInputTheCarCrashesInTheCentreLane) {
     const std::string profile = Fresh("still.sqlite3"), report = Fresh("still.json"),
                       script = Fresh("nothing.txt");
     std::ofstream(script) << "# no input at all\n";
+    {
+        // A returning player: the first run's tutorial would hold the game until a touch.
+        platform::Log log;
+        log.echo = false;
+        platform::OpenProfileStore(profile, log)->SetInt("tutorial", 1);
+    }
     app::Options o = Headless(profile, report);
     o.inputScript = script;
     o.runs = 1;
@@ -122,21 +142,33 @@ TEST(Program, BadInputScriptStopsWithTheLine) {
     EXPECT_NE(err.find(script + ":2: unknown event 'wiggle'"), std::string::npos) << err;
 }
 
-TEST(Autopilot, ChangesLanesAndCollectsThroughTheInput) {
-    GameFixture f;
-    app::Autopilot pilot(f.world());
-    pilot.Attach();
-    std::set<int> lanes;
-    for (int i = 0; i < 60 * 40 && !f.player().isDead; ++i) {
-        f.Frames(1);
-        const float x = f.player().transform().position().x;
-        for (int lane : {-3, 0, 3})
-            if (std::abs(x - static_cast<float>(lane)) < 0.01f) lanes.insert(lane);
+TEST(Autopilot, ChangesLanesAndCollectsThroughTheInputInEitherControlMode) {
+    // A bot can be unlucky on one road: judge it over a few seeded runs per control mode.
+    for (const int swipeSetting : {1, 0}) {
+        int coins = 0, longest = 0, swipes = 0;
+        for (const std::uint64_t seed : {2u, 3u, 4u}) {
+            GameFixture::Setup setup;
+            setup.seed = seed;
+            setup.profile = [swipeSetting](platform::SettingsStore& store) { store.SetInt("swipe", swipeSetting); };
+            GameFixture f(setup);
+            app::Autopilot pilot(f.world());
+            pilot.Attach();
+            std::set<int> lanes;
+            for (int i = 0; i < 60 * 30 && !f.player().isDead; ++i) {
+                f.Frames(1);
+                const float x = f.player().transform().position().x;
+                for (int lane : {-3, 0, 3})
+                    if (std::abs(x - static_cast<float>(lane)) < 0.01f) lanes.insert(lane);
+            }
+            EXPECT_GE(lanes.size(), 2u) << "swipe setting " << swipeSetting << ", seed " << seed;
+            coins += f.game().coinsCollected;
+            longest = std::max(longest, f.game().distanceTraveled);
+            swipes += pilot.swipes();
+        }
+        EXPECT_GT(swipes, 0) << "swipe setting " << swipeSetting;
+        EXPECT_GT(coins, 0) << "swipe setting " << swipeSetting;
+        EXPECT_GT(longest, 1000) << "swipe setting " << swipeSetting;
     }
-    EXPECT_GT(pilot.swipes(), 0);
-    EXPECT_GE(lanes.size(), 2u);
-    EXPECT_GT(f.game().coinsCollected, 0);
-    EXPECT_GT(f.game().distanceTraveled, 300);
 }
 
 TEST(Autopilot, NoInputKeepsTheCentreLaneIntoTheFirstCentreCar) {

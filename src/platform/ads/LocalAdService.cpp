@@ -55,8 +55,11 @@ void LocalAdService::Advance(double realtimeSinceStartup) {
     // A callback may show the next video; it lands in a fresh list for a later frame.
     auto now = std::move(decided);
     decided.clear();
-    for (auto& [callback, result] : now)
+    for (auto& [callback, result] : now) {
+        ++state.results;
+        state.lastResult = result;
         if (callback) callback(result);
+    }
 }
 
 std::optional<LocalAdService::Mode> ParseAdMode(std::string_view text) {

@@ -24,6 +24,10 @@ public:
         bool showing = false;
         std::string placement;
         double secondsLeft = 0;
+        // How many shows have ended (finished, skipped or failed), and how the last one did:
+        // the panel tells the player the result.
+        int results = 0;
+        AdResult lastResult = AdResult::Failed;
     };
 
     // Seconds of the countdown of a shown video (real time, so a paused game still counts).

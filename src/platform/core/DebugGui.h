@@ -12,6 +12,13 @@ public:
     virtual void BeginPanel(std::string_view title, float x, float y) = 0;
     virtual void EndPanel() = 0;
     virtual bool Button(std::string_view label) = 0;
+    // A button of the given size in pixels; an overlay that cannot size its buttons draws a
+    // plain one.
+    virtual bool SizedButton(std::string_view label, float width, float height) {
+        static_cast<void>(width);
+        static_cast<void>(height);
+        return Button(label);
+    }
     virtual void Text(std::string_view text) = 0;
 };
 

@@ -12,6 +12,9 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
+// Private to this file: Dear ImGui (window builds) links the system's stb_truetype with its real
+// rectangle packer, and an exported copy built with stb's fallback packer would replace it.
+#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 #if defined(__GNUC__)

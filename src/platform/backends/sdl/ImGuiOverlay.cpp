@@ -130,6 +130,10 @@ void ImGuiOverlay::EndPanel() { ImGui::End(); }
 
 bool ImGuiOverlay::Button(std::string_view label) { return ImGui::Button(Z(label)); }
 
+bool ImGuiOverlay::SizedButton(std::string_view label, float width, float height) {
+    return ImGui::Button(Z(label), ImVec2(width, height));
+}
+
 void ImGuiOverlay::Text(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
 
 void ImGuiOverlay::Render(int width, int height) {

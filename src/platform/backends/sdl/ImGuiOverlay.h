@@ -28,6 +28,7 @@ public:
     void BeginPanel(std::string_view title, float x, float y) override;
     void EndPanel() override;
     bool Button(std::string_view label) override;
+    bool SizedButton(std::string_view label, float width, float height) override;
     void Text(std::string_view text) override;
 
 private:

@@ -1,0 +1,123 @@
+#include "content/AdPanel.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/AlertContent.h"
+#include "content/MenuContent.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/ads/LocalAdService.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextLabel.h"
+
+namespace lr::content {
+
+namespace {
+
+// A child widget placed by anchors and offsets (canvas units).
+platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                              glm::vec2 offsetMin = glm::vec2(0.0f), glm::vec2 offsetMax = glm::vec2(0.0f)) {
+    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
+}
+
+const platform::Color kConfirmColor = platform::Rgb(0x00C851);
+const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+
+constexpr int kAdPanelSortOrder = 80;
+
+const char* ResultText(platform::AdResult result) {
+    switch (result) {
+        case platform::AdResult::Finished:
+            return "THANKS FOR WATCHING!";
+        case platform::AdResult::Skipped:
+            return "VIDEO SKIPPED";
+        case platform::AdResult::Failed:
+            break;
+    }
+    return "THE VIDEO COULD NOT BE SHOWN";
+}
+
+void SetText(platform::TextLabel* label, const std::string& text) {
+    if (label && label->text() != text) label->SetText(text);
+}
+
+}  // namespace
+
+platform::LocalAdService* AdPanel::Service() const {
+    return dynamic_cast<platform::LocalAdService*>(&platform::Ads(world()));
+}
+
+void AdPanel::Skip() {
+    if (auto* service = Service()) service->Skip();
+}
+
+void AdPanel::OnUpdate() {
+    platform::LocalAdService* service = Service();
+    if (!service || !screen) return;
+    const platform::LocalAdService::State& state = service->panel();
+    const double now = world().time.realtimeSinceStartup;
+
+    // Results that were there before the panel came are not this panel's to tell.
+    if (seenResults < 0) seenResults = state.results;
+    if (state.results != seenResults) {
+        seenResults = state.results;
+        SetText(result, ResultText(state.lastResult));
+        resultUntil = now + resultSeconds;
+    }
+
+    const bool telling = now < resultUntil;
+    const bool visible = state.showing || telling;
+    if (screen->activeSelf() != visible) screen->SetActive(visible);
+    if (!visible) return;
+
+    if (skipButton && skipButton->activeSelf() != state.showing) skipButton->SetActive(state.showing);
+    if (result && result->object().activeSelf() == state.showing) result->object().SetActive(!state.showing);
+    if (state.showing) {
+        SetText(caption, state.placement == "video" ? "A WORD FROM OUR SPONSORS" : "YOUR REWARD IS COMING");
+        const int seconds = static_cast<int>(std::ceil(state.secondsLeft));
+        if (seconds != shownSeconds) {
+            shownSeconds = seconds;
+            SetText(countdown, std::to_string(seconds));
+        }
+    } else {
+        shownSeconds = -1;
+        SetText(countdown, "");
+    }
+}
+
+AdPanel& AddAdPanel(platform::World& world) {
+        platform::SceneObject& root = world.CreateObject("Ad Panel");
+    root.Add<platform::Canvas>().sortOrder = kAdPanelSortOrder;
+
+    platform::SceneObject& screen = Widget(root, "Screen", {0, 0}, {1, 1});
+    // Opaque and catching the pointer: nothing of the game shows or takes taps during a video.
+    screen.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x05070A));
+    platform::SceneObject& captionObject = Widget(screen, "Caption", {0, 1}, {1, 1}, {40, -420}, {-40, -260});
+    auto& caption = AddLabel(captionObject, "", {60, kMutedText, platform::HorizontalAlign::Center,
+                                                        platform::VerticalAlign::Middle, true});
+    platform::SceneObject& countdownObject = Widget(screen, "Countdown", {0, 0.5f}, {1, 0.5f}, {0, -160}, {0, 160});
+    auto& countdown = AddLabel(countdownObject, "", {240, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                                            platform::VerticalAlign::Middle, true});
+    platform::SceneObject& resultObject = Widget(screen, "Result", {0, 0.5f}, {1, 0.5f}, {40, -120}, {-40, 120});
+    auto& result = AddLabel(resultObject, "", {72, kAccentColor, platform::HorizontalAlign::Center,
+                                                      platform::VerticalAlign::Middle, true});
+
+    platform::SceneObject& skipObject = Widget(screen, "Skip Button", {0.3f, 0}, {0.7f, 0}, {0, 200}, {0, 340});
+    auto& panel = root.Add<AdPanel>();
+    AdPanel* p = &panel;
+    AddButton(skipObject, "SKIP", kCancelColor, 56, [p] { p->Skip(); });
+
+    panel.screen = &screen;
+    panel.skipButton = &skipObject;
+    panel.caption = &caption;
+    panel.countdown = &countdown;
+    panel.result = &result;
+    screen.SetActive(false);
+    return panel;
+}
+
+}  // namespace lr::content

@@ -1,0 +1,115 @@
+#include "content/PauseContent.h"
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "content/MenuContent.h"
+#include "content/TutorialContent.h"
+#include "menu/FPSDisplay.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "run/GameManager.h"
+#include "run/UIManager.h"
+
+namespace lr::content {
+
+namespace {
+
+namespace anim = platform::anim;
+using platform::SceneObject;
+
+const platform::Color kSwitchColor = platform::Rgb(0x263445, 0.95f);
+const platform::Color kSettingOn = platform::Rgb(0xFFFFFF);
+const platform::Color kSettingOff = platform::Rgb(0xFF5252, 0.45f);
+
+// Plays from its start each time the pause screen is activated.
+std::shared_ptr<const platform::ControllerDefinition> PauseEntrance() {
+    const float t = kPauseSlideSeconds;
+    return anim::Controller("Pause Screen")
+        .State("Enter", anim::Clip()
+                            .Length(t)
+                            .Position("Title", {{0, {0, 220, 0}}, {t, {0, 0, 0}}})
+                            .Position("Controls", {{0, {0, -420, 0}}, {t, {0, 0, 0}}}))
+        .Entry("Enter")
+        .Build();
+}
+
+// A switch: a square button with the setting's icon over its caption.
+platform::ImageView& AddSwitch(SceneObject& row, std::string name, float from, float to, const char* icon,
+                               std::string caption, platform::TextLabel** captionOut,
+                               std::function<void()> action) {
+    SceneObject& object = AddWidget(row, std::move(name), {from, 0}, {to, 1}, {12, 0}, {-12, 0});
+    AddButton(object, std::move(caption), kSwitchColor, 40, std::move(action));
+    // The caption goes under the icon rather than over the button's centre.
+    SceneObject* text = object.Find("Text");
+    text->Get<platform::LayoutRect>()->SetAnchors({0, 0}, {1, 0.32f});
+    if (captionOut) *captionOut = text->Get<platform::TextLabel>();
+
+    SceneObject& iconObject = AddWidget(object, "Icon", {0.5f, 0.64f}, {0.5f, 0.64f}, {-70, -70}, {70, 70});
+    auto& image = iconObject.Add<platform::ImageView>(platform::Sprite(icon), kSettingOn);
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    return image;
+}
+
+}  // namespace
+
+void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
+    SceneObject& title = AddWidget(pauseScreen, "Title", {0, 1}, {1, 1}, {40, -300}, {-40, -130});
+    AddLabel(title, "PAUSED",
+             {120, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
+              true});
+
+    // Below the run screens' missions panel.
+    SceneObject& controls = AddWidget(pauseScreen, "Controls", {0.5f, 0}, {0.5f, 0}, {-480, 150}, {480, 800});
+    AddPanel(controls, kPanelColor, 40);
+    SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -300}, {-24, -30});
+    run::GameManager* g = &game;
+    game.musicUIImage =
+        &AddSwitch(row, "Music", 0, 0.25f, "Music", "MUSIC", nullptr, [g] { g->ToggleMusic(); });
+    game.soundsUIImage =
+        &AddSwitch(row, "Sounds", 0.25f, 0.5f, "Sound", "SOUNDS", nullptr, [g] { g->ToggleSounds(); });
+    game.vibrateUIImage = &AddSwitch(row, "Vibration", 0.5f, 0.75f, "Vibrate", "VIBRATE", nullptr,
+                                     [g] { g->ToggleVibration(); });
+    AddSwitch(row, "Controls", 0.75f, 1, "Swipe", "SWIPE", &game.movementUIText,
+              [g] { g->ToggleMovement(); });
+    game.enabledTextColor = kSettingOn;
+    game.disabledTextColor = kSettingOff;
+
+    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 200});
+    AddButton(resume, "RESUME", platform::Rgb(0x00C851), 64, [g] { g->Pause(); });
+
+    auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
+    entrance.useRealTime = true;
+}
+
+void AddRunOverlays(platform::World& world) {
+    auto* ui = world.FindObjectOfType<run::UIManager>(true);
+    auto* game = world.FindObjectOfType<run::GameManager>(true);
+    if (!ui || !game) return;
+    SceneObject& screens = ui->object();
+
+    if (SceneObject* pauseScreen = screens.Find("Pause Screen"))
+        FillPauseScreen(*pauseScreen, *game);
+    else
+        world.log.Warning("Run screens without a \"Pause Screen\": the run cannot show its pause screen");
+    if (auto* pauseButton = ui->pauseButton ? ui->pauseButton->Get<platform::ButtonView>() : nullptr) {
+        run::GameManager* g = game;
+        pauseButton->AddContentListener([g] { g->Pause(); });
+    }
+    if (ui->tutorial)
+        FillTutorial(*ui->tutorial, *ui);
+    else
+        world.log.Warning("Run screens without a tutorial overlay: the first run shows none");
+
+    world.CreateObject("FPS Display").Add<menu::FPSDisplay>();
+}
+
+}  // namespace lr::content

@@ -1,0 +1,389 @@
+// The run scene's screens. Canvas units are reference pixels of the 1080 x 1920 portrait
+// canvas, y up from the bottom edge.
+#include "content/RunScreens.h"
+
+#include "content/AdPanel.h"
+#include "content/AlertContent.h"
+#include "content/FaderContent.h"
+#include "content/GlobalContent.h"
+#include "content/Look.h"
+#include "content/MenuContent.h"
+#include "menu/AnimatedNumber.h"
+#include "menu/ParticleTarget.h"
+#include "menu/SmallAlert.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerBuilder.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/SliderView.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+#include "run/GameManager.h"
+#include "run/UIManager.h"
+
+namespace lr::content {
+
+namespace {
+
+// A child widget placed by anchors and offsets (canvas units).
+platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                              glm::vec2 offsetMin = glm::vec2(0.0f), glm::vec2 offsetMax = glm::vec2(0.0f)) {
+    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
+}
+
+const platform::Color kConfirmColor = platform::Rgb(0x00C851);
+const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+
+namespace anim = platform::anim;
+using platform::Color;
+using platform::SceneObject;
+
+constexpr int kRunScreensSortOrder = 10;
+
+const Color kWhite{1.0f};
+const Color kFadedLabel{1, 1, 1, 0.35f};
+
+platform::TextLabel& Text(SceneObject& object, std::string text, float size, Color color = kWhite, bool bold = false,
+                          platform::HorizontalAlign h = platform::HorizontalAlign::Center) {
+    return AddLabel(object, std::move(text), {size, color, h, platform::VerticalAlign::Middle, bold});
+}
+
+// Sprites of the run screens: the front end's and the rank badges by their catalog names.
+std::shared_ptr<const platform::SpriteSet> RunSprites() {
+    auto set = std::make_shared<platform::SpriteSet>(*FrontEndSprites());
+    set->Add({"Pause", 1.0f, kWhite});
+    set->Add({"Shine", 1.0f, platform::Rgb(0xFFF59D)});
+    set->Add({"Reward", 1.0f, platform::Rgb(0xFFD54A)});
+    if (const auto* global = profile::GlobalController::instance)
+        for (const auto& badge : global->resetImages)
+            if (!set->Has(badge.image.name)) set->Add({badge.image.name, 1.0f, kWhite});
+    return set;
+}
+
+// A reward particle of the mission results: a glowing chip with sparkles, flown by its
+// ParticleTarget from a mission row to a reward counter.
+platform::ObjectTemplate RewardParticle() {
+    return {"Reward Particle", [](SceneObject& root) {
+                root.Add<platform::LayoutRect>().Place({0.5f, 0.5f}, {0, 0}, {56, 56});
+                auto& image = root.Add<platform::ImageView>(platform::Sprite("Reward"), platform::Rgb(0xFFD54A));
+                image.cornerRadius = 28;
+                image.raycastTarget = false;
+                auto& sparkles = root.Add<platform::ParticleEmitter>();
+                sparkles.looping = true;
+                sparkles.rate = 30;
+                sparkles.lifetimeMin = 0.3f;
+                sparkles.lifetimeMax = 0.5f;
+                sparkles.sizeMin = 0.1f;
+                sparkles.sizeMax = 0.2f;
+                sparkles.startColor = platform::Rgb(0xFFE082);
+                sparkles.useUnscaledTime = true;
+                sparkles.playOnCreate = true;
+                auto& flight = root.Add<menu::ParticleTarget>();
+                flight.particles = &sparkles;
+                flight.speed = 7;
+            }};
+}
+
+menu::AnimatedNumber& Counter(SceneObject& parent, const char* name, float x, const char* caption, Color color) {
+    SceneObject& box = Widget(parent, name, {x - 0.14f, 0}, {x + 0.14f, 1});
+    AddPanel(box, platform::Rgb(0x1B2430, 0.9f), 28);
+    SceneObject& value = Widget(box, "Value", {0, 0.35f}, {1, 1});
+    auto& label = Text(value, "{0}", 72, color, true);
+    SceneObject& captionObject = Widget(box, "Caption", {0, 0}, {1, 0.38f});
+    Text(captionObject, caption, 34, kMutedText, true);
+    auto& number = value.Add<menu::AnimatedNumber>();
+    number.animationTime = 1.5f;
+    number.numberText = &label;
+    return number;
+}
+
+platform::ButtonView& DeadButton(SceneObject& parent, const char* name, const char* caption, float x0, float x1,
+                                 Color color, std::function<void()> action) {
+    SceneObject& object = Widget(parent, name, {x0, 0}, {x1, 1});
+    auto& button = AddButton(object, caption, color, 50, std::move(action));
+    button.interactable = false;
+    if (auto* label = object.GetInChildren<platform::TextLabel>(true)) label->color = kFadedLabel;
+    return button;
+}
+
+}  // namespace
+
+std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
+    const float death = kDeathScreenSeconds;
+    return anim::Controller("Run Screens")
+        .Bool("Paused", false)
+        .State("Run", anim::Clip()
+                          .Active("Pause Screen", {{0, false}})
+                          .Active("Missions Panel", {{0, false}})
+                          .Active("Dead Screen", {{0, false}})
+                          .Active("Results", {{0, false}}))
+        .State("Paused", anim::Clip().Active("Pause Screen", {{0, true}}).Active("Missions Panel", {{0, true}}))
+        .State("Tutorial", anim::Clip().Length(0.5f))
+        .State("Dead", anim::Clip()
+                           .Length(death)
+                           .Active("Pause Screen", {{0, false}})
+                           .Active("Missions Panel", {{0, false}})
+                           .Active("Dead Screen", {{0, true}})
+                           .Alpha("Dead Screen", {{0, 0.0f}, {death, 1.0f}})
+                           .Event(death, "EnableDeadUI"))
+        .State("Quests Completed", anim::Clip()
+                                       .Active("Results", {{0, true}})
+                                       .Active("Missions Panel", {{0, true}})
+                                       .Active("Results/Updated Missions", {{0, false}})
+                                       .Active("Results/Tap Hint", {{0, false}})
+                                       .Active("Results/New Missions Caption", {{0, false}})
+                                       .Event(0, "ShowCompletedMissions"))
+        .State("Updated Quests", anim::Clip()
+                                     .Active("Results", {{0, true}})
+                                     .Active("Missions Panel", {{0, false}})
+                                     .Active("Results/Updated Missions", {{0, true}})
+                                     .Active("Results/Tap Hint", {{0, true}})
+                                     .Active("Results/New Missions Caption", {{0, true}}))
+        .State("Dead UI", anim::Clip()
+                              .Active("Results", {{0, false}})
+                              .Active("Missions Panel", {{0, false}})
+                              .Active("Dead Screen", {{0, true}})
+                              .Alpha("Dead Screen", {{0, 1.0f}})
+                              .Event(0, "DeadScreenShown"))
+        .State("Rank Up", anim::Clip()
+                              .Length(kRankUpInfo)
+                              .Active("Rank Up/Unlocks", {{0, false}})
+                              .Active("Rank Up/Next Button", {{0, false}})
+                              .Scale("Rank Up/Old Badge", {{0, {1, 1, 1}}, {kRankUpShine, {0.6f, 0.6f, 1}}})
+                              .Scale("Rank Up/New Badge",
+                                     {{0, {0, 0, 1}}, {kRankUpShine, {1.25f, 1.25f, 1}}, {kRankUpInfo, {1, 1, 1}}})
+                              .Event(kRankUpIncoming, "IncomingNewRank")
+                              .Event(kRankUpShine, "ShowRankUpShining")
+                              .Event(kRankUpInfo, "ShowCurrentResetInfo"))
+        .State("Rank Info", anim::Clip()
+                                .Active("Rank Up/Unlocks", {{0, true}})
+                                .Active("Rank Up/Next Button", {{0, true}})
+                                .Scale("Rank Up/New Badge", {{0, {1, 1, 1}}}))
+        .AnyState("Dead").OnTrigger("Death").Duration(0)
+        .AnyState("Dead UI").OnTrigger("Show Dead UI").Duration(0)
+        .AnyState("Rank Up").OnTrigger("Rank Up").Duration(0)
+        .Transition("Dead", "Quests Completed").OnTrigger("Quests Completed").Duration(0)
+        .Transition("Quests Completed", "Updated Quests").OnTrigger("Updated Quests").Duration(0)
+        .Transition("Rank Up", "Rank Info").OnTrigger("Rank Info").Duration(0)
+        .Transition("Run", "Paused").WhenBool("Paused", true).Duration(0)
+        .Transition("Paused", "Run").WhenBool("Paused", false).Duration(0)
+        .Transition("Run", "Tutorial").OnTrigger("Tutorial").Duration(0)
+        .Transition("Tutorial", "Run").ExitTime(1).Duration(0)
+        .Entry("Run")
+        .Build();
+}
+
+RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
+    RunScreens built;
+    menu::Fader& fader = AddFader(world);
+    AddAdPanel(world);
+
+    SceneObject& root = world.CreateObject("Run Screens");
+    auto& canvas = root.Add<platform::Canvas>();
+    canvas.sortOrder = kRunScreensSortOrder;
+    canvas.sprites = RunSprites();
+    built.root = &root;
+
+    // --- Heads-up display -------------------------------------------------------------------
+    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
+    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-320, -230}, {320, -90});
+    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
+
+    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
+    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
+    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), platform::Rgb(0xFFC107)).raycastTarget = false;
+    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
+    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
+
+    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-420, -210}, {-170, -90});
+    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {20, 0}, {-20, 0});
+    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
+
+    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
+    auto& pauseImage = pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
+    pauseImage.cornerRadius = 30;
+    built.pauseButton = &pause.Add<platform::ButtonView>();
+    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
+    Text(pauseMark, "II", 60, kWhite, true);
+
+    // --- Missions list, shared by the pause screen and the mission results ------------------
+    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
+    SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
+    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
+    auto& missionsStack = missionsList.Add<RowStack>();
+    missionsStack.fitHeight = false;
+    missionsPanel.SetActive(false);
+
+    SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
+    pauseScreen.SetActive(false);
+    built.pauseScreen = &pauseScreen;
+
+    // --- Dead screen ------------------------------------------------------------------------
+    SceneObject& dead = Widget(root, "Dead Screen", {0, 0}, {1, 1});
+    dead.Add<platform::CanvasGroup>();
+    SceneObject& backdrop = Widget(dead, "Backdrop", {0, 0}, {1, 1});
+    backdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.72f));
+
+    SceneObject& texts = Widget(dead, "Game Over Texts", {0, 0}, {1, 1});
+    SceneObject& crashed = Widget(texts, "Title", {0, 1}, {1, 1}, {0, -520}, {0, -360});
+    Text(crashed, "CRASHED!", 110, platform::Rgb(0xFF5252), true);
+    SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
+    Text(best, "BEST: 0m", 64, kWhite, true);
+    texts.SetActive(false);
+
+    // Level display: badge and level number in the container, the bar beside it.
+    SceneObject& levelUI = Widget(dead, "Level UI", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, 0}, {0, 150});
+    SceneObject& levelContainer = Widget(levelUI, "Level Container", {0, 0}, {0.15f, 1});
+    SceneObject& badge = Widget(levelContainer, "Rank Badge", {0, 0}, {0.5f, 1}, {4, 10}, {-4, -10});
+    auto& badgeImage = badge.Add<platform::ImageView>();
+    badgeImage.preserveAspect = true;
+    badgeImage.raycastTarget = false;
+    badgeImage.color = {1, 1, 1, 0};
+    SceneObject& levelNumber = Widget(levelContainer, "Level", {0, 0}, {1, 1});
+    AddPanel(levelNumber, platform::Rgb(0x2F80ED), 30);
+    auto& levelText = Text(levelNumber, "1", 64, kWhite, true);
+    SceneObject& bar = Widget(levelUI, "Experience Bar", {0.15f, 0}, {1, 1}, {16, 30}, {0, -30});
+    AddPanel(bar, platform::Rgb(0x1B2430, 0.95f), 40);
+    SceneObject& fill = Widget(bar, "Fill", {0, 0}, {0, 1});
+    auto& fillImage = fill.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x00C851));
+    fillImage.cornerRadius = 40;
+    fillImage.raycastTarget = false;
+    auto& slider = bar.Add<platform::SliderView>();
+    slider.fillRect = fill.Get<platform::LayoutRect>();
+    slider.fillImage = &fillImage;
+    SceneObject& barText = Widget(bar, "Experience Text", {0, 0}, {1, 1});
+    auto& experienceText = Text(barText, "0 / 0", 44, kWhite, true);
+    SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
+    auto& percentageText = Text(percentage, "0%", 44, kMutedText, true);
+    SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
+    auto& levelUpParticles = look::AddCelebration(levelUp);
+    levelUI.SetActive(false);
+
+    SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
+    run::GameManager* manager = &gm;
+    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, kConfirmColor,
+                               [manager] { manager->RestartGame(); });
+    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, kCancelColor,
+                              [manager] { manager->GoToMenu(); });
+    auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
+                                [manager] { manager->GoToGarage(); });
+    deadButtons.SetActive(false);
+
+    SceneObject& tripled = Widget(dead, "Double Coins Particles", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
+    auto& doubleCoins = look::AddCelebration(tripled);
+    doubleCoins.startColor = platform::Rgb(0xFFC107);
+    tripled.SetActive(false);
+    dead.SetActive(false);
+
+    // --- Mission results --------------------------------------------------------------------
+    SceneObject& results = Widget(root, "Results", {0, 0}, {1, 1});
+    SceneObject& resultsBackdrop = Widget(results, "Backdrop", {0, 0}, {1, 1});
+    resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.92f));
+    SceneObject& rewards = Widget(results, "Rewards", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
+    auto& pointsReward = Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
+    auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
+    auto& expReward = Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
+    SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
+    auto& updatedStack = updated.Add<RowStack>();
+    updatedStack.fitHeight = false;
+    SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
+    SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
+    Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
+    results.SetActive(false);
+
+    // --- Rank-up screen ---------------------------------------------------------------------
+    SceneObject& rankUp = Widget(root, "Rank Up", {0, 0}, {1, 1});
+    SceneObject& rankBackdrop = Widget(rankUp, "Backdrop", {0, 0}, {1, 1});
+    rankBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.95f));
+    SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
+    Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
+    SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
+    shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget = false;
+    shine.SetActive(false);
+    SceneObject& oldBadge = Widget(rankUp, "Old Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-420, 150}, {-220, 350});
+    auto& oldBadgeImage = oldBadge.Add<platform::ImageView>();
+    oldBadgeImage.preserveAspect = true;
+    SceneObject& newBadge = Widget(rankUp, "New Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {200, 400});
+    auto& newBadgeImage = newBadge.Add<platform::ImageView>();
+    newBadgeImage.preserveAspect = true;
+    SceneObject& rankCaption = Widget(rankUp, "Current Rank", {0, 0.5f}, {1, 0.5f}, {0, -140}, {0, -20});
+    auto& currentRank = Text(rankCaption, "RANK 1", 84, kWhite, true);
+    SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
+    auto& unlocksText = Text(unlocks, "", 46, kWhite);
+    SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
+    auto& nextButton = AddButton(next, "CONTINUE", kConfirmColor);
+    rankUp.SetActive(false);
+
+    SceneObject& tutorial = Widget(root, "Tutorial", {0, 0}, {1, 1});
+    tutorial.SetActive(false);
+    built.tutorial = &tutorial;
+
+    menu::SmallAlert& alert = AddSmallAlert(root, "OK", "NO, THANKS");
+
+    // --- The screens' controller ------------------------------------------------------------
+    auto& animator = root.Add<platform::AnimationController>(RunScreensAnimation());
+    animator.useRealTime = true;
+    animator.keepStateWhenInactive = true;
+    auto& ui = root.Add<run::UIManager>();
+    ui.pauseButton = &pause;
+    ui.missionsContainer = &missionsList;
+    ui.updatedMissionsContainer = &updated;
+    ui.missionRowTemplate = MissionRowTemplate();
+    ui.gameOverTexts = &texts;
+    ui.levelUI = &levelUI;
+    ui.deadButtons = {&restart, &toMenu, &toGarage};
+    ui.smallAlert = &alert;
+    ui.particleComplete = RewardParticle();
+    ui.missionsCoinsReward = &coinsReward;
+    ui.missionsExpReward = &expReward;
+    ui.missionsPointsReward = &pointsReward;
+    ui.rankUp = &rankUp;
+    ui.newRankUp = &newBadgeImage;
+    ui.oldRankUp = &oldBadgeImage;
+    ui.currentRank = &currentRank;
+    ui.rankUpNextButton = &nextButton;
+    ui.rankUpUnlocks = &unlocksText;
+    ui.deadButtonsGO = &deadButtons;
+    ui.tutorial = &tutorial;
+    ui.rankUpShine = &shine;
+    ui.animator = &animator;
+    ui.gameManager = &gm;
+    ui.levelUpParticles = &levelUpParticles;
+    built.uiManager = &ui;
+
+    run::UIManager* u = &ui;
+    animator.BindEvent("EnableDeadUI", [u] { u->StartRoutine(u->EnableDeadUI()); });
+    animator.BindEvent("ShowCompletedMissions", [u] { u->StartRoutine(u->ShowCompletedMissions()); });
+    animator.BindEvent("DeadScreenShown", [u] { u->DeadScreenShown(); });
+    animator.BindEvent("IncomingNewRank", [u] { u->IncomingNewRank(); });
+    animator.BindEvent("ShowRankUpShining", [u] { u->ShowRankUpShining(); });
+    animator.BindEvent("ShowCurrentResetInfo", [u] { u->ShowCurrentResetInfo(); });
+
+    gm.distanceText = &distanceText;
+    gm.oldCoinText = &oldCoinText;
+    gm.newCoinText = &newCoinText;
+    gm.level = &levelText;
+    gm.levelRect = levelNumber.Get<platform::LayoutRect>();
+    gm.levelContainerRect = levelContainer.Get<platform::LayoutRect>();
+    gm.sliderRect = bar.Get<platform::LayoutRect>();
+    gm.experienceBar = &slider;
+    gm.experienceBarText = &experienceText;
+    gm.percentageComplete = &percentageText;
+    gm.resetLevel = &badgeImage;
+    gm.fader = &fader;
+    gm.uiManager = &ui;
+    gm.doubleCoinsParticles = &doubleCoins;
+    return built;
+}
+
+}  // namespace lr::content

@@ -1,0 +1,108 @@
+// Pause, the automatic pause when the application goes to the background, and the four
+// settings switches of the pause screen.
+#include "audio/AudioManager.h"
+#include "platform/core/World.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+#include "run/RunServices.h"
+#include "run/UIManager.h"
+
+namespace lr::run {
+
+namespace {
+
+// Seconds of game time before going to the background pauses the run: the first moments of
+// a run (the scene coming up, the tutorial) are left alone.
+constexpr double kAutoPauseAfter = 2.0;
+
+bool SettingOn(platform::SettingsStore& store, const char* key) {
+    return !store.HasKey(key) || store.GetInt(key) == 1;
+}
+
+audio::AudioManager* Audio() {
+    auto* global = Global();
+    return global ? global->audioManager : nullptr;
+}
+
+}  // namespace
+
+void GameManager::Pause() {
+    auto& time = world().time;
+    if (time.timeScale == 1.0f) {
+        PlayOneShot("Cancel");
+        if (uiManager) uiManager->Paused(true);
+        RefreshUISound();
+        time.timeScale = 0;
+    } else if (time.timeScale == 0.0f) {
+        time.timeScale = 1;
+        if (uiManager) uiManager->Paused(false);
+        PlayOneShot("Confirm");
+    }
+}
+
+void GameManager::OnApplicationPause(bool /*paused*/) {
+    // The same test going away and coming back: coming back finds the time scale at 0.
+    const bool alive = playerComponent && !playerComponent->isDead;
+    if (world().time.timeScale == 1.0f && alive && world().time.time > kAutoPauseAfter) Pause();
+}
+
+void GameManager::RefreshUISound() {
+    auto& store = *world().store;
+    const std::pair<platform::ImageView*, const char*> icons[] = {
+        {musicUIImage, "music"}, {soundsUIImage, "sounds"}, {vibrateUIImage, "vibrate"}};
+    for (const auto& [image, key] : icons)
+        if (image) image->color = SettingOn(store, key) ? enabledTextColor : disabledTextColor;
+    if (movementUIText) movementUIText->SetText(SettingOn(store, "swipe") ? "SWIPE" : "TAP");
+}
+
+void GameManager::ToggleMusic() {
+    auto& store = *world().store;
+    if (SettingOn(store, "music")) {
+        store.SetInt("music", 0);
+        PlaySound("Cancel");
+    } else {
+        store.SetInt("music", 1);
+        PlaySound("Confirm");
+    }
+    if (auto* audio = Audio()) audio->ToggleMuteMusic(store.GetInt("music") == 0);
+    RefreshUISound();
+}
+
+void GameManager::ToggleSounds() {
+    auto& store = *world().store;
+    if (SettingOn(store, "sounds")) {
+        store.SetInt("sounds", 0);
+    } else {
+        // Mute is a live flag of the sources, so the confirmation is heard once they unmute
+        // just below.
+        store.SetInt("sounds", 1);
+        PlaySound("Confirm");
+    }
+    if (auto* audio = Audio()) audio->ToggleMuteSounds(store.GetInt("sounds") == 0);
+    RefreshUISound();
+}
+
+void GameManager::ToggleVibration() {
+    auto& store = *world().store;
+    if (SettingOn(store, "vibrate")) {
+        store.SetInt("vibrate", 0);
+        PlaySound("Cancel");
+    } else {
+        store.SetInt("vibrate", 1);
+        PlaySound("Confirm");
+        world().app.Vibrate();
+    }
+    RefreshUISound();
+}
+
+void GameManager::ToggleMovement() {
+    auto& store = *world().store;
+    store.SetInt("swipe", SettingOn(store, "swipe") ? 0 : 1);
+    PlaySound("Confirm");
+    RefreshUISound();
+}
+
+}  // namespace lr::run

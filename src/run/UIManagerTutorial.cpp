@@ -1,0 +1,33 @@
+// The pause screen and the first run's tutorial overlay.
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "run/UIManager.h"
+
+namespace lr::run {
+
+void UIManager::Paused(bool paused) {
+    if (paused) RefreshMissionsUI();
+    if (animator) animator->SetBool("Paused", paused);
+}
+
+void UIManager::ShowTutorial() {
+    if (tutorial) tutorial->SetActive(true);
+    if (animator) animator->SetTrigger("Tutorial");
+}
+
+platform::StagedRoutine UIManager::WaitForPlayerReadTutorial() {
+    world().time.timeScale = 0;
+    // Checked every frame whatever the time scale; a finger already down ends it at once.
+    co_await platform::WaitUntil{[this] {
+        const platform::Input& input = world().input;
+        return input.anyKey() || input.touchCount() > 0;
+    }};
+    world().time.timeScale = 1;
+}
+
+void UIManager::TutorialShown() {
+    if (tutorial) tutorial->SetActive(false);
+}
+
+}  // namespace lr::run
