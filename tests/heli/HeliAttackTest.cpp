@@ -41,8 +41,10 @@ TEST(HeliAttack, AttackEndsWithFlyAwayAndCreditOnlyForASurvivor) {
         f.StartAttack();
         ASSERT_TRUE(UntilTargeting(f));
         heli::Helicopter& h = f.heli();
-        if (c.hitByLastSalvo) h.shoots = 1;
-        else h.shoots = 4;
+        if (c.hitByLastSalvo)
+            h.shoots = 1;
+        else
+            h.shoots = 4;
         if (c.crashInFirstSalvo) {
             f.Seconds(0.5);
             f.player().Dead();
@@ -80,7 +82,8 @@ TEST(HeliAttack, ACarLeftInAMarkedLaneIsHitByTheFirstSalvo) {
             ASSERT_TRUE(f.player().isDead);
             // The crash came with the explosion of the rocket sent to the centre lane.
             bool byCentreRocket = false;
-            for (heli::Rocket* r : f.Rockets()) byCentreRocket = byCentreRocket || (r->exploded && r->target == centre);
+            for (heli::Rocket* r : f.Rockets())
+                byCentreRocket = byCentreRocket || (r->exploded && r->target == centre);
             EXPECT_TRUE(byCentreRocket);
         } else {
             f.Seconds(0.5);
@@ -158,7 +161,8 @@ TEST(HeliAttack, ASwipeTakesTheCarToTheMarkerOnThatSideOfTheScreen) {
         int within = 0;
         for (platform::SceneObject* m : f.heli().targets) {
             const glm::vec3 marker = m->transform.position();
-            if (glm::distance(glm::vec2(car.x, car.z), glm::vec2(marker.x, marker.z)) < heli::Rocket::kHitRadius) {
+            if (glm::distance(glm::vec2(car.x, car.z), glm::vec2(marker.x, marker.z)) <
+                heli::Rocket::kHitRadius) {
                 ++within;
                 EXPECT_EQ(camera->WorldToScreenPoint(marker, 540, 960).x < 270, dx < 0);
             }

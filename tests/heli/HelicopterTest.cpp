@@ -107,7 +107,8 @@ TEST(Helicopter, RocketsGoToTheSecondShownMarkerFirstThenTakeTurns) {
         ASSERT_EQ(rockets.size() - before, static_cast<std::size_t>(count));
         // With two markers shown: second, first, second.
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(rockets[before + static_cast<std::size_t>(i)]->target, shown[static_cast<std::size_t>(i + 1) % 2])
+            EXPECT_EQ(rockets[before + static_cast<std::size_t>(i)]->target,
+                      shown[static_cast<std::size_t>(i + 1) % 2])
                 << "salvo " << salvo << ", rocket " << i;
         sawThree = sawThree || count == 3;
     }
@@ -131,7 +132,8 @@ TEST(Helicopter, SalvoTimelineAtTheLowestDifficulty) {
         f.Frames(1, kStep);
         const double t = f->time.time - start;
         for (platform::SceneObject* m : h.targets)
-            if (m->activeSelf() && m->Get<platform::AnimationController>()->IsState("Appear") && seen.insert(m).second)
+            if (m->activeSelf() && m->Get<platform::AnimationController>()->IsState("Appear") &&
+                seen.insert(m).second)
                 appeared.push_back(t);
         for (std::size_t i = rockets; i < f.Rockets().size(); ++i) launched.push_back(t);
         if (h.shoots != salvos) nextSalvo = t;

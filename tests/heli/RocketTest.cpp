@@ -82,12 +82,8 @@ TEST(Rocket, CrashesTheCarOnlyWhenItExplodesNearerThanTheHitRadius) {
         glm::vec3 offset;
         bool crashes;
     } cases[] = {
-        {{0, 0, 0}, true},
-        {{1.49f, 0, 0}, true},
-        {{1.5f, 0, 0}, false},
-        {{0, 1.49f, 0}, true},
-        {{0, 0, -1.5f}, false},
-        {{3, 0, 0}, false},  // the next lane
+        {{0, 0, 0}, true},     {{1.49f, 0, 0}, true},  {{1.5f, 0, 0}, false},
+        {{0, 1.49f, 0}, true}, {{0, 0, -1.5f}, false}, {{3, 0, 0}, false},  // the next lane
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z);
