@@ -59,6 +59,11 @@ PoolSizes Sizes(platform::World& world) {
     return s;
 }
 
+long Growth(const PoolSizes& a, const PoolSizes& b) {
+    return (b.coins - a.coins) + (b.traffic - a.traffic) + (b.cones - a.cones) + (b.boosts - a.boosts) +
+           (b.gems - a.gems) + (b.road - a.road);
+}
+
 void BM_RunTenMinutes(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr double kGameSeconds = 600;
@@ -79,7 +84,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
 
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(kGameSeconds * 60) + 16);
-        long warmAllocations = 0, warmFrames = 0, crashes = 0;
+        long warmAllocations = 0, warmFrames = 0, crashes = 0, growth = 0;
         double runStart = world.time.time, crashedAt = -1;
         PoolSizes atOneMinute, atEnd;
         bool minuteTaken = false;
@@ -94,6 +99,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
             if (world.scenes.loadCount() != loads) {
                 runStart = world.time.time;
                 crashedAt = -1;
+                minuteTaken = false;
                 continue;
             }
             costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -110,9 +116,11 @@ void BM_RunTenMinutes(benchmark::State& state) {
                 if (crashedAt < 0) {
                     crashedAt = world.time.time;
                     ++crashes;
+                    // Pools of a run that lasted past its first minute must not have grown since.
+                    if (minuteTaken) growth += Growth(atOneMinute, Sizes(world));
+                    minuteTaken = false;
                 } else if (world.time.time - crashedAt >= 3) {
                     world.scenes.LoadScene("Game");
-                    minuteTaken = false;
                 }
             }
         }
@@ -136,12 +144,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["pool_boosts"] = static_cast<double>(atEnd.boosts);
         state.counters["pool_gems"] = static_cast<double>(atEnd.gems);
         state.counters["pool_road"] = static_cast<double>(atEnd.road);
-        if (minuteTaken) {
-            const long grown = (atEnd.coins - atOneMinute.coins) + (atEnd.traffic - atOneMinute.traffic) +
-                               (atEnd.cones - atOneMinute.cones) + (atEnd.boosts - atOneMinute.boosts) +
-                               (atEnd.gems - atOneMinute.gems) + (atEnd.road - atOneMinute.road);
-            state.counters["pool_growth_after_one_minute"] = static_cast<double>(grown);
-        }
+        if (minuteTaken) growth += Growth(atOneMinute, atEnd);
+        state.counters["pool_growth_after_one_minute"] = static_cast<double>(growth);
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile + suffix);
 }

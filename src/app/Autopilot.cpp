@@ -119,26 +119,29 @@ void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
 }
 
 int Autopilot::ChooseLane(int current, float lookAhead) const {
-    // Road covered while crossing one lane: the change itself, the swipe and the wait for the
-    // car to settle before the next one.
-    const float perLane = 0.5f * std::max(speed, 1.0f);
+    // Road covered while the car is in the way of a lane's traffic: entering a lane puts the
+    // car in front of its traffic within a quarter of a second; crossing one on the way to the
+    // next takes the change, the wait to settle and half of the next change.
+    const float v = std::max(speed, 1.0f);
     int best = current;
     float bestScore = -std::numeric_limits<float>::max();
     for (int i = 0; i < kLanes; ++i) {
         const int lanesAway = std::abs(i - current);
-        const LaneView& v = lanes[static_cast<std::size_t>(i)];
-        // Every lane crossed on the way must stay open until the car is through it.
+        const LaneView& view = lanes[static_cast<std::size_t>(i)];
+        // Every lane on the way must stay open until the car is through it.
         bool reachable = true;
         for (int k = 1; k <= lanesAway; ++k) {
             const int lane = current + (i > current ? k : -k);
-            if (lanes[static_cast<std::size_t>(lane)].clearAhead < perLane * static_cast<float>(k) + 8.0f)
-                reachable = false;
+            const float clear = lanes[static_cast<std::size_t>(lane)].clearAhead;
+            const float before = 0.45f * v * static_cast<float>(k - 1);
+            const float needed = k == lanesAway ? before + 0.25f * v + 6.0f : before + 0.45f * v + 6.0f;
+            if (clear < lookAhead && clear < needed) reachable = false;
         }
         if (!reachable) continue;
-        const bool open = v.clearAhead >= lookAhead;
+        const bool open = view.clearAhead >= lookAhead;
         // An open lane beats any lane with a car in it; among blocked lanes the later car wins.
-        float score = open ? 100000.0f : v.clearAhead * 100.0f;
-        score += 3.0f * v.reward - 4.0f * v.cones - 2.0f * static_cast<float>(lanesAway);
+        float score = open ? 100000.0f : view.clearAhead * 100.0f;
+        score += 3.0f * view.reward - 4.0f * view.cones - 2.0f * static_cast<float>(lanesAway);
         if (score > bestScore) {
             bestScore = score;
             best = i;
@@ -232,9 +235,13 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     if (EndOfRun(input, now)) return;
 
-    // The first run's tutorial holds the game until the screen is touched: read it, tap.
-    if (const platform::SceneObject* tutorial = world.Find("Tutorial"); tutorial && world.time.timeScale == 0.0f) {
-        Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+    // The first run's tutorial holds the game until the screen is touched: touch it, as a
+    // player who has read it would.
+    if (world.time.timeScale == 0.0f && world.Find("Tutorial")) {
+        if (now >= nextTap) {
+            nextTap = now + kTapInterval;
+            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+        }
         return;
     }
 

@@ -164,6 +164,8 @@ platform::ObjectTemplate TrafficTemplate(const RunTuning& t) {
                 auto& renderer = model.Add<platform::MeshRenderer>();
                 renderer.materials.push_back(platform::MakeMaterial(platform::Rgb(0x4FC3F7), "Traffic Paint"));
                 look::DressTraffic(renderer);
+                // Each clone gets its own paint now, so tinting it on the road allocates nothing.
+                if (!renderer.materials.empty()) renderer.MaterialInstance(0);
             }};
 }
 

@@ -310,8 +310,8 @@ SceneObject& AddSun(platform::World& world) {
     sun.transform.SetLocalEulerAngles({55, -35, 0});
     auto& light = sun.Add<platform::Light>();
     light.color = Rgb(0xFFF3DD);
-    light.intensity = 0.7f;
-    light.ambient = Rgb(0x7D8A9E);
+    light.intensity = 0.62f;
+    light.ambient = Rgb(0x76839A);
     return sun;
 }
 

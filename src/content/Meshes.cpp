@@ -51,9 +51,9 @@ const Color coinDark = Rgb(0xE09A1C);
 const Color gem = Rgb(0x2F7BFF);
 const Color gemLight = Rgb(0x7FC3FF);
 const Color coneOrange = Rgb(0xFF7418);
-const Color heliBody = Rgb(0x47543D);
-const Color heliDark = Rgb(0x2D3528);
-const Color heliStripe = Rgb(0xE23B33);
+const Color heliBody = Rgb(0x7E8F56);
+const Color heliDark = Rgb(0x3A4430);
+const Color heliStripe = Rgb(0xF4C430);
 const Color rocketBody = Rgb(0xF2F2F2);
 const Color rocketNose = Rgb(0xE03A32);
 const Color fin = Rgb(0x5A6068);
@@ -370,7 +370,9 @@ MeshHandle HeliBody() {
     return Cached(slot, once, [] {
         MeshBuilder b("Helicopter");
         b.TaperedBox({0, 0, 0}, {1.8f, 1.7f, 3.6f}, {0.75f, 0.7f}, pal::heliBody);
-        b.TaperedBox({0, -0.1f, 2.1f}, {1.5f, 1.2f, 0.8f}, {0.7f, 0.5f}, pal::glass);
+        b.TaperedBox({0, -0.45f, 2.1f}, {1.5f, 0.6f, 0.8f}, {0.95f, 0.9f}, pal::heliBody);
+        b.TaperedBox({0, 0.2f, 2.05f}, {1.4f, 0.7f, 0.7f}, {0.75f, 0.5f}, pal::glass);
+        b.Box({0, -0.55f, 2.52f}, {0.5f, 0.14f, 0.06f}, pal::heliStripe);
         b.Box({0, 0.35f, -3.2f}, {0.35f, 0.35f, 3.4f}, pal::heliBody);
         b.Box({0, 0.95f, -4.7f}, {0.12f, 1.2f, 0.7f}, pal::heliBody);
         b.Box({0, 0.35f, -4.75f}, {1.4f, 0.08f, 0.45f}, pal::heliDark);

@@ -92,6 +92,8 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     const std::string profile = Fresh("autopilot.sqlite3"), report = Fresh("autopilot.json");
     app::Options o = Headless(profile, report);
     o.autopilot = true;
+    // One run, however long the bot survives: a crash would otherwise start a second one.
+    o.runs = 1;
     ASSERT_EQ(app::RunHeadless(o), 0);
     const nlohmann::json r = ReadJson(report);
     // After a crash the bot plays on through the screens and restarts: the first run is the one

@@ -16,7 +16,14 @@ SceneObject::~SceneObject() {
         if (b->isCreated && !worldPtr->tearingDown) b->OnDestroy();
         worldPtr->UnregisterBehaviour(*b);
     }
-    behaviours.clear();
+    // Last added first, each one out of the list before it is destroyed: a destructor that
+    // looks up its siblings (a collider asking for its body's collider) never meets one that
+    // is already gone.
+    while (!behaviours.empty()) {
+        std::unique_ptr<Behaviour> last = std::move(behaviours.back());
+        behaviours.pop_back();
+        last.reset();
+    }
 }
 
 bool SceneObject::activeInHierarchy() const {

@@ -33,6 +33,7 @@ uniform mat4 uView;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 vColor;
@@ -49,7 +50,10 @@ void main() {
     float sun = max(dot(n, -uLightDir), 0.0);
     // Sky light from above, bounce from below: faces turned from the sun keep some shape.
     float hemi = 0.8 + 0.2 * n.y;
-    vec3 lit = base.rgb * (uAmbient * hemi + uLightColor * sun) + iEmissive.rgb;
+    // A soft fill from the viewer: whichever way the camera looks (it turns round to face the
+    // helicopter), the faces it sees keep their colour instead of sinking into shade.
+    float fill = 0.22 * max(dot(n, normalize(uEye - wp.xyz)), 0.0);
+    vec3 lit = base.rgb * (uAmbient * hemi + uLightColor * sun + vec3(fill)) + iEmissive.rgb;
     float depth = (uView * wp).z;
     float f = clamp((depth - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vColor = vec4(mix(lit, uFogColor, f), base.a);
@@ -299,6 +303,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     const glm::mat4 proj = cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height));
     const glm::mat4 viewProj = proj * view;
     const glm::vec3 eye = cam->transform().position();
+    eyePosition = eye;
 
     if (Light* light = registry->MainLight()) {
         lightDir = glm::normalize(light->direction());
@@ -399,6 +404,7 @@ void GlRenderer::DrawMeshes(World& world, const glm::mat4& view, const glm::mat4
     glUniform3fv(glGetUniformLocation(meshProgram, "uLightDir"), 1, &lightDir[0]);
     glUniform3fv(glGetUniformLocation(meshProgram, "uLightColor"), 1, &lightColor[0]);
     glUniform3fv(glGetUniformLocation(meshProgram, "uAmbient"), 1, &ambient[0]);
+    glUniform3fv(glGetUniformLocation(meshProgram, "uEye"), 1, &eyePosition[0]);
 
     const GLsizei stride = sizeof(Instance);
     bool blending = false;

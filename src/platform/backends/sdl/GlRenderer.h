@@ -92,7 +92,7 @@ private:
     double lastRealTime = 0;
 
     // Per-frame light and fog, shared by the mesh and effect programs.
-    glm::vec3 lightDir{0, -1, 0}, lightColor{1.0f}, ambient{0.5f}, fogColor{1.0f};
+    glm::vec3 lightDir{0, -1, 0}, lightColor{1.0f}, ambient{0.5f}, fogColor{1.0f}, eyePosition{0.0f};
     glm::vec2 fogRange{1e6f, 2e6f};
 };
 
