@@ -165,6 +165,14 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
         tapHeld = false;
         return true;
     }
+    // The first run's tutorial holds the game until the screen is touched.
+    if (world.Find("Tutorial")) {
+        if (now >= nextTap) {
+            nextTap = now + kTapInterval;
+            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+        }
+        return true;
+    }
     platform::SceneObject* dead = world.Find("Dead Screen");
     if (!dead) {
         answeringOffer = false;

@@ -60,7 +60,7 @@ private:
     // when every way is open, the lane ChooseLane prefers for its pickups.
     int PlanLane(const glm::vec3& car, int current, int preferred);
     void StartSwipe(platform::Input& input, int direction);
-    // The dead screen is up: answer what it asks. False when it is not up.
+    // The tutorial or the dead screen is up: answer what it asks. False when neither is.
     bool EndOfRun(platform::Input& input, double now);
     void Tap(platform::Input& input, glm::vec2 screenPoint);
     bool WatchThisOffer();
