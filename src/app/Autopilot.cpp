@@ -188,6 +188,14 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
         tapHeld = false;
         return true;
     }
+    // The first run's tutorial holds the game until the screen is touched.
+    if (world.Find("Tutorial")) {
+        if (now >= nextTap) {
+            nextTap = now + kTapInterval;
+            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+        }
+        return true;
+    }
     platform::SceneObject* dead = world.Find("Dead Screen");
     if (!dead) {
         answeringOffer = false;
@@ -258,9 +266,13 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     if (EndOfRun(input, now)) return;
 
-    // The first run's tutorial holds the game until the screen is touched: read it, tap.
-    if (const platform::SceneObject* tutorial = world.Find("Tutorial"); tutorial && world.time.timeScale == 0.0f) {
-        Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+    // The first run's tutorial holds the game until the screen is touched: touch it, as a
+    // player who has read it would.
+    if (world.time.timeScale == 0.0f && world.Find("Tutorial")) {
+        if (now >= nextTap) {
+            nextTap = now + kTapInterval;
+            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+        }
         return;
     }
 

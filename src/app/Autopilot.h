@@ -48,7 +48,7 @@ private:
     int ChooseLane(int current, float lookAhead) const;
     bool HelicopterAttacking() const;
     void StartSwipe(platform::Input& input, int direction);
-    // The dead screen is up: answer what it asks. False when it is not up.
+    // The tutorial or the dead screen is up: answer what it asks. False when neither is.
     bool EndOfRun(platform::Input& input, double now);
     void Tap(platform::Input& input, glm::vec2 screenPoint);
     bool WatchThisOffer();

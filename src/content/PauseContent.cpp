@@ -33,10 +33,7 @@ const platform::Color kSettingOff = platform::Rgb(0xFF5252, 0.45f);
 std::shared_ptr<const platform::ControllerDefinition> PauseEntrance() {
     const float t = kPauseSlideSeconds;
     return anim::Controller("Pause Screen")
-        .State("Enter", anim::Clip()
-                            .Length(t)
-                            .Position("Title", {{0, {0, 220, 0}}, {t, {0, 0, 0}}})
-                            .Position("Controls", {{0, {0, -420, 0}}, {t, {0, 0, 0}}}))
+        .State("Enter", anim::Clip().Length(t).Position("Controls", {{0, {0, -420, 0}}, {t, {0, 0, 0}}}))
         .Entry("Enter")
         .Build();
 }
@@ -46,13 +43,15 @@ platform::ImageView& AddSwitch(SceneObject& row, std::string name, float from, f
                                std::string caption, platform::TextLabel** captionOut,
                                std::function<void()> action) {
     SceneObject& object = AddWidget(row, std::move(name), {from, 0}, {to, 1}, {12, 0}, {-12, 0});
-    AddButton(object, std::move(caption), kSwitchColor, 40, std::move(action));
-    // The caption goes under the icon rather than over the button's centre.
+    AddButton(object, std::move(caption), kSwitchColor, 34, std::move(action));
+    // The caption goes under the icon rather than over the button's centre, on one line.
     SceneObject* text = object.Find("Text");
-    text->Get<platform::LayoutRect>()->SetAnchors({0, 0}, {1, 0.32f});
-    if (captionOut) *captionOut = text->Get<platform::TextLabel>();
+    text->Get<platform::LayoutRect>()->SetAnchors({0, 0}, {1, 0.3f});
+    auto* label = text->Get<platform::TextLabel>();
+    label->wrap = false;
+    if (captionOut) *captionOut = label;
 
-    SceneObject& iconObject = AddWidget(object, "Icon", {0.5f, 0.64f}, {0.5f, 0.64f}, {-70, -70}, {70, 70});
+    SceneObject& iconObject = AddWidget(object, "Icon", {0.5f, 0.64f}, {0.5f, 0.64f}, {-60, -60}, {60, 60});
     auto& image = iconObject.Add<platform::ImageView>(platform::Sprite(icon), kSettingOn);
     image.preserveAspect = true;
     image.raycastTarget = false;
@@ -62,20 +61,19 @@ platform::ImageView& AddSwitch(SceneObject& row, std::string name, float from, f
 }  // namespace
 
 void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
-    SceneObject& title = AddWidget(pauseScreen, "Title", {0, 1}, {1, 1}, {40, -300}, {-40, -130});
-    AddLabel(title, "PAUSED",
-             {120, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
-              true});
-
-    // Below the run screens' missions panel.
+    // Below the run screens' missions panel, which takes the middle of the screen.
     SceneObject& controls = AddWidget(pauseScreen, "Controls", {0.5f, 0}, {0.5f, 0}, {-480, 150}, {480, 800});
     AddPanel(controls, kPanelColor, 40);
-    SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -300}, {-24, -30});
+    SceneObject& title = AddWidget(controls, "Title", {0, 1}, {1, 1}, {30, -120}, {-30, -20});
+    AddLabel(title, "PAUSED",
+             {84, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
+              true});
+    SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -390}, {-24, -140});
     run::GameManager* g = &game;
     game.musicUIImage =
         &AddSwitch(row, "Music", 0, 0.25f, "Music", "MUSIC", nullptr, [g] { g->ToggleMusic(); });
     game.soundsUIImage =
-        &AddSwitch(row, "Sounds", 0.25f, 0.5f, "Sound", "SOUNDS", nullptr, [g] { g->ToggleSounds(); });
+        &AddSwitch(row, "Sounds", 0.25f, 0.5f, "Sound", "SOUND", nullptr, [g] { g->ToggleSounds(); });
     game.vibrateUIImage = &AddSwitch(row, "Vibration", 0.5f, 0.75f, "Vibrate", "VIBRATE", nullptr,
                                      [g] { g->ToggleVibration(); });
     AddSwitch(row, "Controls", 0.75f, 1, "Swipe", "SWIPE", &game.movementUIText,

@@ -69,7 +69,12 @@ TEST(DebugOverlay, SectionButtonsSwitchTheRoad) {
     EXPECT_FALSE(game.heliEventDone) << "the distance trigger stays armed";
     d.f.game.Seconds(6.1);
     EXPECT_EQ(game.gameSection, run::GameSection::Missiles);
-    EXPECT_TRUE(game.helicopter == nullptr || game.helicopter->activeSelf());
+    ASSERT_NE(game.helicopter, nullptr);
+    EXPECT_TRUE(game.helicopter->activeSelf());
+
+    d.Press("Heli mode");
+    EXPECT_EQ(game.gameSection, run::GameSection::PreMissiles)
+        << "pressed during the attack: the warning again";
 
     d.Press("Classic mode");
     EXPECT_EQ(game.gameSection, run::GameSection::CarDodgeCar);

@@ -3,6 +3,7 @@
 #include "RunOverlayFixture.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "run/Player.h"
 
@@ -85,6 +86,19 @@ TEST(Pause, GoingToTheBackgroundPausesOnlyARunningRunPastItsFirstTwoSeconds) {
         f.world().SendApplicationPause(!c.pausedBefore);
         EXPECT_EQ(f.world().time.timeScale, c.timeScaleAfter) << c.what;
     }
+}
+
+TEST(Pause, ScreenFitsThePortraitCanvasAroundTheMissionsList) {
+    RunOverlayFixture f;
+    DriveAWhile(f);
+    f.manager().Pause();
+    f.game.Seconds(1);
+    ASSERT_TRUE(f.PauseScreenShown());
+    const platform::UiRect canvas{{0, 0}, {1080, 1920}};
+    const platform::UiRect missions = f.ui->missionsContainer->Get<platform::LayoutRect>()->rect();
+    const platform::UiRect controls = f.PauseScreen().Find("Controls")->Get<platform::LayoutRect>()->rect();
+    EXPECT_EQ(controls.Intersect(canvas), controls) << "on the canvas";
+    EXPECT_TRUE(controls.Intersect(missions).empty()) << "the mission rows stay in sight";
 }
 
 TEST(Settings, FirstToggleOfEachSwitchTurnsItOffAndTheSecondBackOn) {
@@ -215,10 +229,20 @@ TEST(Tutorial, AFingerAlreadyDownEndsTheWaitAtOnce) {
 }
 
 TEST(Tutorial, ShowsOncePerInstallation) {
-    RunOverlayFixture returning;
-    returning.game.Frames(2);
-    EXPECT_FALSE(returning.ui->tutorial->activeSelf());
-    EXPECT_EQ(returning.world().time.timeScale, 1.0f);
+    RunOverlayFixture f(true);
+    f.world().input.PressTouch(0, {540, 900});
+    f.game.Seconds(content::kTutorialIntroSeconds + content::kTutorialOutroSeconds + 0.2);
+    f.world().input.ReleaseTouch(0);
+    ASSERT_FALSE(f.ui->tutorial->activeSelf());
+
+    const int loads = f.world().scenes.loadCount();
+    f.manager().RestartGame();
+    f.game.Frames(2);
+    ASSERT_EQ(f.world().scenes.loadCount(), loads + 1) << "a new run from a reloaded scene";
+    auto* ui = f.world().FindObjectOfType<run::UIManager>(true);
+    EXPECT_FALSE(ui->tutorial->activeSelf());
+    f.game.Seconds(1);
+    EXPECT_EQ(f.world().time.timeScale, 1.0f);
 }
 
 }  // namespace

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "audio/AudioManager.h"
-#include "content/GlobalContent.h"
-#include "content/MenuContent.h"
-#include "content/PauseContent.h"
 #include "content/TutorialContent.h"
 #include "platform/anim/AnimationController.h"
-#include "platform/anim/ControllerBuilder.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
-#include "platform/ui/Canvas.h"
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
@@ -21,8 +17,8 @@
 
 namespace lr::test {
 
-// The game scene with its run screens. A scene built without run screens gets bare ones with
-// just what the overlays build on, and the overlays are added as the scene builder does.
+// The game scene with its run screens and their overlays, built but not yet stepped, so that
+// a test sees the run start.
 class RunOverlayFixture {
 public:
     GameFixture game;
@@ -32,7 +28,7 @@ public:
         : game(Setup(firstRun, std::move(profile))) {
         game.StartGame();
         ui = game->FindObjectOfType<run::UIManager>(true);
-        if (!ui) BuildBareRunScreens();
+        if (!ui) throw std::runtime_error("the game scene has no run screens");
     }
 
     run::GameManager& manager() { return game.game(); }
@@ -47,53 +43,6 @@ public:
     run::UIManager* ui = nullptr;
 
 private:
-    // What the run screens give the overlays: a canvas with the UIManager and its animation
-    // (the pause screen and the missions panel shown while "Paused"), the missions list, the
-    // pause button, and the empty pause screen and tutorial.
-    void BuildBareRunScreens() {
-        namespace anim = platform::anim;
-        auto& screens = game->CreateObject("Run Screens");
-        screens.Add<platform::Canvas>().sprites = content::FrontEndSprites();
-        auto& missionsPanel = content::AddWidget(screens, "Missions Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        auto& missionsList =
-            content::AddWidget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
-        missionsList.Add<content::RowStack>().fitHeight = false;
-        missionsPanel.SetActive(false);
-        auto& pauseScreen = content::AddWidget(screens, "Pause Screen", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        pauseScreen.SetActive(false);
-        auto& tutorial = content::AddWidget(screens, "Tutorial", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        tutorial.SetActive(false);
-        auto& pauseButton =
-            content::AddWidget(screens, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
-        content::AddButton(pauseButton, "II", platform::Color{0, 0, 0, 0.35f});
-
-        auto& animator = screens.Add<platform::AnimationController>(
-            anim::Controller("Run Screens")
-                .Bool("Paused")
-                .Trigger("Tutorial")
-                .State(
-                    "Run",
-                    anim::Clip().Active("Pause Screen", {{0, false}}).Active("Missions Panel", {{0, false}}))
-                .State("Paused",
-                       anim::Clip().Active("Pause Screen", {{0, true}}).Active("Missions Panel", {{0, true}}))
-                .Transition("Run", "Paused")
-                .WhenBool("Paused", true)
-                .Transition("Paused", "Run")
-                .WhenBool("Paused", false)
-                .Entry("Run")
-                .Build());
-        animator.useRealTime = true;
-        ui = &screens.Add<run::UIManager>();
-        ui->animator = &animator;
-        ui->gameManager = &game.game();
-        ui->missionsContainer = &missionsList;
-        ui->missionRowTemplate = content::MissionRowTemplate();
-        ui->pauseButton = &pauseButton;
-        ui->tutorial = &tutorial;
-        game.game().uiManager = ui;
-        content::AddRunOverlays(game.world());
-    }
-
     static GameFixture::Setup Setup(bool firstRun, std::function<void(platform::SettingsStore&)> profile) {
         GameFixture::Setup s;
         s.returningPlayer = !firstRun;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "app/Options.h"
 #include "app/Runners.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/ProfileFile.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStore.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
@@ -92,6 +95,8 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     const std::string profile = Fresh("autopilot.sqlite3"), report = Fresh("autopilot.json");
     app::Options o = Headless(profile, report);
     o.autopilot = true;
+    // One run, however long the bot survives: a crash would otherwise start a second one.
+    o.runs = 1;
     ASSERT_EQ(app::RunHeadless(o), 0);
     const nlohmann::json r = ReadJson(report);
     // After a crash the bot plays on through the screens and restarts: the first run is the one
@@ -100,11 +105,14 @@ TEST(Program, AutopilotDrivesAndItsCoinsAreInTheProfile) {
     const auto& run = r["runs"][0];
     EXPECT_GT(run["distance"].get<int>(), 200);
     EXPECT_GT(run["coins"].get<int>(), 0);
-    // The balance holds the run's coins and, once the run is saved, its missions' coin rewards.
+    // The balance holds the runs' coins and, once a run is saved, its missions' coin rewards.
     EXPECT_GE(StoredInt(profile, "coins").value_or(-1), run["coins"].get<int>());
     EXPECT_EQ(r["profile"]["coins"].get<int>(), StoredInt(profile, "coins").value_or(-1));
-    if (run["crashed"].get<bool>()) {
-        EXPECT_GE(StoredInt(profile, "highscore").value_or(-1), run["distance"].get<int>());
+    int best = 0;
+    for (const auto& each : r["runs"])
+        if (each["crashed"].get<bool>()) best = std::max(best, each["distance"].get<int>());
+    if (best > 0) {
+        EXPECT_EQ(StoredInt(profile, "highscore").value_or(-1), best);
     }
     const std::set<std::string> states{"not reached", "warning", "attack", "survived"};
     EXPECT_TRUE(states.count(run["helicopter"].get<std::string>()));
