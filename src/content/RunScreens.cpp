@@ -190,43 +190,9 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     canvas.sprites = RunSprites();
     built.root = &root;
 
-    // --- Heads-up display -------------------------------------------------------------------
-    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
-    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-320, -230}, {320, -90});
-    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
-
-    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
-    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
-    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), platform::Rgb(0xFFC107)).raycastTarget = false;
-    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
-    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
-
-    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-420, -210}, {-170, -90});
-    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {20, 0}, {-20, 0});
-    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
-
-    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
-    auto& pauseImage = pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
-    pauseImage.cornerRadius = 30;
-    built.pauseButton = &pause.Add<platform::ButtonView>();
-    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
-    Text(pauseMark, "II", 60, kWhite, true);
-
-    // --- Missions list, shared by the pause screen and the mission results ------------------
-    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
-    SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
-    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
-    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
-    auto& missionsStack = missionsList.Add<RowStack>();
-    missionsStack.fitHeight = false;
-    missionsPanel.SetActive(false);
-
-    SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
-    pauseScreen.SetActive(false);
-    built.pauseScreen = &pauseScreen;
-
+    // Later children draw over earlier ones: the dead screen dims the road, the heads-up
+    // display's counters stay bright above it for the tally, and the missions list sits over
+    // the backdrops of the results and of the pause screen.
     // --- Dead screen ------------------------------------------------------------------------
     SceneObject& dead = Widget(root, "Dead Screen", {0, 0}, {1, 1});
     dead.Add<platform::CanvasGroup>();
@@ -284,6 +250,30 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     tripled.SetActive(false);
     dead.SetActive(false);
 
+    // --- Heads-up display -------------------------------------------------------------------
+    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
+    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-320, -230}, {320, -90});
+    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
+
+    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
+    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
+    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), platform::Rgb(0xFFC107)).raycastTarget = false;
+    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
+    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
+
+    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-420, -210}, {-170, -90});
+    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {20, 0}, {-20, 0});
+    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
+
+    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
+    auto& pauseImage = pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
+    pauseImage.cornerRadius = 30;
+    built.pauseButton = &pause.Add<platform::ButtonView>();
+    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
+    Text(pauseMark, "II", 60, kWhite, true);
+
     // --- Mission results --------------------------------------------------------------------
     SceneObject& results = Widget(root, "Results", {0, 0}, {1, 1});
     SceneObject& resultsBackdrop = Widget(results, "Backdrop", {0, 0}, {1, 1});
@@ -300,6 +290,20 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
     Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
     results.SetActive(false);
+
+    SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
+    pauseScreen.SetActive(false);
+    built.pauseScreen = &pauseScreen;
+
+
+    // --- Missions list, shared by the pause screen and the mission results ------------------
+    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
+    SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
+    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
+    auto& missionsStack = missionsList.Add<RowStack>();
+    missionsStack.fitHeight = false;
+    missionsPanel.SetActive(false);
 
     // --- Rank-up screen ---------------------------------------------------------------------
     SceneObject& rankUp = Widget(root, "Rank Up", {0, 0}, {1, 1});
@@ -362,6 +366,10 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     built.uiManager = &ui;
 
     run::UIManager* u = &ui;
+    // On the run screens the alert's cancel closes it at once, so the dead screen goes on.
+    if (auto* cancel = alert.object().FindInDescendants("Cancel"))
+        if (auto* cancelButton = cancel->Get<platform::ButtonView>())
+            cancelButton->AddContentListener([u] { u->CloseSmallAlert(); });
     animator.BindEvent("EnableDeadUI", [u] { u->StartRoutine(u->EnableDeadUI()); });
     animator.BindEvent("ShowCompletedMissions", [u] { u->StartRoutine(u->ShowCompletedMissions()); });
     animator.BindEvent("DeadScreenShown", [u] { u->DeadScreenShown(); });

@@ -199,6 +199,8 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
 platform::StagedRoutine UIManager::UpdateRewardsValues(int newValue, menu::ParticleTarget* particleTarget,
                                                        missions::Reward reward) {
     co_await platform::WaitWhile{[particleTarget] { return !particleTarget->pointReached; }};
+    // Landed: the counter takes over from the particle.
+    particleTarget->object().SetActive(false);
     menu::AnimatedNumber* counter = reward == missions::Reward::Coin  ? missionsCoinsReward
                                     : reward == missions::Reward::Exp ? missionsExpReward
                                                                       : missionsPointsReward;
