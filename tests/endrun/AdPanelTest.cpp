@@ -10,7 +10,9 @@ using lr::test::EndRunFixture;
 
 namespace {
 
-content::AdPanel& Panel(EndRunFixture& e) { return *e.f->FindObjectOfType<content::AdPanel>(true); }
+content::AdPanel& Panel(EndRunFixture& e) {
+    return *e.f->FindObjectOfType<content::AdPanel>(true);
+}
 
 }  // namespace
 
@@ -51,9 +53,9 @@ TEST(AdPanel, CoversTheScreenWithACountdownWhileAVideoShowsThenTellsTheResult) {
         }
         e.f.Frames(2);
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(heard, c.skip ? platform::AdResult::Skipped
-                                : c.mode == LocalAdService::Mode::Fail ? platform::AdResult::Failed
-                                                                       : platform::AdResult::Finished);
+        EXPECT_EQ(heard, c.skip                                 ? platform::AdResult::Skipped
+                         : c.mode == LocalAdService::Mode::Fail ? platform::AdResult::Failed
+                                                                : platform::AdResult::Finished);
         EXPECT_TRUE(panel.screen->activeSelf());
         EXPECT_FALSE(panel.skipButton->activeSelf());
         EXPECT_EQ(panel.result->text(), c.result);
