@@ -9,7 +9,6 @@
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/ui/LayoutRect.h"
 
 namespace lr::app {
 
@@ -83,28 +82,8 @@ void Autopilot::StartSwipe(platform::Input& input, int direction) {
     ++swipeCount;
 }
 
-bool Autopilot::HelicopterAttacking() const { return world.Find("Helicopter") != nullptr; }
-
 void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
-    for (LaneView& v : lanes) v = LaneView{lookAhead, 0, 0, false};
-    // The helicopter's lane markers: rockets are coming to every marked lane. Rockets of the
-    // last salvo may still be on their way when the next markers show, so each rocket in the
-    // air marks the lane its nose points at too.
-    if (platform::SceneObject* heli = world.Find("Helicopter")) {
-        if (platform::SceneObject* targets = heli->Find("Targets"); targets && targets->activeInHierarchy()) {
-            for (const auto& marker : targets->Children())
-                if (marker->activeSelf() && marker->name == "Marker")
-                    lanes[static_cast<std::size_t>(LaneOf(marker->transform.position().x))].marked = true;
-        }
-        for (const auto& child : heli->Children()) {
-            if (child->name != "Rocket" || !child->activeSelf() || !child->Find("Body")) continue;
-            const glm::vec3 at = child->transform.position();
-            const glm::vec3 nose = child->transform.forward();
-            if (nose.y >= -1e-3f) continue;
-            const float reach = (0.0f - at.y) / nose.y;
-            lanes[static_cast<std::size_t>(LaneOf(at.x + nose.x * reach))].marked = true;
-        }
-    }
+    for (LaneView& v : lanes) v = LaneView{lookAhead, 0, 0};
     auto scan = [&](const char* tag, auto&& use) {
         found.clear();
         world.FindAllWithTag(tag, found);
@@ -161,9 +140,7 @@ int Autopilot::ChooseLane(int current, float lookAhead) const {
         if (!reachable) continue;
         const bool open = view.clearAhead >= lookAhead;
         // An open lane beats any lane with a car in it; among blocked lanes the later car wins.
-        // A lane marked for rockets is worse than any of them.
         float score = open ? 100000.0f : view.clearAhead * 100.0f;
-        if (view.marked) score -= 1000000.0f;
         score += 3.0f * view.reward - 4.0f * view.cones - 2.0f * static_cast<float>(lanesAway);
         if (score > bestScore) {
             bestScore = score;
@@ -297,6 +274,8 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     const int current = LaneOf(p.x);
     const bool settled = std::fabs(p.x - kLaneX[current]) < 0.05f;
+    const platform::SceneObject* helicopter = world.Find("Helicopter");
+    mapping = helicopter ? -1 : 1;
 
     if (targetLane >= 0) {
         const bool arrived = settled && current == targetLane;
@@ -305,20 +284,137 @@ void Autopilot::Feed(platform::Input& input, double now) {
     }
     if (!settled) return;
 
-    // Look far enough ahead for a lane change to finish before we get there.
-    const float lookAhead = 12.0f + speed * 0.9f;
-    ReadRoad(p, lookAhead);
-    const int want = ChooseLane(current, lookAhead);
+    int want = current;
+    if (helicopter) {
+        want = ChooseAttackLane(ReadAttack(*helicopter), current);
+    } else {
+        // Look far enough ahead for a lane change to finish before we get there.
+        const float lookAhead = 12.0f + speed * 0.9f;
+        ReadRoad(p, lookAhead);
+        want = PlanLane(p, current, ChooseLane(current, lookAhead));
+    }
     if (want == current) return;
     const int step = want > current ? 1 : -1;
-    const int nextLane = current + step;
-
-    // Towards +x is a swipe to the right on the open road; while the helicopter is there the
-    // view turns round to face it and the controls with it.
-    const int swipeDirection = step * (HelicopterAttacking() ? -1 : 1);
-    targetLane = nextLane;
+    targetLane = current + step;
     swipeTime = now;
-    StartSwipe(input, swipeDirection);
+    StartSwipe(input, step * mapping);
+}
+
+int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
+    // Bodies closer than this along the road touch: half the car's length plus half a traffic
+    // car's, with a margin.
+    constexpr float kTouch = 4.5f;
+    // A lane change: the swipe registers, then the car slides over. It still touches the lane
+    // it leaves for the first two thirds of the slide and already touches the next one from a
+    // third of the way; it can change again once it has settled.
+    constexpr float kSwipeSeconds = 0.035f;
+    constexpr float kSlideSeconds = 0.22f;
+    const float v = std::max(speed, 5.0f);
+    const int metres = static_cast<int>(20.0f + v * 1.5f);
+    const int leaving = static_cast<int>(std::ceil(v * (kSwipeSeconds + 0.64f * kSlideSeconds)));
+    const int entering = static_cast<int>(std::floor(v * (kSwipeSeconds + 0.36f * kSlideSeconds)));
+    const int change = static_cast<int>(std::ceil(v * (kSwipeSeconds + kSlideSeconds + 0.05f)));
+
+    for (auto& lane : traffic) lane.clear();
+    found.clear();
+    world.FindAllWithTag("Enemy", found);
+    for (platform::SceneObject* o : found) {
+        if (!o->activeInHierarchy()) continue;
+        const glm::vec3 p = o->transform.position();
+        const float ahead = p.z - car.z;
+        if (ahead < -kTouch || ahead > static_cast<float>(metres) + kTouch) continue;
+        const int mask = LanesTouched(p.x, 1.0f);
+        for (int i = 0; i < kLanes; ++i)
+            if (mask & (1 << i)) traffic[static_cast<std::size_t>(i)].push_back(ahead);
+    }
+    for (int l = 0; l < kLanes; ++l) {
+        auto& b = blocked[static_cast<std::size_t>(l)];
+        b.assign(static_cast<std::size_t>(metres + change + 1), 0);
+        for (float t : traffic[static_cast<std::size_t>(l)]) {
+            const int from = std::max(0, static_cast<int>(std::floor(t - kTouch)));
+            const int to = std::min(static_cast<int>(b.size()) - 1, static_cast<int>(std::ceil(t + kTouch)));
+            for (int i = from; i <= to; ++i) b[static_cast<std::size_t>(i)] = 1;
+        }
+        reach[static_cast<std::size_t>(l)].assign(static_cast<std::size_t>(metres + 1), 0);
+    }
+    auto isBlocked = [&](int l, int i) { return blocked[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] != 0; };
+    auto reachOf = [&](int l, int i) { return i >= metres ? metres : reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)]; };
+    auto canChange = [&](int from, int to, int i) {
+        if (to < 0 || to >= kLanes) return false;
+        for (int k = i; k <= i + leaving; ++k)
+            if (isBlocked(from, k)) return false;
+        for (int k = i + entering; k <= i + change; ++k)
+            if (isBlocked(to, k)) return false;
+        return true;
+    };
+    for (int i = metres - 1; i >= 0; --i) {
+        for (int l = 0; l < kLanes; ++l) {
+            int best = i;
+            if (!isBlocked(l, i)) {
+                best = reachOf(l, i + 1);
+                for (int to : {l - 1, l + 1})
+                    if (canChange(l, to, i)) best = std::max(best, reachOf(to, i + change));
+            }
+            reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = best;
+        }
+    }
+
+    const int stay = isBlocked(current, 0) ? 0 : reachOf(current, 1);
+    int want = current;
+    int wantReach = stay;
+    for (int to : {current - 1, current + 1}) {
+        if (!canChange(current, to, 0)) continue;
+        const int r = reachOf(to, change);
+        // Only a better way out of the traffic is worth a change, or the pickups when every way
+        // is open.
+        if (r > wantReach || (r == metres && wantReach == metres && to == current + (preferred > current ? 1 : -1) &&
+                              preferred != current)) {
+            want = to;
+            wantReach = r;
+        }
+    }
+    return want;
+}
+
+Autopilot::AttackView Autopilot::ReadAttack(const platform::SceneObject& helicopter) const {
+    AttackView view;
+    // Every lane but one is marked; the markers vanish between attacks.
+    if (const platform::SceneObject* markers = helicopter.Find("Targets"); markers && markers->activeInHierarchy()) {
+        int shown = 0;
+        int hidden = -1;
+        for (const auto& marker : markers->Children()) {
+            if (marker->activeSelf()) ++shown;
+            else hidden = LaneOf(marker->transform.position().x);
+        }
+        if (shown > 0 && shown + 1 == static_cast<int>(markers->ChildCount())) view.safe = hidden;
+    }
+    // A rocket in flight points at its lane: follow its heading down to the road.
+    for (const auto& child : helicopter.Children()) {
+        if (child->name != "Rocket" || !child->Find("Body")) continue;
+        const glm::vec3 from = child->transform.position();
+        const glm::vec3 heading = child->transform.forward();
+        if (heading.y > -0.05f) continue;  // not yet turned towards its marker
+        const float t = from.y / -heading.y;
+        view.incoming[static_cast<std::size_t>(LaneOf(from.x + heading.x * t))] = true;
+    }
+    return view;
+}
+
+int Autopilot::ChooseAttackLane(const AttackView& attack, int current) {
+    auto incoming = [&](int lane) { return attack.incoming[static_cast<std::size_t>(lane)]; };
+    if (incoming(current)) {
+        // Out of the way of the rocket first, towards the safe lane when there is one.
+        const int towards = attack.safe >= 0 && attack.safe != current ? (attack.safe > current ? 1 : -1) : 0;
+        for (int step : {towards, -1, 1}) {
+            const int lane = current + step;
+            if (step != 0 && lane >= 0 && lane < kLanes && !incoming(lane)) return lane;
+        }
+        return current;
+    }
+    if (attack.safe < 0 || attack.safe == current) return current;
+    // Not into a lane that a rocket is about to hit: wait for it to land.
+    const int next = current + (attack.safe > current ? 1 : -1);
+    return incoming(next) ? current : next;
 }
 
 bool Autopilot::TapStart(platform::Input& input, double now) {

@@ -41,12 +41,24 @@ private:
         float clearAhead = 0;  // distance to the lane's first traffic car (the look-ahead when none)
         float cones = 0;       // cones before it
         float reward = 0;      // coins and gems before it
-        bool marked = false;   // a helicopter's target marker lies on it
     };
+
+    // The helicopter attack as the screen shows it: the lanes its rockets are flying at and
+    // the one lane its markers leave out (-1 while no salvo is marked).
+    struct AttackView {
+        std::array<bool, kLanes> incoming{};
+        int safe = -1;
+    };
+    AttackView ReadAttack(const platform::SceneObject& helicopter) const;
+    // The lane to head for next (the current one to stay).
+    static int ChooseAttackLane(const AttackView& attack, int current);
 
     void ReadRoad(const glm::vec3& car, float lookAhead);
     int ChooseLane(int current, float lookAhead) const;
-    bool HelicopterAttacking() const;
+    // Plans through the traffic ahead metre by metre: how far down the road each lane change
+    // (now or later) gets the car without touching a car. Returns the lane to head for now;
+    // when every way is open, the lane ChooseLane prefers for its pickups.
+    int PlanLane(const glm::vec3& car, int current, int preferred);
     void StartSwipe(platform::Input& input, int direction);
     // The tutorial or the dead screen is up: answer what it asks. False when neither is.
     bool EndOfRun(platform::Input& input, double now);
@@ -56,6 +68,10 @@ private:
     platform::World& world;
     std::vector<platform::SceneObject*> found;
     std::array<LaneView, kLanes> lanes{};
+    // The planner's road: traffic per lane (distance ahead), blocked metres, reach per metre.
+    std::array<std::vector<float>, kLanes> traffic;
+    std::array<std::vector<char>, kLanes> blocked;
+    std::array<std::vector<int>, kLanes> reach;
 
     // The car between frames, to measure its speed.
     double lastTime = -1;
@@ -70,6 +86,9 @@ private:
     // Waiting for the car to arrive in the lane asked for.
     int targetLane = -1;
     double swipeTime = 0;
+    // +1: a swipe to the right moves the car towards +x. While the helicopter is there the
+    // camera faces it, looking back along the road, and the screen's sides are swapped.
+    int mapping = 1;
     int swipeCount = 0;
 
     // In the menu the bot taps the start button like a player: press, then lift the next

@@ -88,6 +88,7 @@ void RunTracker::Observe(platform::World& world) {
     r.boosts = manager->boostsCollected;
     r.cones = manager->conesHit;
     if (const auto* global = profile::GlobalController::instance) r.sapphires = global->sapphires - sapphiresAtStart;
+    const bool crashedBefore = r.crashed;
     if (crashed && !r.crashed) r.crashedAt = world.time.time;
     r.crashed = crashed;
 
@@ -102,6 +103,9 @@ void RunTracker::Observe(platform::World& world) {
         r.storedBalance = world.store ? world.store->GetInt("coins", -1) : -1;
     }
 
+    // The helicopter still comes for a car that crashed during the warning and leaves after one
+    // hit in the attack: what counts is how far the attack had got when the run ended.
+    if (crashedBefore) return;
     using run::GameSection;
     if (manager->gameSection == GameSection::PreMissiles) {
         r.helicopter = "warning";

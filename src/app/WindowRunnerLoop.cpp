@@ -65,12 +65,13 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
         world->Tick(dt);
         const int dw = window.drawableWidth(), dh = window.drawableHeight();
         renderer.Render(*world, dw, dh);
+        if (window.overlay) overlay.Render(dw, dh);
+        // The picture as the window shows it, overlay included.
         shots.AfterFrame(*world, [&](std::vector<std::uint8_t>& px, int& pw, int& ph) {
             window.ReadPixels(px);
             pw = dw;
             ph = dh;
         });
-        if (window.overlay) overlay.Render(dw, dh);
         window.Present();
         ++frames;
         if (world->app.quitRequested()) break;

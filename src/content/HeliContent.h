@@ -36,7 +36,7 @@ const HeliTuning& DefaultHeliTuning();
 // The helicopter of the game scene (inactive until the attack) with its rotor, launchers, lane
 // markers, rockets and explosions, and the warning shown before it comes; wires the run
 // controller's helicopter fields.
-heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameManager, platform::SceneObject& car,
-                                const HeliTuning& tuning);
+heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameManager,
+                                platform::SceneObject& car, const HeliTuning& tuning);
 
 }  // namespace lr::content

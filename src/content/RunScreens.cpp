@@ -285,8 +285,8 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
     AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
     SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
-    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), platform::Rgb(0xFFC107)).raycastTarget =
-        false;
+    // White: the sprite set already colours the coin gold.
+    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
     SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
     auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
 

@@ -15,11 +15,17 @@
 
 namespace lr::heli {
 
-int Helicopter::Difficulty(int level, int resets) { return resets + level / 10; }
+int Helicopter::Difficulty(int level, int resets) {
+    return resets + level / 10;
+}
 
-int Helicopter::MaxRocketsPerShoot(int d) { return std::max(2, d / 2 + 1); }
+int Helicopter::MaxRocketsPerShoot(int d) {
+    return std::max(2, d / 2 + 1);
+}
 
-float Helicopter::AimingPause(int d) { return std::max(static_cast<float>(1 - d / 4), 0.3f); }
+float Helicopter::AimingPause(int d) {
+    return std::max(static_cast<float>(1 - d / 4), 0.3f);
+}
 
 void Helicopter::OnUpdate() {
     // Abreast of the car whatever its speed, the wreck included.
@@ -47,7 +53,8 @@ platform::StagedRoutine Helicopter::Shoot() {
         co_return;
     }
     for (platform::SceneObject* marker : targets) marker->SetActive(true);
-    targets[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(targets.size())))]->SetActive(false);
+    targets[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(targets.size())))]->SetActive(
+        false);
     rocketsPerShoot = world().random.Range(2, MaxRocketsPerShoot(difficulty) + 1);
     std::vector<platform::SceneObject*> activeTargets;
     activeTargets.reserve(targets.size());
@@ -91,11 +98,13 @@ platform::StagedRoutine Helicopter::Shoot() {
     }
 
     if (animator) animator->SetTrigger("Fly Away");
-    if (auto* global = run::Global(); global && global->audioManager) global->audioManager->FadeOut("Helicopter");
+    if (auto* global = run::Global(); global && global->audioManager)
+        global->audioManager->FadeOut("Helicopter");
     // The last salvo is only survived once its rockets have landed: a car they hit has not
     // beaten the helicopter.
     co_await platform::WaitUntil{[this] {
-        return std::all_of(salvoRockets.begin(), salvoRockets.end(), [](const Rocket* r) { return r->exploded; });
+        return std::all_of(salvoRockets.begin(), salvoRockets.end(),
+                           [](const Rocket* r) { return r->exploded; });
     }};
     if (!CarIsDead())
         if (auto* global = run::Global()) global->MissionCheck(missions::MissionType::WinHelicopter, 1, 0);

@@ -4,6 +4,8 @@
 
 namespace lr::heli {
 
-void RocketTarget::LockReady() { run::PlayOneShot("Target Locked"); }
+void RocketTarget::LockReady() {
+    run::PlayOneShot("Target Locked");
+}
 
 }  // namespace lr::heli

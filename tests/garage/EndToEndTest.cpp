@@ -19,81 +19,17 @@
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "run/Player.h"
+#include "support/PlayerThumb.h"
 #include "support/ProfileFixture.h"
 #include "support/TestWorld.h"
 
 namespace lr {
 namespace {
 
-// A player's thumb on the real program: taps on what is on screen, one frame down, one up.
-class Thumb {
-public:
-    test::TestWorld world;
-
-    explicit Thumb(const std::string& profilePath) {
-        world->store = platform::OpenProfileStore(profilePath, world->log);
-        content::RegisterScenes(*world);
-        world->scenes.LoadScene(0);
-        world->FlushSceneLoad();
-        if (world->scenes.loadPending()) world->FlushSceneLoad();
-    }
-
-    // The first object, anywhere, at the end of this path ("Dead Buttons/Garage": an object
-    // "Dead Buttons" with a child "Garage"), when it is on screen.
-    platform::SceneObject* Visible(const std::string& path) {
-        const auto slash = path.find('/');
-        const std::string first = path.substr(0, slash);
-        const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-        for (const auto& root : world->Roots()) {
-            if (!root->activeInHierarchy()) continue;
-            platform::SceneObject* start = root->name == first ? root.get() : root->FindInDescendants(first);
-            platform::SceneObject* found = start && !rest.empty() ? start->Find(rest) : start;
-            if (found && found->activeInHierarchy()) return found;
-        }
-        return nullptr;
-    }
-    // A button that would take a tap now.
-    platform::SceneObject* Pressable(const char* path) {
-        platform::SceneObject* object = Visible(path);
-        auto* button = object ? object->Get<platform::ButtonView>() : nullptr;
-        return button && button->interactable ? object : nullptr;
-    }
-
-    void Tap(glm::vec2 at) {
-        world->input.PressTouch(0, at);
-        world.Frames(1);
-        world->input.ReleaseTouch(0);
-        world.Frames(1);
-    }
-    void Tap(platform::SceneObject& widget) { Tap(widget.Get<platform::LayoutRect>()->screenRect().center()); }
-    // Waits (up to `seconds` of real time) for the named button, then taps it.
-    bool TapWhenReady(const char* path, double seconds = 5) {
-        if (!Until([&] { return Pressable(path) != nullptr; }, seconds)) return false;
-        world.Seconds(0.1);
-        Tap(*Pressable(path));
-        return true;
-    }
-    bool Until(const std::function<bool()>& done, double seconds) {
-        const double end = world->time.realtimeSinceStartup + seconds;
-        while (!done()) {
-            if (world->time.realtimeSinceStartup > end) return false;
-            world.Frames(1);
-        }
-        return true;
-    }
-    // The scene that a fade under way will load, once it is there.
-    bool InScene(int index) {
-        return Until([&] { return world->scenes.activeSceneIndex() == index; }, 5) &&
-               Until([&] { return Visible("Fader/Curtain") == nullptr; }, 2);
-    }
-
-    profile::GlobalController& global() { return *profile::GlobalController::instance; }
-};
-
 TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     test::TempDir dir;
     const std::string path = (dir.path / "profile.sqlite3").string();
-    Thumb p(path);
+    test::Thumb p(path);
     ASSERT_EQ(p.world->scenes.activeSceneIndex(), 1) << "a first launch goes straight into the game";
 
     // The tutorial holds the first run until a finger touches the screen.
@@ -104,20 +40,7 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     // No steering: the car stays in the centre lane until traffic stops it.
     ASSERT_TRUE(p.Until([&] { return p.Visible("Dead Screen") != nullptr; }, 180)) << "the run ends in a crash";
 
-    // Through the tallies: alerts answered no, rank screens moved on, taps hurry the counting.
-    ASSERT_TRUE(p.Until(
-        [&] {
-            if (auto* decline = p.Pressable("Small Alert/Panel/Buttons/Cancel")) p.Tap(*decline);
-            else if (auto* ok = p.Pressable("Small Alert/Panel/Buttons/Confirm")) p.Tap(*ok);
-            else if (auto* next = p.Pressable("Rank Up/Next Button")) p.Tap(*next);
-            else if (!p.Pressable("Dead Buttons/Garage")) p.Tap({540, 1440});
-            auto* runCoins = p.Visible("Run Coins");
-            const bool tallied = !runCoins || runCoins->Get<platform::TextLabel>()->text().empty();
-            return tallied && p.Pressable("Dead Buttons/Garage") != nullptr;
-        },
-        60))
-        << "garage button " << (p.Visible("Dead Buttons/Garage") ? "shown" : "not shown") << ", run coins '"
-        << (p.Visible("Run Coins") ? p.Visible("Run Coins")->Get<platform::TextLabel>()->text() : "-") << "'";
+    ASSERT_TRUE(p.ThroughTheTallies());
     ASSERT_EQ(p.world->store->GetInt("tutorial"), 1);
     auto& global = p.global();
     const int coinsAfterRun = global.coins;

@@ -8,6 +8,9 @@
 #include "platform/core/World.h"
 #include "platform/ui/LayoutRect.h"
 #include "profile/GlobalController.h"
+#include "missions/MissionUI.h"
+#include "support/PlayerThumb.h"
+#include "support/ProfileFixture.h"
 #include "support/TestWorld.h"
 
 namespace lr {
@@ -62,6 +65,27 @@ TEST(SceneFlow, MenuToGarageBackToMenuAndOnToTheRunByTaps) {
     ASSERT_EQ(p.scene(), 1);
     EXPECT_NE(p.world->Find("Player"), nullptr);
     EXPECT_EQ(profile::GlobalController::instance, global) << "one global state through every scene";
+}
+
+TEST(SceneFlow, DeadScreenMenuButtonFadesBackToTheMenuWithFreshMissionRows) {
+    test::TempDir dir;
+    test::Thumb p((dir.path / "profile.sqlite3").string(),
+                  [](platform::SettingsStore& store) { store.SetInt("tutorial", 1); });
+    ASSERT_EQ(p.world->scenes.activeSceneIndex(), 0);
+    ASSERT_TRUE(p.TapWhenReady("Start Button"));
+    ASSERT_TRUE(p.InScene(1));
+    ASSERT_TRUE(p.Until([&] { return p.Visible("Dead Screen") != nullptr; }, 180));
+    ASSERT_TRUE(p.ThroughTheTallies());
+
+    ASSERT_TRUE(p.TapWhenReady("Dead Buttons/Menu"));
+    ASSERT_TRUE(p.InScene(0));
+    auto* container = p.Visible("Missions Container");
+    ASSERT_NE(container, nullptr);
+    const auto& active = p.global().activeMissions;
+    ASSERT_EQ(container->ChildCount(), active.size());
+    for (std::size_t i = 0; i < active.size(); ++i)
+        EXPECT_EQ(active[i].missionUI, container->Child(i)->Get<missions::MissionUI>()) << "row " << i;
+    EXPECT_EQ(p.world->time.timeScale, 1.0f);
 }
 
 }  // namespace

@@ -203,19 +203,32 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int p
     return stored.valid ? &stored : nullptr;
 }
 
-const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name, float pixels) {
+const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name, float pixels, bool tinted) {
     auto it = sprites.find(name);
     if (it == sprites.end()) it = sprites.emplace(name, SpriteSlot{}).first;
     SpriteSlot& slot = it->second;
     if (slot.decided && !slot.art) return nullptr;
     const int bucket = pixels <= 72 ? 0 : pixels <= 150 ? 1 : 2;
-    AtlasRect& r = slot.sizes[bucket];
+    AtlasRect& r = slot.sizes[tinted ? 1 : 0][bucket];
     if (r.valid) return &r;
     const int size = 64 << bucket;
     SpriteImage img;
     slot.decided = true;
     slot.art = DrawSpriteArt(name, size, img);
     if (!slot.art) return nullptr;
+    if (tinted) {
+        // Luminance, brightest tone to white: the tint becomes the main colour and the
+        // picture's shading stays.
+        int top = 1;
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4)
+            if (img.rgba[i + 3] > 128)
+                top = std::max(top, (img.rgba[i] * 77 + img.rgba[i + 1] * 150 + img.rgba[i + 2] * 29) >> 8);
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+            const int l = (img.rgba[i] * 77 + img.rgba[i + 1] * 150 + img.rgba[i + 2] * 29) >> 8;
+            const auto g = static_cast<std::uint8_t>(std::min(255, l * 255 / top));
+            img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = g;
+        }
+    }
     if (!Allocate(size, size, r)) {
         ResetAtlas();
         return nullptr;
@@ -268,7 +281,11 @@ void CanvasPainter::DrawSpriteIn(const std::string& name, const UiRect& rect, co
                                  bool preserveAspect, float aspect, float fill, float cornerRadius) {
     UiRect r = rect;
     fill = std::clamp(fill, 0.0f, 1.0f);
-    const AtlasRect* pic = name.empty() ? nullptr : SpritePicture(name, std::max(r.width(), r.height()));
+    // A picture tinted with a colour is drawn in greys, so it takes the colour the content
+    // asks for (a gold coin, a green stamp); under white it keeps its own colours.
+    const bool tinted = std::min({color.r, color.g, color.b}) < 0.97f;
+    const AtlasRect* pic =
+        name.empty() || cornerRadius > 0 ? nullptr : SpritePicture(name, std::max(r.width(), r.height()), tinted);
     if (pic) {
         (void)preserveAspect;
         {
@@ -311,8 +328,11 @@ void CanvasPainter::DrawImage(const UiElement& e, const ImageView& image) {
         color *= rec->color;
     }
     const float f = e.canvas ? e.canvas->ScaleFactor() : 1.0f;
+    const float radius = image.cornerRadius * f * e.scale.x;
+    // An image given corners is a panel whatever its sprite is called (a button's backdrop):
+    // pictures have no corners (see DrawSpriteIn).
     DrawSpriteIn(sprite.name, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount,
-                 image.cornerRadius * f * e.scale.x);
+                 radius);
 }
 
 void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {

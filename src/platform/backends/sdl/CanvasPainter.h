@@ -45,7 +45,7 @@ private:
     struct SpriteSlot {
         bool art = false;       // a procedural picture exists for the name
         bool decided = false;
-        AtlasRect sizes[3];     // 64, 128, 256 pixel rasters
+        AtlasRect sizes[2][3];  // [own colours, greys for tinting][64, 128, 256 pixel rasters]
     };
     struct Batch {
         std::size_t first, count;
@@ -56,7 +56,8 @@ private:
     bool Allocate(int w, int h, AtlasRect& out);
     void ResetAtlas();
     const AtlasRect* Glyph(int style, int glyph, int pixelSize);
-    const AtlasRect* SpritePicture(const std::string& name, float pixels);
+    // `tinted`: the picture in greys, so that a colour tint gives it its hue.
+    const AtlasRect* SpritePicture(const std::string& name, float pixels, bool tinted);
 
     void Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color);
     void Shape(const UiRect& r, const glm::vec4& color, float radius, float mode);
