@@ -176,3 +176,17 @@ TEST(DeadScreen, ButtonsWorkOnlyOnceTheTallyIsOverAndLeaveTheRun) {
         EXPECT_EQ(e.f->scenes.activeSceneIndex(), c.scene);
     }
 }
+
+TEST(DeadScreen, AVideoResultAfterTheRunSceneHasGoneIsDropped) {
+    lr::test::GameFixture::Setup setup;
+    setup.profile = [](platform::SettingsStore& s) { s.SetInt("lifes", -4); };
+    EndRunFixture e(setup);
+    e.InstallAds(LocalAdService::Mode::Finish);
+    e.game().ShowVideo("video", &run::GameManager::ReloadLifes);
+    e.f->scenes.LoadScene(0);
+    e.f.Frames(2);
+    ASSERT_EQ(e.f->scenes.activeSceneIndex(), 0);
+    e.f.Seconds(4);
+    EXPECT_EQ(e.store().GetInt("lifes"), -4);
+    EXPECT_EQ(e.f->log.Count(platform::LogLevel::Error), 0);
+}

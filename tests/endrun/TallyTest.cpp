@@ -201,9 +201,10 @@ TEST(CoinTripling, TheVideosResultDecidesTheCoinsAndTheEffectPlaysAnyway) {
         e.Crash(400);
         ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
         e.f.Seconds(0.5);
-        // A second tap while the video comes up asks for no second video.
-        e.TapButton(*e.alert().confirmButton);
-        e.TapButton(*e.alert().confirmButton);
+        // A second tap before the video comes up asks for no second video.
+        e.alert().confirmButton->Click();
+        e.alert().confirmButton->Click();
+        e.f.Frames(1);
         EXPECT_EQ(ads.shownCount(), 1);
         ASSERT_TRUE(e.RunUntil([&] { return !e.alert().IsVisible(); }, 5));
         run::GameManager& game = e.game();
