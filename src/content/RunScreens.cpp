@@ -279,7 +279,8 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
 
     // --- Heads-up display -------------------------------------------------------------------
     SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
-    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-320, -230}, {320, -90});
+    // Below the two balance boxes, so a five-digit distance never runs into them.
+    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -360}, {360, -225});
     auto& distanceText = Text(distance, "0m", 96, kWhite, true);
 
     SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
@@ -292,7 +293,9 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
 
     SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-420, -210}, {-170, -90});
     AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {20, 0}, {-20, 0});
+    SceneObject& balanceIcon = Widget(balanceBox, "Icon", {0, 0.5f}, {0, 0.5f}, {18, -30}, {78, 30});
+    balanceIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
+    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {80, 0}, {-20, 0});
     auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
 
     SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
