@@ -39,8 +39,8 @@ std::string UsageText() {
   --quiet               print only the final summary
   --scene NAME          start in menu, game or garage (after boot)
   --screenshot T:FILE   write a PNG of the frame at game time T (repeatable); T may also be
-                        warning+S, attack+S or crash+S: S seconds after that moment of
-                        the first run that has it (headless runs)
+                        warning+S, attack+S, crash+S or pause+S: S seconds after that
+                        moment of the first run that has it (headless runs)
   --size WxH            window or screenshot size in pixels (default 540x960)
   --input-script FILE   scripted input: lines "TIME tap X Y", "TIME swipe left|right",
                         "TIME key KEY down|up"
@@ -131,7 +131,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const auto colon = v->find(':');
             std::string when = colon == std::string::npos ? std::string() : v->substr(0, colon);
             std::string event;
-            for (std::string_view name : {"warning", "attack", "crash"}) {
+            for (std::string_view name : {"warning", "attack", "crash", "pause"}) {
                 const std::string_view w = when;
                 if (w == name) {
                     event = name;
@@ -142,7 +142,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 }
             }
             if (colon == std::string::npos || !ParseDouble(when, d) || d < 0 || colon + 1 >= v->size()) {
-                error = "--screenshot takes TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack or crash), not '" +
+                error = "--screenshot takes TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack, crash or pause), not '" +
                         *v + "'";
                 return std::nullopt;
             }

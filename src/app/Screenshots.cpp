@@ -31,6 +31,12 @@ void Screenshots::Sort() {
                      });
 }
 
+void Screenshots::Paused(double realTime) {
+    for (std::size_t i = next; i < requests.size(); ++i)
+        if (requests[i].event == "pause") requests[i].realTime = true;
+    Event("pause", realTime);
+}
+
 void Screenshots::Event(const std::string& name, double gameTime) {
     bool changed = false;
     for (std::size_t i = next; i < requests.size(); ++i)
@@ -48,7 +54,9 @@ bool Screenshots::pending() const { return next < requests.size(); }
 
 bool Screenshots::Due(const platform::World& world) const {
     // A hair of tolerance: 3 s of 1/60 s frames sums to a little under 3.
-    return pending() && requests[next].event.empty() && world.time.time + 1e-6 >= requests[next].time;
+    if (!pending() || !requests[next].event.empty()) return false;
+    const double now = requests[next].realTime ? world.time.realtimeSinceStartup : world.time.time;
+    return now + 1e-6 >= requests[next].time;
 }
 
 void Screenshots::Wrote(const ScreenshotRequest& r, int w, int h) {

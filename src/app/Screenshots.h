@@ -38,6 +38,9 @@ public:
     // A moment of the run ("warning", "attack", "crash"): requests waiting for it are timed from
     // now on. Only the first time each moment comes counts.
     void Event(const std::string& name, double gameTime);
+    // The game was paused ("pause" requests): game time stands still while paused, so these
+    // count real seconds from the moment of the pause.
+    void Paused(double realTime);
 
     // The run is over: requests it never reached are reported.
     void Finish(platform::World& world);
