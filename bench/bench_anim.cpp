@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/ControllerBuilder.h"
@@ -15,19 +16,6 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Out of line, so the compiler does not pair the malloc inside with deletes it inlines.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
