@@ -57,27 +57,16 @@ float Noise::Next() {
     return static_cast<float>(state) / 2147483648.0f - 1.0f;
 }
 
-Biquad Biquad::LowPass(double rate, double freq, double q) {
+Biquad Biquad::Make(Kind kind, double rate, double freq, double q) {
     Biquad b;
-    b.kind = Kind::Low;
+    b.kind = kind;
     b.q = q;
     b.Set(rate, freq);
     return b;
 }
-Biquad Biquad::HighPass(double rate, double freq, double q) {
-    Biquad b;
-    b.kind = Kind::High;
-    b.q = q;
-    b.Set(rate, freq);
-    return b;
-}
-Biquad Biquad::BandPass(double rate, double freq, double q) {
-    Biquad b;
-    b.kind = Kind::Band;
-    b.q = q;
-    b.Set(rate, freq);
-    return b;
-}
+Biquad Biquad::LowPass(double rate, double freq, double q) { return Make(Kind::Low, rate, freq, q); }
+Biquad Biquad::HighPass(double rate, double freq, double q) { return Make(Kind::High, rate, freq, q); }
+Biquad Biquad::BandPass(double rate, double freq, double q) { return Make(Kind::Band, rate, freq, q); }
 
 void Biquad::Retune(double rate, double freq) {
     Set(rate, freq);

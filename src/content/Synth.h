@@ -42,6 +42,7 @@ public:
 
 private:
     enum class Kind { Low, High, Band };
+    static Biquad Make(Kind kind, double rate, double freq, double q);
     void Set(double rate, double freq);
     Kind kind = Kind::Low;
     double q = 0.707;
