@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/DataLoader.h"
 #include "content/SoundLibrary.h"
 
 using lr::content::SynthesizedClip;
@@ -31,40 +32,11 @@ bool IsSong(const std::string& name) {
 }
 
 TEST(SoundLibrary, KnowsEverySoundTheGamePlaysByItsExactName) {
-    // The names the audio catalogue and the game code look up.
-    const char* required[] = {"Car Engine",
-                              "Whoosh",
-                              "Crash",
-                              "Cone Hit",
-                              "Coin Pick Up",
-                              "Gem Pick Up",
-                              "Boost",
-                              "Helicopter",
-                              "Rocket Launch",
-                              "Target Locked",
-                              "Explosion",
-                              "Highscore",
-                              "Exp Increase",
-                              "Level Up",
-                              "Level Up 100",
-                              "Coin Pick Up Short",
-                              "Coins Multiplied",
-                              "Confirm",
-                              "Cancel",
-                              "Switch Car",
-                              "Upgrade Bought",
-                              "Alert",
-                              "Mission Complete",
-                              "Whoosh Move 2",
-                              "Whoosh Move",
-                              "Rank Up",
-                              "Mission Reward",
-                              "Menu Theme",
-                              "Game Theme",
-                              "Game Theme 2",
-                              "Garage Theme"};
+    // Every name the catalogue must hold, plus the four songs.
+    std::vector<std::string> required = lr::content::RequiredSoundNames();
+    required.insert(required.end(), {"Menu Theme", "Game Theme", "Game Theme 2", "Garage Theme"});
     const auto names = SynthesizedNames();
-    for (const char* n : required) {
+    for (const std::string& n : required) {
         SCOPED_TRACE(n);
         EXPECT_NE(std::find(names.begin(), names.end(), n), names.end());
         const auto clip = SynthesizedClip(n);
