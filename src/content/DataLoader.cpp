@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -29,15 +30,15 @@ struct DataError : std::runtime_error {
     throw DataError(field + ": " + what);
 }
 
+std::string Path(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
+
 const json& Member(const json& obj, const std::string& path, const char* key) {
     if (!obj.is_object()) Fail(path, "expected an object");
     auto it = obj.find(key);
-    if (it == obj.end()) Fail(path.empty() ? key : path + "." + key, "missing");
+    if (it == obj.end()) Fail(Path(path, key), "missing");
     return *it;
-}
-
-std::string Path(const std::string& path, const char* key) {
-    return path.empty() ? key : path + "." + key;
 }
 
 int Int(const json& obj, const std::string& path, const char* key) {
@@ -91,6 +92,11 @@ std::string Item(const char* key, std::size_t i) {
     return fmt::format("{}[{}]", key, i);
 }
 
+template <class T, class Pred>
+bool Any(const std::vector<T>& items, Pred pred) {
+    return std::any_of(items.begin(), items.end(), pred);
+}
+
 template <class T>
 void UniqueIds(const std::vector<T>& items, const char* key) {
     std::set<int> seen;
@@ -119,9 +125,7 @@ std::vector<profile::Car> ReadCars(const json& root) {
         cars.push_back(std::move(car));
     }
     UniqueIds(cars, "cars");
-    bool starter = false;
-    for (const auto& car : cars) starter |= car.id == 0;
-    if (!starter) Fail("cars", "no car with id 0 (the starter car)");
+    if (!Any(cars, [](const profile::Car& car) { return car.id == 0; })) Fail("cars", "no car with id 0 (the starter car)");
     return cars;
 }
 
@@ -154,11 +158,9 @@ std::vector<profile::Upgrade> ReadUpgrades(const json& root) {
     }
     UniqueIds(upgrades, "upgrades");
     // The run multiplies its quantities by these four; a missing one would zero them.
-    for (int id = 1; id <= 4; ++id) {
-        bool found = false;
-        for (const auto& u : upgrades) found |= u.id == id;
-        if (!found) Fail("upgrades", fmt::format("no upgrade with id {}", id));
-    }
+    for (int id = 1; id <= 4; ++id)
+        if (!Any(upgrades, [id](const profile::Upgrade& u) { return u.id == id; }))
+            Fail("upgrades", fmt::format("no upgrade with id {}", id));
     return upgrades;
 }
 
@@ -269,16 +271,12 @@ void ReadSounds(const json& root, GameData& data) {
         if (sound.fadeOutTime <= 0) Fail(at + ".fadeOutTime", "must be above 0");
         data.sounds.push_back(std::move(sound));
     }
-    for (const auto& name : RequiredSoundNames()) {
-        bool found = false;
-        for (const auto& s : data.sounds) found |= s.name == name;
-        if (!found) Fail("sounds", "no sound named \"" + name + "\"");
-    }
-    for (auto phase : {audio::GamePhase::Game, audio::GamePhase::Menu, audio::GamePhase::Garage}) {
-        bool found = false;
-        for (const auto& s : data.sounds) found |= s.isMusic && s.gamePhase == phase;
-        if (!found) Fail("sounds", fmt::format("no song for the phase {}", audio::GamePhaseName(phase)));
-    }
+    for (const auto& name : RequiredSoundNames())
+        if (!Any(data.sounds, [&name](const audio::Sound& s) { return s.name == name; }))
+            Fail("sounds", "no sound named \"" + name + "\"");
+    for (auto phase : {audio::GamePhase::Game, audio::GamePhase::Menu, audio::GamePhase::Garage})
+        if (!Any(data.sounds, [phase](const audio::Sound& s) { return s.isMusic && s.gamePhase == phase; }))
+            Fail("sounds", fmt::format("no song for the phase {}", audio::GamePhaseName(phase)));
     for (const auto& s : data.sounds)
         if (s.name == "Car Engine" && !s.loop) Fail("sounds", "\"Car Engine\" must loop");
 }
