@@ -47,6 +47,9 @@ public:
     // One salvo; chains the next.
     platform::StagedRoutine Shoot();
 
+    // Rockets of the salvo in progress, in launch order.
+    const std::vector<Rocket*>& salvo() const { return salvoRockets; }
+
     // The attack's numbers for a difficulty.
     static int Difficulty(int level, int resets);
     static int MaxRocketsPerShoot(int difficulty);
@@ -54,6 +57,12 @@ public:
 
 private:
     bool CarIsDead() const;
+    // A spent rocket placed at the launcher, or a new one when all are still flying or smoking.
+    Rocket* SpareRocket(const platform::Transform& launcher);
+    // Every rocket made so far, children of the helicopter; spent ones are launched again.
+    std::vector<Rocket*> rockets;
+    // The markers of the salvo in progress, in the order they lit up.
+    std::vector<platform::SceneObject*> activeTargets;
     // Rockets of the salvo in progress; the attack's last salvo is judged once they all landed.
     std::vector<Rocket*> salvoRockets;
 };

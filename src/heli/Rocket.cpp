@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "heli/ExplosionPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -13,6 +14,21 @@ namespace lr::heli {
 void Rocket::OnStart() {
     player = world().Find("Player");
     playerComponent = player ? player->Get<run::Player>() : nullptr;
+}
+
+void Rocket::Launch(platform::SceneObject* marker) {
+    target = marker;
+    if (!exploded) return;
+    exploded = false;
+    if (rocket && rocket->parent() != &object()) rocket->SetParent(&object(), false);
+    if (smoke) {
+        smoke->Clear();
+        smoke->Play();
+    }
+}
+
+bool Rocket::Spent() const {
+    return exploded && (!smoke || !smoke->isAlive());
 }
 
 void Rocket::OnLateUpdate() {
@@ -37,8 +53,10 @@ void Rocket::Explode() {
     const glm::quat turn = rocket ? rocket->transform.rotation() : transform().rotation();
     if (player && playerComponent && glm::distance(at, player->transform.position()) < kHitRadius)
         playerComponent->Dead();
-    if (explosion) world().Clone(explosion, at, turn);
-    if (rocket) {
+    if (explosions) explosions->Spawn(at, turn);
+    if (rocket && stowage) {
+        rocket->SetParent(stowage, false);
+    } else if (rocket) {
         rocket->Destroy();
         rocket = nullptr;
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace lr::platform {
+class ParticleEmitter;
+class PhysicsBody;
+}  // namespace lr::platform
+
+namespace lr::heli {
+
+// A rocket's explosion: fireball, smoke and sparks with debris thrown outwards and up, each
+// piece its own way round the blast. Once played out it is put away (deactivated) for the next
+// rocket rather than destroyed, so an attack builds no new objects once its first rockets fell.
+class Explosion : public platform::Behaviour {
+public:
+    // authored
+    float lifetime = 3;  // until it is put away
+    float shardSpeed = 7;
+    glm::vec3 shardStart{0, 0.4f, 0};  // where the debris sits before the blast, locally
+    std::vector<platform::ParticleEmitter*> effects;
+    std::vector<platform::PhysicsBody*> shards;
+
+    // run-time
+    float elapsed = 0;
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+    // Out of the pool again: the same blast as a fresh one, at a new place.
+    void Replay(const glm::vec3& at, const glm::quat& turn);
+
+private:
+    void Throw();
+};
+
+}  // namespace lr::heli
