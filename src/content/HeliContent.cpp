@@ -42,6 +42,10 @@ namespace anim = platform::anim;
 
 constexpr float kLanes[3] = {-3.0f, 0.0f, 3.0f};
 constexpr int kShards = 6;
+// Made with the scene: the lowest difficulty's salvos keep two rockets and four explosions in
+// play at once. Harder attacks grow the pools at their first salvos.
+constexpr int kRocketsReady = 4;
+constexpr int kExplosionsReady = 8;
 // Over the road's own widgets, under the run screens' fader.
 constexpr int kWarningSortOrder = 20;
 
@@ -295,9 +299,13 @@ heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameMa
     helicopter.player = &car;
     helicopter.animator = &flight;
     helicopter.targets = markers;
-    auto& explosions = root.Add<heli::ExplosionPool>();
+    SceneObject& store = world.CreateObject("Spare Explosions");
+    store.SetActive(false);
+    auto& explosions = store.Add<heli::ExplosionPool>();
     explosions.explosion = ExplosionTemplate();
     helicopter.missile = RocketTemplate(t.rocketSpeed, explosions);
+    explosions.Prepare(kExplosionsReady);
+    helicopter.PrepareRockets(kRocketsReady);
     helicopter.launchers = launchers;
     helicopter.gameManager = &gameManager;
     auto& handler = root.Add<heli::HeliHandler>();

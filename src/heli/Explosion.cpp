@@ -17,22 +17,33 @@ void Explosion::OnStart() {
 
 void Explosion::OnUpdate() {
     elapsed += world().time.deltaTime;
-    if (elapsed >= lifetime) object().SetActive(false);
+    if (elapsed < lifetime) return;
+    if (store)
+        object().SetParent(store, true);
+    else if (!object().destroyed())
+        object().Destroy();
+}
+
+bool Explosion::putAway() const {
+    return store && object().parent() == store;
 }
 
 void Explosion::Replay(const glm::vec3& at, const glm::quat& turn) {
+    elapsed = 0;
+    // Back among the scene's roots; reactivated bodies come back at rest, so the pieces are
+    // placed and thrown after it.
+    object().SetParent(nullptr, true);
     transform().SetPosition(at);
     transform().SetRotation(turn);
-    elapsed = 0;
-    // Reactivated bodies come back at rest, so the pieces are placed and thrown after it.
-    object().SetActive(true);
+    for (platform::ParticleEmitter* effect : effects) effect->Play();
+    // Made ahead and never shown: it starts next frame as a fresh one does.
+    if (!started()) return;
     for (platform::PhysicsBody* body : shards) {
         body->transform().localPosition = shardStart;
         // The same random turn a fresh piece takes when it starts.
         if (auto* spin = body->Get<road::ShardBehaviour>()) spin->OnStart();
     }
     Throw();
-    for (platform::ParticleEmitter* effect : effects) effect->Play();
 }
 
 void Explosion::Throw() {

@@ -7,6 +7,7 @@
 #include "platform/core/Behaviour.h"
 
 namespace lr::platform {
+class SceneObject;
 class ParticleEmitter;
 class PhysicsBody;
 }  // namespace lr::platform
@@ -14,8 +15,8 @@ class PhysicsBody;
 namespace lr::heli {
 
 // A rocket's explosion: fireball, smoke and sparks with debris thrown outwards and up, each
-// piece its own way round the blast. Once played out it is put away (deactivated) for the next
-// rocket rather than destroyed, so an attack builds no new objects once its first rockets fell.
+// piece its own way round the blast. Once played out it is put away under its pool's inactive
+// store for the next rocket rather than destroyed, so an attack builds no new objects.
 class Explosion : public platform::Behaviour {
 public:
     // authored
@@ -26,12 +27,14 @@ public:
     std::vector<platform::PhysicsBody*> shards;
 
     // run-time
+    platform::SceneObject* store = nullptr;  // where it waits between blasts (none: destroyed)
     float elapsed = 0;
 
     void OnStart() override;
     void OnUpdate() override;
 
-    // Out of the pool again: the same blast as a fresh one, at a new place.
+    bool putAway() const;
+    // Out of the store again: the same blast as a fresh one, at a new place.
     void Replay(const glm::vec3& at, const glm::quat& turn);
 
 private:

@@ -46,6 +46,19 @@ void Helicopter::StartTargeting() {
     StartRoutine(Shoot());
 }
 
+void Helicopter::PrepareRockets(int count) {
+    for (int i = 0; i < count; ++i) {
+        // Made active so they are created now, then put away under the helicopter.
+        platform::SceneObject* made = world().Clone(missile, transform().position(), transform().rotation());
+        if (!made) return;
+        made->SetParent(&object(), true);
+        if (auto* rocket = made->Get<Rocket>()) {
+            rocket->PutAway();
+            rockets.push_back(rocket);
+        }
+    }
+}
+
 Rocket* Helicopter::SpareRocket(const platform::Transform& launcher) {
     for (Rocket* r : rockets)
         if (r->Spent()) {

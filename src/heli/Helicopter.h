@@ -39,8 +39,14 @@ public:
 
     // run-time
     int difficulty = 0;
+    // Every rocket made so far, children of the helicopter; spent ones are launched again.
+    std::vector<Rocket*> rockets;
 
     void OnUpdate() override;
+
+    // Makes rockets ahead of the attack (while the scene is built), so that the first salvos
+    // do not build them mid-game.
+    void PrepareRockets(int count);
 
     // The attack proper; called when the fly-in animation ends.
     void StartTargeting();
@@ -59,8 +65,6 @@ private:
     bool CarIsDead() const;
     // A spent rocket placed at the launcher, or a new one when all are still flying or smoking.
     Rocket* SpareRocket(const platform::Transform& launcher);
-    // Every rocket made so far, children of the helicopter; spent ones are launched again.
-    std::vector<Rocket*> rockets;
     // The markers of the salvo in progress, in the order they lit up.
     std::vector<platform::SceneObject*> activeTargets;
     // Rockets of the salvo in progress; the attack's last salvo is judged once they all landed.

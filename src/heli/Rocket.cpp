@@ -18,17 +18,27 @@ void Rocket::OnStart() {
 
 void Rocket::Launch(platform::SceneObject* marker) {
     target = marker;
-    if (!exploded) return;
     exploded = false;
-    if (rocket && rocket->parent() != &object()) rocket->SetParent(&object(), false);
-    if (smoke) {
+    if (rocket && stowage && rocket->parent() != &object()) rocket->SetParent(&object(), false);
+    // A fresh rocket smokes from its creation; a spent or stored one starts again.
+    if (smoke && !smoke->isEmitting()) {
         smoke->Clear();
         smoke->Play();
     }
 }
 
+void Rocket::PutAway() {
+    if (rocket && stowage) {
+        rocket->SetParent(stowage, false);
+    } else if (rocket) {
+        rocket->Destroy();
+        rocket = nullptr;
+    }
+}
+
 bool Rocket::Spent() const {
-    return exploded && (!smoke || !smoke->isAlive());
+    // Never sent anywhere (made ahead of the attack), or exploded with its smoke gone.
+    return !target || (exploded && (!smoke || !smoke->isAlive()));
 }
 
 void Rocket::OnLateUpdate() {
@@ -54,12 +64,7 @@ void Rocket::Explode() {
     if (player && playerComponent && glm::distance(at, player->transform.position()) < kHitRadius)
         playerComponent->Dead();
     if (explosions) explosions->Spawn(at, turn);
-    if (rocket && stowage) {
-        rocket->SetParent(stowage, false);
-    } else if (rocket) {
-        rocket->Destroy();
-        rocket = nullptr;
-    }
+    PutAway();
     run::PlayOneShot("Explosion");
 }
 

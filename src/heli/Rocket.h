@@ -43,7 +43,9 @@ public:
     void OnStart() override;
     // Sent at a marker from where it stands now; a spent rocket comes back as a fresh one.
     void Launch(platform::SceneObject* marker);
-    // Exploded and its smoke gone: free to be launched again.
+    // The body out of sight, as after the explosion (a rocket kept for later).
+    void PutAway();
+    // Not yet sent, or exploded with its smoke gone: free to be launched.
     bool Spent() const;
     // After the car and the helicopter moved in the frame.
     void OnLateUpdate() override;
