@@ -12,7 +12,7 @@ namespace lr::platform {
 
 namespace {
 
-// Routine frames handed back, by size class. Frames larger than the last class come from and
+// Blocks handed back, by size class. Frames larger than the last class come from and
 // go back to the heap directly.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 64;
@@ -42,7 +42,7 @@ std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFr
 
 }  // namespace
 
-void* StagedRoutine::promise_type::operator new(std::size_t size) {
+void* detail::TakeBlock(std::size_t size) {
     const std::size_t c = FrameClass(size);
     if (c >= kFrameClasses) return ::operator new(size);
     SpareFrame*& head = Spares().heads[c];
@@ -53,7 +53,7 @@ void* StagedRoutine::promise_type::operator new(std::size_t size) {
     return ::operator new(c * kFrameGrain);
 }
 
-void StagedRoutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+void detail::GiveBlock(void* frame, std::size_t size) noexcept {
     const std::size_t c = FrameClass(size);
     if (c >= kFrameClasses) {
         ::operator delete(frame);
@@ -61,6 +61,12 @@ void StagedRoutine::promise_type::operator delete(void* frame, std::size_t size)
     }
     SpareFrame*& head = Spares().heads[c];
     head = ::new (frame) SpareFrame{head};
+}
+
+void* StagedRoutine::promise_type::operator new(std::size_t size) { return detail::TakeBlock(size); }
+
+void StagedRoutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    detail::GiveBlock(frame, size);
 }
 
 void StagedRoutine::promise_type::unhandled_exception() {

@@ -23,6 +23,27 @@ struct WaitUntil {
 };
 struct NextFrame {};
 
+namespace detail {
+// Blocks recycled by size for routine frames and their shared states (allocated when a
+// routine starts, freed when it ends: per event, so kept rather than returned to the heap).
+void* TakeBlock(std::size_t size);
+void GiveBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace detail
+
 // Shared between a running routine and the handles given out for it.
 struct RoutineState {
     bool done = false;
