@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -53,6 +54,11 @@ public:
         std::function<bool()> predicate;  // WaitWhile / WaitUntil
         std::shared_ptr<RoutineState> awaited;  // a routine being waited for
         Behaviour* owner = nullptr;
+
+        // Frames are recycled by size: a routine started for each event (a salvo, a fade)
+        // allocates nothing once one of its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         StagedRoutine get_return_object() {
             return StagedRoutine(std::coroutine_handle<promise_type>::from_promise(*this));
