@@ -19,15 +19,7 @@ namespace lr::content {
 
 namespace {
 
-// A child widget placed by anchors and offsets (canvas units).
-platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin,
-                              glm::vec2 anchorMax, glm::vec2 offsetMin = glm::vec2(0.0f),
-                              glm::vec2 offsetMax = glm::vec2(0.0f)) {
-    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
-}
-
-const platform::Color kConfirmColor = platform::Rgb(0x00C851);
-const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+using overlay::Widget;
 
 constexpr int kAdPanelSortOrder = 80;
 
@@ -118,7 +110,7 @@ AdPanel& AddAdPanel(platform::World& world) {
         Widget(screen, "Skip Button", {0.3f, 0}, {0.7f, 0}, {0, 200}, {0, 340});
     auto& panel = root.Add<AdPanel>();
     AdPanel* p = &panel;
-    AddButton(skipObject, "SKIP", kCancelColor, 56, [p] { p->Skip(); });
+    AddButton(skipObject, "SKIP", overlay::kCancel, 56, [p] { p->Skip(); });
 
     panel.screen = &screen;
     panel.skipButton = &skipObject;

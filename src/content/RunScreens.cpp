@@ -31,15 +31,7 @@ namespace lr::content {
 
 namespace {
 
-// A child widget placed by anchors and offsets (canvas units).
-platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin,
-                              glm::vec2 anchorMax, glm::vec2 offsetMin = glm::vec2(0.0f),
-                              glm::vec2 offsetMax = glm::vec2(0.0f)) {
-    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
-}
-
-const platform::Color kConfirmColor = platform::Rgb(0x00C851);
-const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+using overlay::Widget;
 
 namespace anim = platform::anim;
 using platform::Color;
@@ -262,9 +254,9 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
 
     SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
     run::GameManager* manager = &gm;
-    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, kConfirmColor,
+    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, overlay::kConfirm,
                                [manager] { manager->RestartGame(); });
-    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, kCancelColor,
+    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, overlay::kCancel,
                               [manager] { manager->GoToMenu(); });
     auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
                                 [manager] { manager->GoToGarage(); });
@@ -358,7 +350,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
     auto& unlocksText = Text(unlocks, "", 46, kWhite);
     SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
-    auto& nextButton = AddButton(next, "CONTINUE", kConfirmColor);
+    auto& nextButton = AddButton(next, "CONTINUE", overlay::kConfirm);
     rankUp.SetActive(false);
 
     SceneObject& tutorial = Widget(root, "Tutorial", {0, 0}, {1, 1});

@@ -23,12 +23,8 @@ namespace lr::garage {
 
 namespace {
 
+using profile::Audio;
 using profile::GlobalController;
-
-audio::AudioManager* Audio() {
-    auto* global = GlobalController::instance;
-    return global ? global->audioManager : nullptr;
-}
 
 void SetText(platform::TextLabel* label, std::string text) {
     if (label) label->SetText(std::move(text));
