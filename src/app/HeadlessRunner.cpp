@@ -114,8 +114,18 @@ int RunHeadless(const Options& options) {
         if (world.app.quitRequested()) break;
         world.Tick(kFrame);
         ++frames;
-        shots.AfterTick(world);
         tracker.Observe(world);
+        if (!tracker.runs().empty()) {
+            const RunRecord& run = tracker.runs().back();
+            if (run.helicopter == "warning" || run.helicopter == "attack" || run.helicopter == "survived")
+                shots.Event("warning", world.time.time);
+            if (run.helicopter == "attack" || run.helicopter == "survived") shots.Event("attack", world.time.time);
+            if (run.crashed) shots.Event("crash", run.crashedAt);
+            // The first run's tutorial also holds time at 0; only a pause of the run counts.
+            const platform::SceneObject* tutorial = world.Find("Tutorial");
+            if (world.time.timeScale == 0.0f && !run.crashed && !tutorial) shots.Paused(world.time.realtimeSinceStartup);
+        }
+        shots.AfterTick(world);
 
         // With --runs: the autopilot plays each run to the end of its tally and restarts it
         // itself; without it, a crashed run gets a moment for its end-of-run save, then the next

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace lr::app {
 
@@ -37,7 +38,9 @@ std::string UsageText() {
   --runs N              stop after N runs (with --seconds, whichever comes first)
   --quiet               print only the final summary
   --scene NAME          start in menu, game or garage (after boot)
-  --screenshot T:FILE   write a PNG of the frame at game time T (repeatable)
+  --screenshot T:FILE   write a PNG of the frame at game time T (repeatable); T may also be
+                        warning+S, attack+S, crash+S or pause+S: S seconds after that
+                        moment of the first run that has it (headless runs)
   --size WxH            window or screenshot size in pixels (default 540x960)
   --input-script FILE   scripted input: lines "TIME tap X Y", "TIME swipe left|right",
                         "TIME key KEY down|up"
@@ -126,12 +129,24 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             const auto colon = v->find(':');
-            if (colon == std::string::npos || !ParseDouble(v->substr(0, colon), d) || d < 0 ||
-                colon + 1 >= v->size()) {
-                error = "--screenshot takes TIME:FILE.png, not '" + *v + "'";
+            std::string when = colon == std::string::npos ? std::string() : v->substr(0, colon);
+            std::string event;
+            for (std::string_view name : {"warning", "attack", "crash", "pause"}) {
+                const std::string_view w = when;
+                if (w == name) {
+                    event = name;
+                    when = "0";
+                } else if (w.size() > name.size() && w.substr(0, name.size()) == name && w[name.size()] == '+') {
+                    event = name;
+                    when = std::string(w.substr(name.size() + 1));
+                }
+            }
+            if (colon == std::string::npos || !ParseDouble(when, d) || d < 0 || colon + 1 >= v->size()) {
+                error = "--screenshot takes TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack, crash or pause), not '" +
+                        *v + "'";
                 return std::nullopt;
             }
-            o.screenshots.push_back({d, v->substr(colon + 1)});
+            o.screenshots.push_back({d, v->substr(colon + 1), event});
         } else if (a == "--size") {
             auto v = value(i, a);
             if (!v) return std::nullopt;

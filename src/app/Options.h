@@ -6,10 +6,14 @@
 
 namespace lr::app {
 
-// A screenshot request: render offscreen at game time `time` and write `file` (PNG).
+// A screenshot request: render offscreen at game time `time` and write `file` (PNG). With an
+// event ("warning", "attack", "crash" of the first run that has it, or "pause") the time counts from that
+// moment instead, so a demo can catch the helicopter whatever distance it comes at.
 struct ScreenshotRequest {
     double time = 0;
     std::string file;
+    std::string event;
+    bool realTime = false;  // "pause" requests count real seconds: game time stands still then
 };
 
 // Everything the lanerush command line can say.

@@ -20,8 +20,32 @@ struct Screenshots::Offscreen {
 
 Screenshots::Screenshots(const Options& options)
     : requests(options.screenshots), width(options.width), height(options.height), quiet(options.quiet) {
-    std::stable_sort(requests.begin(), requests.end(),
-                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
+    Sort();
+}
+
+void Screenshots::Sort() {
+    std::stable_sort(requests.begin() + static_cast<std::ptrdiff_t>(next), requests.end(),
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) {
+                         if (a.event.empty() != b.event.empty()) return a.event.empty();
+                         return a.time < b.time;
+                     });
+}
+
+void Screenshots::Paused(double realTime) {
+    for (std::size_t i = next; i < requests.size(); ++i)
+        if (requests[i].event == "pause") requests[i].realTime = true;
+    Event("pause", realTime);
+}
+
+void Screenshots::Event(const std::string& name, double gameTime) {
+    bool changed = false;
+    for (std::size_t i = next; i < requests.size(); ++i)
+        if (requests[i].event == name) {
+            requests[i].event.clear();
+            requests[i].time += gameTime;
+            changed = true;
+        }
+    if (changed) Sort();
 }
 
 Screenshots::~Screenshots() = default;
@@ -30,7 +54,9 @@ bool Screenshots::pending() const { return next < requests.size(); }
 
 bool Screenshots::Due(const platform::World& world) const {
     // A hair of tolerance: 3 s of 1/60 s frames sums to a little under 3.
-    return pending() && world.time.time + 1e-6 >= requests[next].time;
+    if (!pending() || !requests[next].event.empty()) return false;
+    const double now = requests[next].realTime ? world.time.realtimeSinceStartup : world.time.time;
+    return now + 1e-6 >= requests[next].time;
 }
 
 void Screenshots::Wrote(const ScreenshotRequest& r, int w, int h) {
@@ -93,9 +119,12 @@ void Screenshots::AfterFrame(platform::World& world, const FrameReader& read) {
 void Screenshots::Finish(platform::World& world) {
     for (; next < requests.size(); ++next) {
         ++failedCount;
-        char when[32];
-        std::snprintf(when, sizeof when, "%.2f", requests[next].time);
-        world.log.Error("Screenshot " + requests[next].file + ": the run ended before game time " + when + " s");
+        char when[64];
+        if (requests[next].event.empty())
+            std::snprintf(when, sizeof when, "game time %.2f s", requests[next].time);
+        else
+            std::snprintf(when, sizeof when, "its moment (%s)", requests[next].event.c_str());
+        world.log.Error("Screenshot " + requests[next].file + ": the run ended before " + when);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Options.h"
@@ -34,6 +35,13 @@ public:
     using FrameReader = std::function<void(std::vector<std::uint8_t>& rgba, int& width, int& height)>;
     void AfterFrame(platform::World& world, const FrameReader& read);
 
+    // A moment of the run ("warning", "attack", "crash"): requests waiting for it are timed from
+    // now on. Only the first time each moment comes counts.
+    void Event(const std::string& name, double gameTime);
+    // The game was paused ("pause" requests): game time stands still while paused, so these
+    // count real seconds from the moment of the pause.
+    void Paused(double realTime);
+
     // The run is over: requests it never reached are reported.
     void Finish(platform::World& world);
 
@@ -42,8 +50,10 @@ private:
     bool Due(const platform::World& world) const;
     void Wrote(const ScreenshotRequest& r, int w, int h);
 
-    std::vector<ScreenshotRequest> requests;  // by time
+    // Sorted by time once their moment is known; those still waiting for an event come last.
+    std::vector<ScreenshotRequest> requests;
     std::size_t next = 0;
+    void Sort();
     int width, height;
     bool quiet;
     int writtenCount = 0, failedCount = 0;

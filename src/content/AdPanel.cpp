@@ -19,14 +19,7 @@ namespace lr::content {
 
 namespace {
 
-// A child widget placed by anchors and offsets (canvas units).
-platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                              glm::vec2 offsetMin = glm::vec2(0.0f), glm::vec2 offsetMax = glm::vec2(0.0f)) {
-    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
-}
-
-const platform::Color kConfirmColor = platform::Rgb(0x00C851);
-const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+using overlay::Widget;
 
 constexpr int kAdPanelSortOrder = 80;
 
@@ -92,26 +85,32 @@ void AdPanel::OnUpdate() {
 }
 
 AdPanel& AddAdPanel(platform::World& world) {
-        platform::SceneObject& root = world.CreateObject("Ad Panel");
+    platform::SceneObject& root = world.CreateObject("Ad Panel");
     root.Add<platform::Canvas>().sortOrder = kAdPanelSortOrder;
 
     platform::SceneObject& screen = Widget(root, "Screen", {0, 0}, {1, 1});
     // Opaque and catching the pointer: nothing of the game shows or takes taps during a video.
     screen.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x05070A));
     platform::SceneObject& captionObject = Widget(screen, "Caption", {0, 1}, {1, 1}, {40, -420}, {-40, -260});
-    auto& caption = AddLabel(captionObject, "", {60, kMutedText, platform::HorizontalAlign::Center,
-                                                        platform::VerticalAlign::Middle, true});
-    platform::SceneObject& countdownObject = Widget(screen, "Countdown", {0, 0.5f}, {1, 0.5f}, {0, -160}, {0, 160});
-    auto& countdown = AddLabel(countdownObject, "", {240, platform::Color{1.0f}, platform::HorizontalAlign::Center,
-                                                            platform::VerticalAlign::Middle, true});
-    platform::SceneObject& resultObject = Widget(screen, "Result", {0, 0.5f}, {1, 0.5f}, {40, -120}, {-40, 120});
-    auto& result = AddLabel(resultObject, "", {72, kAccentColor, platform::HorizontalAlign::Center,
-                                                      platform::VerticalAlign::Middle, true});
+    auto& caption =
+        AddLabel(captionObject, "",
+                 {60, kMutedText, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
+    platform::SceneObject& countdownObject =
+        Widget(screen, "Countdown", {0, 0.5f}, {1, 0.5f}, {0, -160}, {0, 160});
+    auto& countdown = AddLabel(countdownObject, "",
+                               {240, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                platform::VerticalAlign::Middle, true});
+    platform::SceneObject& resultObject =
+        Widget(screen, "Result", {0, 0.5f}, {1, 0.5f}, {40, -120}, {-40, 120});
+    auto& result = AddLabel(
+        resultObject, "",
+        {72, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
-    platform::SceneObject& skipObject = Widget(screen, "Skip Button", {0.3f, 0}, {0.7f, 0}, {0, 200}, {0, 340});
+    platform::SceneObject& skipObject =
+        Widget(screen, "Skip Button", {0.3f, 0}, {0.7f, 0}, {0, 200}, {0, 340});
     auto& panel = root.Add<AdPanel>();
     AdPanel* p = &panel;
-    AddButton(skipObject, "SKIP", kCancelColor, 56, [p] { p->Skip(); });
+    AddButton(skipObject, "SKIP", overlay::kCancel, 56, [p] { p->Skip(); });
 
     panel.screen = &screen;
     panel.skipButton = &skipObject;

@@ -22,8 +22,7 @@ SceneObject& Widget(SceneObject& parent, std::string name, glm::vec2 anchorMin, 
 }
 
 platform::TextLabel& Label(SceneObject& object, std::string text, const TextStyle& style) {
-    return AddLabel(object, std::move(text),
-                    {style.fontSize, style.color, style.horizontal, style.vertical, style.bold});
+    return AddLabel(object, std::move(text), style);
 }
 
 void Panel(SceneObject& object, platform::Color color, float cornerRadius) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/MenuContent.h"
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Color.h"
 #include "platform/ui/TextLabel.h"
@@ -39,13 +40,7 @@ platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, g
                               glm::vec2 anchorMax, glm::vec2 offsetMin = glm::vec2(0.0f),
                               glm::vec2 offsetMax = glm::vec2(0.0f));
 
-struct TextStyle {
-    float fontSize = 48;
-    platform::Color color{1.0f};
-    platform::HorizontalAlign horizontal = platform::HorizontalAlign::Center;
-    platform::VerticalAlign vertical = platform::VerticalAlign::Middle;
-    bool bold = false;
-};
+using TextStyle = LabelStyle;
 platform::TextLabel& Label(platform::SceneObject& object, std::string text, const TextStyle& style);
 // A rounded coloured image that catches the pointer.
 void Panel(platform::SceneObject& object, platform::Color color, float cornerRadius = 24);

@@ -178,7 +178,7 @@ void AddWarning(platform::World& world, run::GameManager& gameManager) {
     SceneObject& root = world.CreateObject("Helicopter Warning");
     root.Add<platform::Canvas>().sortOrder = kWarningSortOrder;
     SceneObject& panel = root.CreateChild("Warning Panel");
-    panel.Add<platform::LayoutRect>().Place({0.5f, 1.0f}, {0, -420}, {900, 260});
+    panel.Add<platform::LayoutRect>().Place({0.5f, 1.0f}, {0, -540}, {900, 260});
     auto& back = panel.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0xB71C1C));
     back.color.a = 0.82f;
     back.cornerRadius = 28;

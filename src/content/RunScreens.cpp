@@ -31,14 +31,7 @@ namespace lr::content {
 
 namespace {
 
-// A child widget placed by anchors and offsets (canvas units).
-platform::SceneObject& Widget(platform::SceneObject& parent, std::string name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                              glm::vec2 offsetMin = glm::vec2(0.0f), glm::vec2 offsetMax = glm::vec2(0.0f)) {
-    return AddWidget(parent, std::move(name), anchorMin, anchorMax, offsetMin, offsetMax);
-}
-
-const platform::Color kConfirmColor = platform::Rgb(0x00C851);
-const platform::Color kCancelColor = platform::Rgb(0x607D8B);
+using overlay::Widget;
 
 namespace anim = platform::anim;
 using platform::Color;
@@ -49,7 +42,8 @@ constexpr int kRunScreensSortOrder = 10;
 const Color kWhite{1.0f};
 const Color kFadedLabel{1, 1, 1, 0.35f};
 
-platform::TextLabel& Text(SceneObject& object, std::string text, float size, Color color = kWhite, bool bold = false,
+platform::TextLabel& Text(SceneObject& object, std::string text, float size, Color color = kWhite,
+                          bool bold = false,
                           platform::HorizontalAlign h = platform::HorizontalAlign::Center) {
     return AddLabel(object, std::move(text), {size, color, h, platform::VerticalAlign::Middle, bold});
 }
@@ -71,7 +65,8 @@ std::shared_ptr<const platform::SpriteSet> RunSprites() {
 platform::ObjectTemplate RewardParticle() {
     return {"Reward Particle", [](SceneObject& root) {
                 root.Add<platform::LayoutRect>().Place({0.5f, 0.5f}, {0, 0}, {56, 56});
-                auto& image = root.Add<platform::ImageView>(platform::Sprite("Reward"), platform::Rgb(0xFFD54A));
+                auto& image =
+                    root.Add<platform::ImageView>(platform::Sprite("Reward"), platform::Rgb(0xFFD54A));
                 image.cornerRadius = 28;
                 image.raycastTarget = false;
                 auto& sparkles = root.Add<platform::ParticleEmitter>();
@@ -90,7 +85,8 @@ platform::ObjectTemplate RewardParticle() {
             }};
 }
 
-menu::AnimatedNumber& Counter(SceneObject& parent, const char* name, float x, const char* caption, Color color) {
+menu::AnimatedNumber& Counter(SceneObject& parent, const char* name, float x, const char* caption,
+                              Color color) {
     SceneObject& box = Widget(parent, name, {x - 0.14f, 0}, {x + 0.14f, 1});
     AddPanel(box, platform::Rgb(0x1B2430, 0.9f), 28);
     SceneObject& value = Widget(box, "Value", {0, 0.35f}, {1, 1});
@@ -103,8 +99,8 @@ menu::AnimatedNumber& Counter(SceneObject& parent, const char* name, float x, co
     return number;
 }
 
-platform::ButtonView& DeadButton(SceneObject& parent, const char* name, const char* caption, float x0, float x1,
-                                 Color color, std::function<void()> action) {
+platform::ButtonView& DeadButton(SceneObject& parent, const char* name, const char* caption, float x0,
+                                 float x1, Color color, std::function<void()> action) {
     SceneObject& object = Widget(parent, name, {x0, 0}, {x1, 1});
     auto& button = AddButton(object, caption, color, 50, std::move(action));
     button.interactable = false;
@@ -123,7 +119,8 @@ std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
                           .Active("Missions Panel", {{0, false}})
                           .Active("Dead Screen", {{0, false}})
                           .Active("Results", {{0, false}}))
-        .State("Paused", anim::Clip().Active("Pause Screen", {{0, true}}).Active("Missions Panel", {{0, true}}))
+        .State("Paused",
+               anim::Clip().Active("Pause Screen", {{0, true}}).Active("Missions Panel", {{0, true}}))
         .State("Tutorial", anim::Clip().Length(0.5f))
         .State("Dead", anim::Clip()
                            .Length(death)
@@ -151,30 +148,51 @@ std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
                               .Active("Dead Screen", {{0, true}})
                               .Alpha("Dead Screen", {{0, 1.0f}})
                               .Event(0, "DeadScreenShown"))
-        .State("Rank Up", anim::Clip()
-                              .Length(kRankUpInfo)
-                              .Active("Rank Up/Unlocks", {{0, false}})
-                              .Active("Rank Up/Next Button", {{0, false}})
-                              .Scale("Rank Up/Old Badge", {{0, {1, 1, 1}}, {kRankUpShine, {0.6f, 0.6f, 1}}})
-                              .Scale("Rank Up/New Badge",
-                                     {{0, {0, 0, 1}}, {kRankUpShine, {1.25f, 1.25f, 1}}, {kRankUpInfo, {1, 1, 1}}})
-                              .Event(kRankUpIncoming, "IncomingNewRank")
-                              .Event(kRankUpShine, "ShowRankUpShining")
-                              .Event(kRankUpInfo, "ShowCurrentResetInfo"))
+        .State("Rank Up",
+               anim::Clip()
+                   .Length(kRankUpInfo)
+                   .Active("Rank Up/Unlocks", {{0, false}})
+                   .Active("Rank Up/Next Button", {{0, false}})
+                   .Scale("Rank Up/Old Badge", {{0, {1, 1, 1}}, {kRankUpShine, {0.6f, 0.6f, 1}}})
+                   .Scale("Rank Up/New Badge",
+                          {{0, {0, 0, 1}}, {kRankUpShine, {1.25f, 1.25f, 1}}, {kRankUpInfo, {1, 1, 1}}})
+                   .Event(kRankUpIncoming, "IncomingNewRank")
+                   .Event(kRankUpShine, "ShowRankUpShining")
+                   .Event(kRankUpInfo, "ShowCurrentResetInfo"))
         .State("Rank Info", anim::Clip()
                                 .Active("Rank Up/Unlocks", {{0, true}})
                                 .Active("Rank Up/Next Button", {{0, true}})
                                 .Scale("Rank Up/New Badge", {{0, {1, 1, 1}}}))
-        .AnyState("Dead").OnTrigger("Death").Duration(0)
-        .AnyState("Dead UI").OnTrigger("Show Dead UI").Duration(0)
-        .AnyState("Rank Up").OnTrigger("Rank Up").Duration(0)
-        .Transition("Dead", "Quests Completed").OnTrigger("Quests Completed").Duration(0)
-        .Transition("Quests Completed", "Updated Quests").OnTrigger("Updated Quests").Duration(0)
-        .Transition("Rank Up", "Rank Info").OnTrigger("Rank Info").Duration(0)
-        .Transition("Run", "Paused").WhenBool("Paused", true).Duration(0)
-        .Transition("Paused", "Run").WhenBool("Paused", false).Duration(0)
-        .Transition("Run", "Tutorial").OnTrigger("Tutorial").Duration(0)
-        .Transition("Tutorial", "Run").ExitTime(1).Duration(0)
+        .AnyState("Dead")
+        .OnTrigger("Death")
+        .Duration(0)
+        .AnyState("Dead UI")
+        .OnTrigger("Show Dead UI")
+        .Duration(0)
+        .AnyState("Rank Up")
+        .OnTrigger("Rank Up")
+        .Duration(0)
+        .Transition("Dead", "Quests Completed")
+        .OnTrigger("Quests Completed")
+        .Duration(0)
+        .Transition("Quests Completed", "Updated Quests")
+        .OnTrigger("Updated Quests")
+        .Duration(0)
+        .Transition("Rank Up", "Rank Info")
+        .OnTrigger("Rank Info")
+        .Duration(0)
+        .Transition("Run", "Paused")
+        .WhenBool("Paused", true)
+        .Duration(0)
+        .Transition("Paused", "Run")
+        .WhenBool("Paused", false)
+        .Duration(0)
+        .Transition("Run", "Tutorial")
+        .OnTrigger("Tutorial")
+        .Duration(0)
+        .Transition("Tutorial", "Run")
+        .ExitTime(1)
+        .Duration(0)
         .Entry("Run")
         .Build();
 }
@@ -190,44 +208,9 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     canvas.sprites = RunSprites();
     built.root = &root;
 
-    // --- Heads-up display -------------------------------------------------------------------
-    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
-    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-320, -230}, {320, -90});
-    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
-
-    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
-    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
-    // White: the sprite set already colours the coin gold.
-    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
-    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
-    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
-
-    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-420, -210}, {-170, -90});
-    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {20, 0}, {-20, 0});
-    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
-
-    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
-    auto& pauseImage = pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
-    pauseImage.cornerRadius = 30;
-    built.pauseButton = &pause.Add<platform::ButtonView>();
-    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
-    Text(pauseMark, "II", 60, kWhite, true);
-
-    // --- Missions list, shared by the pause screen and the mission results ------------------
-    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
-    SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
-    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
-    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
-    auto& missionsStack = missionsList.Add<RowStack>();
-    missionsStack.fitHeight = false;
-    missionsPanel.SetActive(false);
-
-    SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
-    pauseScreen.SetActive(false);
-    built.pauseScreen = &pauseScreen;
-
+    // Later children draw over earlier ones: the dead screen dims the road, the heads-up
+    // display's counters stay bright above it for the tally, and the missions list sits over
+    // the backdrops of the results and of the pause screen.
     // --- Dead screen ------------------------------------------------------------------------
     SceneObject& dead = Widget(root, "Dead Screen", {0, 0}, {1, 1});
     dead.Add<platform::CanvasGroup>();
@@ -271,19 +254,49 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
 
     SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
     run::GameManager* manager = &gm;
-    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, kConfirmColor,
+    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, overlay::kConfirm,
                                [manager] { manager->RestartGame(); });
-    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, kCancelColor,
+    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, overlay::kCancel,
                               [manager] { manager->GoToMenu(); });
     auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
                                 [manager] { manager->GoToGarage(); });
     deadButtons.SetActive(false);
 
-    SceneObject& tripled = Widget(dead, "Double Coins Particles", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
+    SceneObject& tripled =
+        Widget(dead, "Double Coins Particles", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
     auto& doubleCoins = look::AddCelebration(tripled);
     doubleCoins.startColor = platform::Rgb(0xFFC107);
     tripled.SetActive(false);
     dead.SetActive(false);
+
+    // --- Heads-up display -------------------------------------------------------------------
+    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
+    // Below the two balance boxes, so a five-digit distance never runs into them.
+    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -360}, {360, -225});
+    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
+
+    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
+    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
+    // White: the sprite set already colours the coin gold.
+    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
+    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
+    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
+
+    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-500, -210}, {-170, -90});
+    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& balanceIcon = Widget(balanceBox, "Icon", {0, 0.5f}, {0, 0.5f}, {18, -30}, {78, 30});
+    balanceIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
+    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {80, 0}, {-20, 0});
+    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
+
+    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
+    auto& pauseImage =
+        pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
+    pauseImage.cornerRadius = 30;
+    built.pauseButton = &pause.Add<platform::ButtonView>();
+    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
+    Text(pauseMark, "II", 60, kWhite, true);
 
     // --- Mission results --------------------------------------------------------------------
     SceneObject& results = Widget(root, "Results", {0, 0}, {1, 1});
@@ -296,11 +309,25 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
     auto& updatedStack = updated.Add<RowStack>();
     updatedStack.fitHeight = false;
-    SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    SceneObject& newMissionsCaption =
+        Widget(results, "New Missions Caption", {0, 1}, {1, 1}, {0, -420}, {0, -320});
     Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
     Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
     results.SetActive(false);
+
+    SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
+    pauseScreen.SetActive(false);
+    built.pauseScreen = &pauseScreen;
+
+    // --- Missions list, shared by the pause screen and the mission results ------------------
+    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
+    SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
+    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
+    auto& missionsStack = missionsList.Add<RowStack>();
+    missionsStack.fitHeight = false;
+    missionsPanel.SetActive(false);
 
     // --- Rank-up screen ---------------------------------------------------------------------
     SceneObject& rankUp = Widget(root, "Rank Up", {0, 0}, {1, 1});
@@ -309,7 +336,8 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
     Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
     SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
-    shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget = false;
+    shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget =
+        false;
     shine.SetActive(false);
     SceneObject& oldBadge = Widget(rankUp, "Old Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-420, 150}, {-220, 350});
     auto& oldBadgeImage = oldBadge.Add<platform::ImageView>();
@@ -322,7 +350,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
     auto& unlocksText = Text(unlocks, "", 46, kWhite);
     SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
-    auto& nextButton = AddButton(next, "CONTINUE", kConfirmColor);
+    auto& nextButton = AddButton(next, "CONTINUE", overlay::kConfirm);
     rankUp.SetActive(false);
 
     SceneObject& tutorial = Widget(root, "Tutorial", {0, 0}, {1, 1});
@@ -363,6 +391,10 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     built.uiManager = &ui;
 
     run::UIManager* u = &ui;
+    // On the run screens the alert's cancel closes it at once, so the dead screen goes on.
+    if (auto* cancel = alert.object().FindInDescendants("Cancel"))
+        if (auto* cancelButton = cancel->Get<platform::ButtonView>())
+            cancelButton->AddContentListener([u] { u->CloseSmallAlert(); });
     animator.BindEvent("EnableDeadUI", [u] { u->StartRoutine(u->EnableDeadUI()); });
     animator.BindEvent("ShowCompletedMissions", [u] { u->StartRoutine(u->ShowCompletedMissions()); });
     animator.BindEvent("DeadScreenShown", [u] { u->DeadScreenShown(); });

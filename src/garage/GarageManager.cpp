@@ -23,12 +23,8 @@ namespace lr::garage {
 
 namespace {
 
+using profile::Audio;
 using profile::GlobalController;
-
-audio::AudioManager* Audio() {
-    auto* global = GlobalController::instance;
-    return global ? global->audioManager : nullptr;
-}
 
 void SetText(platform::TextLabel* label, std::string text) {
     if (label) label->SetText(std::move(text));
@@ -59,11 +55,11 @@ void GarageManager::OnStart() {
         platform::SceneObject* clone = upgradeRowTemplate ? world().Clone(upgradeRowTemplate, upgradesContent) : nullptr;
         UpgradeRow* row = clone ? clone->Get<UpgradeRow>() : nullptr;
         upgrade.row = row;
-        if (row) builtRows.push_back(row);
         if (!row) {
             world().log.Error("GarageManager: the upgrade row template has no UpgradeRow");
             continue;
         }
+        builtRows.push_back(row);
         SetText(row->upgradeName, upgrade.name);
         if (global->missionPoints < upgrade.missionPointsRequired) {
             // Locked: the button gets no action, so a tap on it does nothing.

@@ -8,14 +8,7 @@
 
 namespace lr::menu {
 
-namespace {
-
-audio::AudioManager* Audio() {
-    auto* global = profile::GlobalController::instance;
-    return global ? global->audioManager : nullptr;
-}
-
-}  // namespace
+using profile::Audio;
 
 void Fader::FadeIn() {
     world().time.timeScale = 1;

@@ -15,14 +15,7 @@
 
 namespace lr::menu {
 
-namespace {
-
-audio::AudioManager* Audio() {
-    auto* global = profile::GlobalController::instance;
-    return global ? global->audioManager : nullptr;
-}
-
-}  // namespace
+using profile::Audio;
 
 void MenuManager::OnStart() {
     if (version) version->SetText(fmt::format("V{0}", world().app.version));

@@ -25,6 +25,8 @@ using missions::Rarity;
 
 GlobalController* GlobalController::instance = nullptr;
 
+audio::AudioManager* Audio() { return GlobalController::instance ? GlobalController::instance->audioManager : nullptr; }
+
 namespace {
 
 std::vector<std::string_view> SplitCommas(std::string_view text) {

@@ -96,6 +96,10 @@ private:
     void RestoreCars();
 };
 
+// The live instance's AudioManager; nullptr while the global state has not booted (a scene
+// built on its own in a test), so every caller stays quiet then.
+audio::AudioManager* Audio();
+
 // The mission entry stored for a mission ("id,goal,coins,exp,rarity,completed[,progress]").
 std::string MissionEntry(const missions::Mission& mission);
 // The difficulty step for a level among `steps` steps.

@@ -91,8 +91,9 @@ void GameManager::SaveGame() {
         ++removed;
     }
     auto& active = global->activeMissions;
-    active.erase(std::remove_if(active.begin(), active.end(), [](const missions::Mission& m) { return m.completed; }),
-                 active.end());
+    active.erase(
+        std::remove_if(active.begin(), active.end(), [](const missions::Mission& m) { return m.completed; }),
+        active.end());
     for (int i = 0; i < removed; ++i) global->AddNewMission();
     global->SaveActiveMissions();
 }
@@ -189,9 +190,11 @@ platform::StagedRoutine GameManager::CheckExperience() {
                                         GroupedNumber(levels.experience + levels.experienceToNextLevel)};
         Show(experienceBarText, numbers[0] + " / " + numbers[1]);
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
-        const float currentPercentage = total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
+        const float currentPercentage =
+            total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
         if (experienceBar) experienceBar->SetValue(currentPercentage);
-        const std::string percentage = std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))) + "%";
+        const std::string percentage =
+            std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))) + "%";
         Show(percentageComplete, percentage);
         Show(level, std::to_string(levels.level));
 
@@ -207,7 +210,8 @@ platform::StagedRoutine GameManager::CheckExperience() {
 
         std::string newCars;
         for (const auto& car : global->cars) {
-            if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired) continue;
+            if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired)
+                continue;
             if (!newCars.empty()) newCars += " and ";
             newCars += "the " + car.name;
         }
@@ -249,7 +253,8 @@ platform::StagedRoutine GameManager::CoinsCollected() {
             Show(newCoinText, "");
             co_return;
         }
-        const int step = expFastForward && tempCoins >= fastForwardCoinsDiscount ? fastForwardCoinsDiscount : 1;
+        const int step =
+            expFastForward && tempCoins >= fastForwardCoinsDiscount ? fastForwardCoinsDiscount : 1;
         tempCoins -= step;
         Show(oldCoinText, GroupedNumber(oldCoins + coinsCollected - tempCoins));
         Show(newCoinText, GroupedNumber(tempCoins));
@@ -258,7 +263,9 @@ platform::StagedRoutine GameManager::CoinsCollected() {
     }
 }
 
-void GameManager::TripleCoinsWrap(platform::AdResult result) { StartRoutine(TripleCoins(result)); }
+void GameManager::TripleCoinsWrap(platform::AdResult result) {
+    StartRoutine(TripleCoins(result));
+}
 
 platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
     switch (result) {

@@ -10,7 +10,8 @@ namespace lr::run {
 inline std::string GroupedNumber(long long value) {
     char digits[32];
     int n = 0;
-    unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long v =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     int group = 0;
     do {
         if (group == 3) {

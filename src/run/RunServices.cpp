@@ -7,12 +7,7 @@
 
 namespace lr::run {
 
-namespace {
-audio::AudioManager* Audio() {
-    auto* global = Global();
-    return global ? global->audioManager : nullptr;
-}
-}  // namespace
+using profile::Audio;
 
 profile::GlobalController* Global() { return profile::GlobalController::instance; }
 

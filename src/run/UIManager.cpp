@@ -46,7 +46,9 @@ int MissionPointsShown(const missions::Mission& mission) {
 // ---------------------------------------------------------------------------------------------
 // Dead screen
 
-void UIManager::Dead() { SetTrigger(animator, "Death"); }
+void UIManager::Dead() {
+    SetTrigger(animator, "Death");
+}
 
 platform::StagedRoutine UIManager::EnableDeadUI() {
     SetActive(pauseButton, false);
@@ -126,7 +128,8 @@ void UIManager::RefreshMissionsUI() {
         for (auto& mission : global->activeMissions) mission.RefreshUI(mission.completed);
 }
 
-menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row, menu::AnimatedNumber* counter) {
+menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row,
+                                                      menu::AnimatedNumber* counter) {
     platform::SceneObject* icon = row.Find("Icon");
     const glm::vec3 at = platform::UiWorldPosition(icon ? *icon : row);
     platform::SceneObject* particle = world().Clone(particleComplete, &object());
@@ -172,11 +175,14 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
         if (goals.expReward >= 1) expParticle = LaunchRewardParticle(*row, missionsExpReward);
 
         if (pointsParticle) StartRoutine(UpdateRewardsValues(points, pointsParticle, missions::Reward::MP));
-        if (coinsParticle) StartRoutine(UpdateRewardsValues(goals.coinsReward, coinsParticle, missions::Reward::Coin));
-        if (expParticle) StartRoutine(UpdateRewardsValues(goals.expReward, expParticle, missions::Reward::Exp));
+        if (coinsParticle)
+            StartRoutine(UpdateRewardsValues(goals.coinsReward, coinsParticle, missions::Reward::Coin));
+        if (expParticle)
+            StartRoutine(UpdateRewardsValues(goals.expReward, expParticle, missions::Reward::Exp));
 
         co_await platform::WaitWhile{[coinsParticle, expParticle] {
-            return (coinsParticle && !coinsParticle->pointReached) || (expParticle && !expParticle->pointReached);
+            return (coinsParticle && !coinsParticle->pointReached) ||
+                   (expParticle && !expParticle->pointReached);
         }};
     }
 
@@ -199,6 +205,8 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
 platform::StagedRoutine UIManager::UpdateRewardsValues(int newValue, menu::ParticleTarget* particleTarget,
                                                        missions::Reward reward) {
     co_await platform::WaitWhile{[particleTarget] { return !particleTarget->pointReached; }};
+    // Landed: the counter takes over from the particle.
+    particleTarget->object().SetActive(false);
     menu::AnimatedNumber* counter = reward == missions::Reward::Coin  ? missionsCoinsReward
                                     : reward == missions::Reward::Exp ? missionsExpReward
                                                                       : missionsPointsReward;
@@ -224,7 +232,9 @@ void UIManager::EnableRankUp() {
     if (global && global->levelSystem.resets <= 1 && currentRank) currentRank->SetText("");
 }
 
-void UIManager::IncomingNewRank() { PlaySound("Whoosh Move 2"); }
+void UIManager::IncomingNewRank() {
+    PlaySound("Whoosh Move 2");
+}
 
 void UIManager::ShowRankUpShining() {
     SetActive(rankUpShine, true);
@@ -241,9 +251,10 @@ void UIManager::ShowCurrentResetInfo() {
     if (rankUpUnlocks && global && gameManager) {
         const float modifier = gameManager->rankExpBonusModifier;
         const float total = modifier * static_cast<float>(global->levelSystem.resets);
-        rankUpUnlocks->SetText(fmt::format("<color=#0f0>+{0:.2f}%</color> bonus experience. (total: +{1:.2f}%)\n{2}",
-                                           static_cast<double>(modifier) * 100.0, static_cast<double>(total) * 100.0,
-                                           global->levelSystem.GetCurrentResetUnlocks()));
+        rankUpUnlocks->SetText(
+            fmt::format("<color=#0f0>+{0:.2f}%</color> bonus experience. (total: +{1:.2f}%)\n{2}",
+                        static_cast<double>(modifier) * 100.0, static_cast<double>(total) * 100.0,
+                        global->levelSystem.GetCurrentResetUnlocks()));
     }
     if (rankUpNextButton) {
         rankUpNextButton->RemoveAllListeners();

@@ -56,12 +56,14 @@ TEST(DeadScreen, WaitsOnTheOfferThenChoosesTheNextScreenAndSaves) {
         e.TapButton(*e.alert().object().FindInDescendants("Cancel")->Get<platform::ButtonView>());
         ASSERT_TRUE(e.RunUntil([&] { return e.store().HasKey("level"); }, 5));
         e.f.Frames(2);
-        EXPECT_TRUE(e.ScreenIs(missionDone ? "Quests Completed" : "Dead UI")) << e.screens().CurrentStateName();
+        EXPECT_TRUE(e.ScreenIs(missionDone ? "Quests Completed" : "Dead UI"))
+            << e.screens().CurrentStateName();
         EXPECT_EQ(e.ui().tempMissions.size(), 3u);
         EXPECT_EQ(e.ui().tempMissions[0].completed, missionDone);
         // The dead screen's parts are up and the pause button gone.
         EXPECT_FALSE(e.ui().pauseButton->activeSelf());
-        for (auto* part : {e.ui().deadButtonsGO, e.ui().gameOverTexts, e.ui().levelUI}) EXPECT_TRUE(part->activeSelf());
+        for (auto* part : {e.ui().deadButtonsGO, e.ui().gameOverTexts, e.ui().levelUI})
+            EXPECT_TRUE(part->activeSelf());
     }
 }
 
@@ -88,7 +90,8 @@ TEST(DeadScreen, BestDistanceOrNewHighscore) {
         EndRunFixture e(setup);
         NoMissionCompleted(e);
         e.Crash(c.distance);
-        ASSERT_TRUE(e.RunUntil([&] { return e.HighScoreText().find('m') != std::string::npos && e.store().HasKey("level"); }));
+        ASSERT_TRUE(e.RunUntil(
+            [&] { return e.HighScoreText().find('m') != std::string::npos && e.store().HasKey("level"); }));
         EXPECT_EQ(e.HighScoreText(), c.text);
         auto* label = e.ui().object().FindInDescendants("High Score")->Get<platform::TextLabel>();
         EXPECT_EQ(label->color == platform::Color(1, 1, 0, 1), c.yellow);
@@ -105,16 +108,13 @@ TEST(DeadScreen, LongRunsCountTowardsTheForcedVideoWhichRefillsWhateverItsResult
         bool video;
     };
     const Case cases[] = {
-        {500, 0, LocalAdService::Mode::Finish, 1, false},
-        {501, 0, LocalAdService::Mode::Finish, -1, true},
-        {600, 0, LocalAdService::Mode::Skip, -1, true},
-        {600, 0, LocalAdService::Mode::Fail, -1, true},
-        {600, 2, LocalAdService::Mode::Finish, -2, true},
-        {600, 3, LocalAdService::Mode::Finish, -1, true},
+        {500, 0, LocalAdService::Mode::Finish, 1, false}, {501, 0, LocalAdService::Mode::Finish, -1, true},
+        {600, 0, LocalAdService::Mode::Skip, -1, true},   {600, 0, LocalAdService::Mode::Fail, -1, true},
+        {600, 2, LocalAdService::Mode::Finish, -2, true}, {600, 3, LocalAdService::Mode::Finish, -1, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.distance << " m at rank " << c.resets << " mode "
-                                        << static_cast<int>(c.mode));
+        SCOPED_TRACE(testing::Message()
+                     << c.distance << " m at rank " << c.resets << " mode " << static_cast<int>(c.mode));
         lr::test::GameFixture::Setup setup;
         setup.profile = [](platform::SettingsStore& s) { s.SetInt("lifes", 1); };
         const int resets = c.resets;
@@ -127,7 +127,9 @@ TEST(DeadScreen, LongRunsCountTowardsTheForcedVideoWhichRefillsWhateverItsResult
         e.Crash(c.distance);
         ASSERT_TRUE(e.RunUntil([&] { return e.game().expIncreasing; }));
         EXPECT_EQ(ads.shownCount(), c.video ? 1 : 0);
-        const int expected = c.lifesAfter == -1 ? lifesForAd : c.lifesAfter == -2 ? lifesForAd + 1 : c.lifesAfter;
+        const int expected = c.lifesAfter == -1   ? lifesForAd
+                             : c.lifesAfter == -2 ? lifesForAd + 1
+                                                  : c.lifesAfter;
         EXPECT_EQ(e.store().GetInt("lifes"), expected);
         EXPECT_EQ(ads.panel().results, c.video ? 1 : 0);
     }
@@ -173,4 +175,18 @@ TEST(DeadScreen, ButtonsWorkOnlyOnceTheTallyIsOverAndLeaveTheRun) {
         ASSERT_TRUE(e.RunUntil([&] { return e.f->scenes.loadCount() > loadsBefore; }, 5));
         EXPECT_EQ(e.f->scenes.activeSceneIndex(), c.scene);
     }
+}
+
+TEST(DeadScreen, AVideoResultAfterTheRunSceneHasGoneIsDropped) {
+    lr::test::GameFixture::Setup setup;
+    setup.profile = [](platform::SettingsStore& s) { s.SetInt("lifes", -4); };
+    EndRunFixture e(setup);
+    e.InstallAds(LocalAdService::Mode::Finish);
+    e.game().ShowVideo("video", &run::GameManager::ReloadLifes);
+    e.f->scenes.LoadScene(0);
+    e.f.Frames(2);
+    ASSERT_EQ(e.f->scenes.activeSceneIndex(), 0);
+    e.f.Seconds(4);
+    EXPECT_EQ(e.store().GetInt("lifes"), -4);
+    EXPECT_EQ(e.f->log.Count(platform::LogLevel::Error), 0);
 }

@@ -63,7 +63,8 @@ TEST(EndOfRunSave, WritesTheLevelAndEveryCompletedMissionsRewardsAndRefillsTheLi
         for (auto& mission : global.activeMissions) mission.completed = false;
         int rewardCoins = 0, rewardPoints = 0;
         for (std::size_t i : c.completed) {
-            e.Complete(i, 100 + static_cast<int>(i), 10, i == 0 ? missions::Rarity::Epic : missions::Rarity::Common);
+            e.Complete(i, 100 + static_cast<int>(i), 10,
+                       i == 0 ? missions::Rarity::Epic : missions::Rarity::Common);
             rewardCoins += 100 + static_cast<int>(i);
             rewardPoints += i == 0 ? 4 : 1;
         }

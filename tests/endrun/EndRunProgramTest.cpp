@@ -45,7 +45,8 @@ std::optional<long long> Stored(const std::string& db, const char* key) {
     std::optional<long long> value;
     if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
             sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
             if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
         }
@@ -129,7 +130,8 @@ TEST(EndRunProgram, AKillDuringTheTallyLosesNoLevelNorCoin) {
             if (!manager || !manager->playerComponent || !manager->playerComponent->isDead) continue;
             earned = std::max(earned, manager->newExperience);
             const auto* global = profile::GlobalController::instance;
-            if (manager->expIncreasing && manager->newExperience > 0 && manager->newExperience < earned && global) {
+            if (manager->expIncreasing && manager->newExperience > 0 && manager->newExperience < earned &&
+                global) {
                 const int facts[3] = {earned, global->coins, global->levelSystem.level};
                 if (write(channel[1], facts, sizeof facts) != static_cast<ssize_t>(sizeof facts)) _exit(4);
                 kill(getpid(), SIGKILL);

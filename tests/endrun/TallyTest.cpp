@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "menu/AnimatedNumber.h"
 #include "missions/MissionUI.h"
@@ -120,7 +119,8 @@ TEST(ExperienceTally, ALevelUpWithNewCarsWaitsOnTheNotice) {
     ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }, 3));
     EXPECT_EQ(e.global().levelSystem.level, 2);
     EXPECT_EQ(e.alert().title->text(), "NEW CARS!");
-    EXPECT_EQ(e.alert().description->text(), "You can now buy the Alpha and the Gamma. Head over to the garage!");
+    EXPECT_EQ(e.alert().description->text(),
+              "You can now buy the Alpha and the Gamma. Head over to the garage!");
     EXPECT_FALSE(e.alert().object().FindInDescendants("Cancel")->activeSelf());
     const int left = game.newExperience;
     e.f.Seconds(2);
@@ -161,9 +161,8 @@ TEST(ExperienceTally, ARankUpHoldsTheTallyUntilTheRankUpScreenCloses) {
     auto* next = e.ui().rankUpNextButton;
     ASSERT_TRUE(e.RunUntil([&] { return next->object().activeInHierarchy(); }, 3));
     EXPECT_EQ(e.ui().currentRank->text(), "RANK 1");
-    EXPECT_EQ(e.ui().rankUpUnlocks->text(),
-              "<color=#0f0>+5.00%</color> bonus experience. (total: +5.00%)\n" +
-                  e.global().levelSystem.GetCurrentResetUnlocks());
+    EXPECT_EQ(e.ui().rankUpUnlocks->text(), "<color=#0f0>+5.00%</color> bonus experience. (total: +5.00%)\n" +
+                                                e.global().levelSystem.GetCurrentResetUnlocks());
     e.f.Seconds(3);
     EXPECT_EQ(game.newExperience, held);
     EXPECT_TRUE(game.isRankingUp);
@@ -188,8 +187,9 @@ TEST(CoinTripling, TheVideosResultDecidesTheCoinsAndTheEffectPlaysAnyway) {
         int coinsAfter;
         bool errorLogged;
     };
-    for (const Case& c : {Case{LocalAdService::Mode::Finish, 453, false}, Case{LocalAdService::Mode::Skip, 151, false},
-                          Case{LocalAdService::Mode::Fail, 151, true}}) {
+    for (const Case& c :
+         {Case{LocalAdService::Mode::Finish, 453, false}, Case{LocalAdService::Mode::Skip, 151, false},
+          Case{LocalAdService::Mode::Fail, 151, true}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         lr::test::GameFixture::Setup setup;
         setup.profile = [](platform::SettingsStore& s) { s.SetInt("lifes", 5); };  // no forced video
@@ -201,16 +201,18 @@ TEST(CoinTripling, TheVideosResultDecidesTheCoinsAndTheEffectPlaysAnyway) {
         e.Crash(400);
         ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
         e.f.Seconds(0.5);
-        // A second tap while the video comes up asks for no second video.
-        e.TapButton(*e.alert().confirmButton);
-        e.TapButton(*e.alert().confirmButton);
+        // A second tap before the video comes up asks for no second video.
+        e.alert().confirmButton->Click();
+        e.alert().confirmButton->Click();
+        e.f.Frames(1);
         EXPECT_EQ(ads.shownCount(), 1);
         ASSERT_TRUE(e.RunUntil([&] { return !e.alert().IsVisible(); }, 5));
         run::GameManager& game = e.game();
         EXPECT_EQ(game.coinsCollected, c.coinsAfter);
         EXPECT_EQ(e.global().coins, before + c.coinsAfter);
         EXPECT_EQ(e.store().GetInt("coins"), before + c.coinsAfter);
-        EXPECT_EQ(e.f->log.Count(platform::LogLevel::Error, "The ad failed to be shown."), c.errorLogged ? 1 : 0);
+        EXPECT_EQ(e.f->log.Count(platform::LogLevel::Error, "The ad failed to be shown."),
+                  c.errorLogged ? 1 : 0);
 
         EXPECT_FALSE(game.doubleCoinsParticles->object().activeSelf());
         e.f.Seconds(0.55);

@@ -264,8 +264,9 @@ TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
     options.width = 48;
     options.height = 64;
     options.quiet = true;
-    options.screenshots = {{1.0, (dir / "late.png").string()}, {0.5, (dir / "early.png").string()},
-                           {99, (dir / "never.png").string()}};
+    options.screenshots = {{1.0, (dir / "late.png").string(), ""},
+                           {0.5, (dir / "early.png").string(), ""},
+                           {99, (dir / "never.png").string(), ""}};
     TestWorld w;
     w->CreateObject("Main Camera").Add<Camera>();
     lr::app::Screenshots shots(options);
@@ -288,5 +289,41 @@ TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
     EXPECT_EQ(shots.failed(), 1);
     EXPECT_EQ(w->log.Count(LogLevel::Error, "never.png"), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lr_event_shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    lr::app::Options options;
+    options.width = 48;
+    options.height = 64;
+    options.quiet = true;
+    options.screenshots = {{0.25, (dir / "crash.png").string(), "crash"},
+                           {0.0, (dir / "attack.png").string(), "attack"}};
+    TestWorld w;
+    w->CreateObject("Main Camera").Add<Camera>();
+    lr::app::Screenshots shots(options);
+    for (int i = 0; i < 60; ++i) {
+        w.Frames(1);
+        shots.AfterTick(*w);
+    }
+    EXPECT_EQ(shots.written(), 0) << "no moment has come: nothing is due, whatever the game time";
+    shots.Event("crash", w->time.time);
+    shots.Event("crash", w->time.time + 100);  // a later crash moves nothing
+    for (int i = 0; i < 10; ++i) {
+        w.Frames(1);
+        shots.AfterTick(*w);
+    }
+    if (shots.failed() > 0 && w->log.Count(LogLevel::Error, "offscreen") > 0) GTEST_SKIP() << "no offscreen GLES3";
+    EXPECT_FALSE(std::filesystem::exists(dir / "crash.png")) << "a sixth of a second after the crash";
+    for (int i = 0; i < 10; ++i) {
+        w.Frames(1);
+        shots.AfterTick(*w);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "crash.png"));
+    shots.Finish(*w);
+    EXPECT_EQ(shots.failed(), 1);
+    EXPECT_EQ(w->log.Count(LogLevel::Error, "attack.png"), 1);
     std::filesystem::remove_all(dir);
 }

@@ -27,7 +27,9 @@ public:
     explicit RecordingStore(std::unique_ptr<platform::SettingsStore> inner) : inner(std::move(inner)) {}
     std::vector<std::string> writes;
 
-    int GetInt(std::string_view key, int defaultValue = 0) override { return inner->GetInt(key, defaultValue); }
+    int GetInt(std::string_view key, int defaultValue = 0) override {
+        return inner->GetInt(key, defaultValue);
+    }
     void SetInt(std::string_view key, int value) override {
         writes.emplace_back(key);
         inner->SetInt(key, value);
@@ -76,7 +78,8 @@ public:
         auto ads = std::make_unique<platform::LocalAdService>(mode);
         ads->log = &f->log;
         if (initialise) ads->Initialize("test", true);
-        auto& installed = static_cast<platform::LocalAdService&>(platform::InstallAds(f.world(), std::move(ads)));
+        auto& installed =
+            static_cast<platform::LocalAdService&>(platform::InstallAds(f.world(), std::move(ads)));
         return installed;
     }
 
@@ -99,7 +102,9 @@ public:
         f.player().Dead();
     }
 
-    bool RunUntil(const std::function<bool()>& done, double seconds = 30) { return f.RunUntil(done, seconds); }
+    bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
+        return f.RunUntil(done, seconds);
+    }
     bool ScreenIs(const char* state) { return screens().IsState(state) && !screens().IsInTransition(); }
 
     // A tap on a widget through the input path: press this frame, lift the next.
