@@ -22,6 +22,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileFile.h"
+#include "heli/ExplosionPool.h"
+#include "heli/Helicopter.h"
 #include "road/MapController.h"
 #include "road/MapPool.h"
 #include "road/ObjectPool.h"
@@ -32,7 +34,7 @@ namespace {
 using namespace lr;
 
 struct PoolSizes {
-    long coins = 0, gems = 0, traffic = 0, cones = 0, boosts = 0, road = 0;
+    long coins = 0, gems = 0, traffic = 0, cones = 0, boosts = 0, road = 0, rockets = 0, explosions = 0;
 };
 
 PoolSizes Sizes(platform::World& world) {
@@ -45,12 +47,14 @@ PoolSizes Sizes(platform::World& world) {
         s.boosts = static_cast<long>(m->boostsPool->pool.size());
         s.road = static_cast<long>(m->mapPool->pool.size());
     }
+    if (auto* h = world.FindObjectOfType<heli::Helicopter>(true)) s.rockets = static_cast<long>(h->rockets.size());
+    if (auto* e = world.FindObjectOfType<heli::ExplosionPool>(true)) s.explosions = static_cast<long>(e->pool.size());
     return s;
 }
 
 long Growth(const PoolSizes& a, const PoolSizes& b) {
     return (b.coins - a.coins) + (b.traffic - a.traffic) + (b.cones - a.cones) + (b.boosts - a.boosts) +
-           (b.gems - a.gems) + (b.road - a.road);
+           (b.gems - a.gems) + (b.road - a.road) + (b.rockets - a.rockets) + (b.explosions - a.explosions);
 }
 
 void BM_RunTenMinutes(benchmark::State& state) {
@@ -133,6 +137,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["pool_boosts"] = static_cast<double>(atEnd.boosts);
         state.counters["pool_gems"] = static_cast<double>(atEnd.gems);
         state.counters["pool_road"] = static_cast<double>(atEnd.road);
+        state.counters["pool_rockets"] = static_cast<double>(atEnd.rockets);
+        state.counters["pool_explosions"] = static_cast<double>(atEnd.explosions);
         if (minuteTaken) growth += Growth(atOneMinute, atEnd);
         state.counters["pool_growth_after_one_minute"] = static_cast<double>(growth);
     }

@@ -58,6 +58,13 @@ unsigned long long Mix(unsigned long long x) {
 
 Autopilot::Autopilot(platform::World& w, unsigned long long s) : world(w), seed(s) {
     found.reserve(256);
+    // The plan's length follows the car's speed: room for far more metres than the car ever
+    // covers in its look-ahead, so the planner does not reallocate as the car speeds up.
+    for (int l = 0; l < kLanes; ++l) {
+        traffic[static_cast<std::size_t>(l)].reserve(64);
+        blocked[static_cast<std::size_t>(l)].reserve(1024);
+        reach[static_cast<std::size_t>(l)].reserve(1024);
+    }
 }
 
 void Autopilot::Attach() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "content/AlertContent.h"
 #include "content/MenuContent.h"
@@ -34,8 +35,9 @@ const char* ResultText(platform::AdResult result) {
     return "THE VIDEO COULD NOT BE SHOWN";
 }
 
-void SetText(platform::TextLabel* label, const std::string& text) {
-    if (label && label->text() != text) label->SetText(text);
+// Called every frame the panel shows: a text only becomes a string when it changes.
+void SetText(platform::TextLabel* label, std::string_view text) {
+    if (label && label->text() != text) label->SetText(std::string(text));
 }
 
 }  // namespace

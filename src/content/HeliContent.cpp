@@ -12,6 +12,8 @@
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunTuning.h"
+#include "heli/Explosion.h"
+#include "heli/ExplosionPool.h"
 #include "heli/HeliHandler.h"
 #include "heli/HeliWarning.h"
 #include "heli/Helicopter.h"
@@ -40,6 +42,10 @@ namespace anim = platform::anim;
 
 constexpr float kLanes[3] = {-3.0f, 0.0f, 3.0f};
 constexpr int kShards = 6;
+// Made with the scene: the lowest difficulty's salvos keep two rockets and four explosions in
+// play at once. Harder attacks grow the pools at their first salvos.
+constexpr int kRocketsReady = 4;
+constexpr int kExplosionsReady = 8;
 // Over the road's own widgets, under the run screens' fader.
 constexpr int kWarningSortOrder = 20;
 
@@ -62,49 +68,40 @@ float Number(const json& parent, const std::string& file, const std::string& pat
     return static_cast<float>(d);
 }
 
-// Debris of an explosion: thrown outwards and up, each piece its own way round the blast.
-class ShardBurst : public platform::Behaviour {
-public:
-    float speed = 7;
-    void OnStart() override {
-        int i = 0;
-        for (const auto& child : object().Children()) {
-            auto* body = child->Get<platform::PhysicsBody>();
-            if (!body) continue;
-            const float angle = glm::two_pi<float>() * static_cast<float>(i++) / static_cast<float>(kShards);
-            body->SetVelocity(glm::vec3(std::cos(angle), 1.4f, std::sin(angle)) * speed);
-        }
-    }
-};
-
 platform::ObjectTemplate ExplosionTemplate() {
     return {"Explosion", [](SceneObject& root) {
-                // Fireball, smoke, sparks and the self-destruction of the effect come with the look.
-                look::Explosion().build(root);
-                root.Add<ShardBurst>();
+                // Fireball, smoke and sparks come with the look; the pool puts the effect away.
+                look::BuildExplosionEffect(root);
+                auto& blast = root.Add<heli::Explosion>();
+                root.GetAllInChildren(blast.effects, true);
                 for (int i = 0; i < kShards; ++i) {
                     SceneObject& shard = root.CreateChild("Shard");
-                    shard.transform.localPosition = {0, 0.4f, 0};
+                    shard.transform.localPosition = blast.shardStart;
                     shard.Add<road::ShardBehaviour>();
                     auto& box = shard.Add<platform::BoxCollider>();
                     box.size = {0.35f, 0.35f, 0.35f};
-                    shard.Add<platform::PhysicsBody>().mass = 3;
+                    auto& body = shard.Add<platform::PhysicsBody>();
+                    body.mass = 3;
+                    blast.shards.push_back(&body);
                     look::AddMesh(shard.CreateChild("Model"), meshes::Debris());
                 }
             }};
 }
 
-platform::ObjectTemplate RocketTemplate(float speed) {
-    return {"Rocket", [speed](SceneObject& root) {
+platform::ObjectTemplate RocketTemplate(float speed, heli::ExplosionPool& explosions) {
+    return {"Rocket", [speed, &explosions](SceneObject& root) {
                 SceneObject& body = root.CreateChild("Body");
                 look::AddRocket(body.CreateChild("Model"));
                 // The smoke is a sibling of the body, so it outlives the explosion and fades.
                 SceneObject& smoke = root.CreateChild("Smoke");
                 smoke.transform.localPosition = {0, 0, -0.6f};
                 auto& emitter = look::AddRocketSmoke(smoke);
+                SceneObject& stowage = root.CreateChild("Spent");
+                stowage.SetActive(false);
                 auto& rocket = root.Add<heli::Rocket>();
                 rocket.rocket = &body;
-                rocket.explosion = ExplosionTemplate();
+                rocket.stowage = &stowage;
+                rocket.explosions = &explosions;
                 rocket.smoke = &emitter;
                 rocket.rocketSpeed = speed;
             }};
@@ -302,7 +299,13 @@ heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameMa
     helicopter.player = &car;
     helicopter.animator = &flight;
     helicopter.targets = markers;
-    helicopter.missile = RocketTemplate(t.rocketSpeed);
+    SceneObject& store = world.CreateObject("Spare Explosions");
+    store.SetActive(false);
+    auto& explosions = store.Add<heli::ExplosionPool>();
+    explosions.explosion = ExplosionTemplate();
+    helicopter.missile = RocketTemplate(t.rocketSpeed, explosions);
+    explosions.Prepare(kExplosionsReady);
+    helicopter.PrepareRockets(kRocketsReady);
     helicopter.launchers = launchers;
     helicopter.gameManager = &gameManager;
     auto& handler = root.Add<heli::HeliHandler>();

@@ -229,67 +229,70 @@ ParticleEmitter& AddCelebration(SceneObject& obj) {
 const platform::ObjectTemplate& Explosion() {
     static const platform::ObjectTemplate tmpl{"Explosion", [](SceneObject& root) {
         root.Add<AutoDestroy>().seconds = 3.0f;
-
-        auto& fire = root.CreateChild("Fireball").Add<ParticleEmitter>();
-        fire.maxParticles = 40;
-        fire.looping = false;
-        fire.playOnCreate = true;
-        fire.rate = 0;
-        fire.burst = 32;
-        fire.lifetimeMin = 0.35f;
-        fire.lifetimeMax = 0.7f;
-        fire.coneAngle = 180;
-        fire.speedMin = 2;
-        fire.speedMax = 6;
-        fire.drag = 2.5f;
-        fire.spawnRadius = 0.5f;
-        fire.sizeMin = 1.2f;
-        fire.sizeMax = 2.2f;
-        fire.sizeOverLife = 1.8f;
-        fire.startColor = Color(1.0f, 0.85f, 0.35f, 1.0f);
-        fire.endColor = Color(0.95f, 0.25f, 0.05f, 0.0f);
-        fire.additive = true;
-
-        auto& smoke = root.CreateChild("Smoke").Add<ParticleEmitter>();
-        smoke.maxParticles = 30;
-        smoke.looping = false;
-        smoke.playOnCreate = true;
-        smoke.rate = 0;
-        smoke.burst = 22;
-        smoke.lifetimeMin = 1.2f;
-        smoke.lifetimeMax = 2.2f;
-        smoke.coneAngle = 60;
-        smoke.speedMin = 1;
-        smoke.speedMax = 3;
-        smoke.gravity = {0, 1.2f, 0};
-        smoke.drag = 1.0f;
-        smoke.spawnRadius = 0.8f;
-        smoke.sizeMin = 1.4f;
-        smoke.sizeMax = 2.2f;
-        smoke.sizeOverLife = 2.5f;
-        smoke.startColor = Color(0.3f, 0.3f, 0.32f, 0.8f);
-        smoke.endColor = Color(0.55f, 0.55f, 0.58f, 0.0f);
-
-        auto& debris = root.CreateChild("Debris").Add<ParticleEmitter>();
-        debris.maxParticles = 24;
-        debris.looping = false;
-        debris.playOnCreate = true;
-        debris.rate = 0;
-        debris.burst = 18;
-        debris.lifetimeMin = 1.0f;
-        debris.lifetimeMax = 1.6f;
-        debris.coneAngle = 55;
-        debris.speedMin = 6;
-        debris.speedMax = 11;
-        debris.gravity = {0, -18, 0};
-        debris.sizeMin = 0.2f;
-        debris.sizeMax = 0.45f;
-        debris.spinSpeed = 9;
-        debris.startColor = Rgb(0x35383D);
-        debris.endColor = Color(0.15f, 0.15f, 0.16f, 0.0f);
-        debris.shape = platform::ParticleShape::Square;
+        BuildExplosionEffect(root);
     }};
     return tmpl;
+}
+
+void BuildExplosionEffect(SceneObject& root) {
+    auto& fire = root.CreateChild("Fireball").Add<ParticleEmitter>();
+    fire.maxParticles = 40;
+    fire.looping = false;
+    fire.playOnCreate = true;
+    fire.rate = 0;
+    fire.burst = 32;
+    fire.lifetimeMin = 0.35f;
+    fire.lifetimeMax = 0.7f;
+    fire.coneAngle = 180;
+    fire.speedMin = 2;
+    fire.speedMax = 6;
+    fire.drag = 2.5f;
+    fire.spawnRadius = 0.5f;
+    fire.sizeMin = 1.2f;
+    fire.sizeMax = 2.2f;
+    fire.sizeOverLife = 1.8f;
+    fire.startColor = Color(1.0f, 0.85f, 0.35f, 1.0f);
+    fire.endColor = Color(0.95f, 0.25f, 0.05f, 0.0f);
+    fire.additive = true;
+
+    auto& smoke = root.CreateChild("Smoke").Add<ParticleEmitter>();
+    smoke.maxParticles = 30;
+    smoke.looping = false;
+    smoke.playOnCreate = true;
+    smoke.rate = 0;
+    smoke.burst = 22;
+    smoke.lifetimeMin = 1.2f;
+    smoke.lifetimeMax = 2.2f;
+    smoke.coneAngle = 60;
+    smoke.speedMin = 1;
+    smoke.speedMax = 3;
+    smoke.gravity = {0, 1.2f, 0};
+    smoke.drag = 1.0f;
+    smoke.spawnRadius = 0.8f;
+    smoke.sizeMin = 1.4f;
+    smoke.sizeMax = 2.2f;
+    smoke.sizeOverLife = 2.5f;
+    smoke.startColor = Color(0.3f, 0.3f, 0.32f, 0.8f);
+    smoke.endColor = Color(0.55f, 0.55f, 0.58f, 0.0f);
+
+    auto& debris = root.CreateChild("Debris").Add<ParticleEmitter>();
+    debris.maxParticles = 24;
+    debris.looping = false;
+    debris.playOnCreate = true;
+    debris.rate = 0;
+    debris.burst = 18;
+    debris.lifetimeMin = 1.0f;
+    debris.lifetimeMax = 1.6f;
+    debris.coneAngle = 55;
+    debris.speedMin = 6;
+    debris.speedMax = 11;
+    debris.gravity = {0, -18, 0};
+    debris.sizeMin = 0.2f;
+    debris.sizeMax = 0.45f;
+    debris.spinSpeed = 9;
+    debris.startColor = Rgb(0x35383D);
+    debris.endColor = Color(0.15f, 0.15f, 0.16f, 0.0f);
+    debris.shape = platform::ParticleShape::Square;
 }
 
 void StyleCamera(platform::Camera& camera) {

@@ -84,6 +84,8 @@ platform::ParticleEmitter& AddPickupSparkles(platform::SceneObject& obj);
 platform::ParticleEmitter& AddCelebration(platform::SceneObject& obj);
 // A fireball, smoke and debris, played on creation; the object destroys itself after.
 const platform::ObjectTemplate& Explosion();
+// The same effects on an object whose lifetime the caller keeps (a pooled explosion).
+void BuildExplosionEffect(platform::SceneObject& root);
 
 // The game's sky, fog and light on the scene's camera and a sun object.
 void StyleCamera(platform::Camera& camera);

@@ -46,6 +46,35 @@ void Helicopter::StartTargeting() {
     StartRoutine(Shoot());
 }
 
+void Helicopter::PrepareRockets(int count) {
+    for (int i = 0; i < count; ++i) {
+        // Made active so they are created now, then put away under the helicopter.
+        platform::SceneObject* made = world().Clone(missile, transform().position(), transform().rotation());
+        if (!made) return;
+        made->SetParent(&object(), true);
+        if (auto* rocket = made->Get<Rocket>()) {
+            rocket->PutAway();
+            rockets.push_back(rocket);
+        }
+    }
+}
+
+Rocket* Helicopter::SpareRocket(const platform::Transform& launcher) {
+    for (Rocket* r : rockets)
+        if (r->Spent()) {
+            r->transform().SetPosition(launcher.position());
+            r->transform().SetRotation(launcher.rotation());
+            return r;
+        }
+    platform::SceneObject* clone = world().Clone(missile, launcher.position(), launcher.rotation());
+    if (!clone) return nullptr;
+    // Carried along as the helicopter keeps pace with the car.
+    clone->SetParent(&object(), true);
+    Rocket* rocket = clone->Get<Rocket>();
+    if (rocket) rockets.push_back(rocket);
+    return rocket;
+}
+
 platform::StagedRoutine Helicopter::Shoot() {
     // At least two markers are authored, so one stays shown after the safe lane is hidden.
     if (targets.size() < 2 || launchers.empty()) {
@@ -56,7 +85,7 @@ platform::StagedRoutine Helicopter::Shoot() {
     targets[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(targets.size())))]->SetActive(
         false);
     rocketsPerShoot = world().random.Range(2, MaxRocketsPerShoot(difficulty) + 1);
-    std::vector<platform::SceneObject*> activeTargets;
+    activeTargets.clear();
     activeTargets.reserve(targets.size());
     salvoRockets.clear();
 
@@ -76,17 +105,13 @@ platform::StagedRoutine Helicopter::Shoot() {
         rocketsPerShoot -= 1;
         platform::Transform* launcher =
             launchers[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(launchers.size())))];
-        platform::SceneObject* clone = world().Clone(missile, launcher->position(), launcher->rotation());
+        Rocket* rocket = SpareRocket(*launcher);
         run::PlayOneShot("Rocket Launch");
-        if (clone) {
-            // Carried along as the helicopter keeps pace with the car.
-            clone->SetParent(&object(), true);
+        if (rocket) {
             targetIndex += 1;
             if (targetIndex > activeTargets.size() - 1) targetIndex = 0;
-            if (auto* rocket = clone->Get<Rocket>()) {
-                rocket->target = activeTargets[targetIndex];
-                salvoRockets.push_back(rocket);
-            }
+            rocket->Launch(activeTargets[targetIndex]);
+            salvoRockets.push_back(rocket);
         }
         co_await platform::WaitSeconds{0.1f};
     }

@@ -39,13 +39,22 @@ public:
 
     // run-time
     int difficulty = 0;
+    // Every rocket made so far, children of the helicopter; spent ones are launched again.
+    std::vector<Rocket*> rockets;
 
     void OnUpdate() override;
+
+    // Makes rockets ahead of the attack (while the scene is built), so that the first salvos
+    // do not build them mid-game.
+    void PrepareRockets(int count);
 
     // The attack proper; called when the fly-in animation ends.
     void StartTargeting();
     // One salvo; chains the next.
     platform::StagedRoutine Shoot();
+
+    // Rockets of the salvo in progress, in launch order.
+    const std::vector<Rocket*>& salvo() const { return salvoRockets; }
 
     // The attack's numbers for a difficulty.
     static int Difficulty(int level, int resets);
@@ -54,6 +63,10 @@ public:
 
 private:
     bool CarIsDead() const;
+    // A spent rocket placed at the launcher, or a new one when all are still flying or smoking.
+    Rocket* SpareRocket(const platform::Transform& launcher);
+    // The markers of the salvo in progress, in the order they lit up.
+    std::vector<platform::SceneObject*> activeTargets;
     // Rockets of the salvo in progress; the attack's last salvo is judged once they all landed.
     std::vector<Rocket*> salvoRockets;
 };

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "heli/ExplosionPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -13,6 +14,31 @@ namespace lr::heli {
 void Rocket::OnStart() {
     player = world().Find("Player");
     playerComponent = player ? player->Get<run::Player>() : nullptr;
+}
+
+void Rocket::Launch(platform::SceneObject* marker) {
+    target = marker;
+    exploded = false;
+    if (rocket && stowage && rocket->parent() != &object()) rocket->SetParent(&object(), false);
+    // A fresh rocket smokes from its creation; a spent or stored one starts again.
+    if (smoke && !smoke->isEmitting()) {
+        smoke->Clear();
+        smoke->Play();
+    }
+}
+
+void Rocket::PutAway() {
+    if (rocket && stowage) {
+        rocket->SetParent(stowage, false);
+    } else if (rocket) {
+        rocket->Destroy();
+        rocket = nullptr;
+    }
+}
+
+bool Rocket::Spent() const {
+    // Never sent anywhere (made ahead of the attack), or exploded with its smoke gone.
+    return !target || (exploded && (!smoke || !smoke->isAlive()));
 }
 
 void Rocket::OnLateUpdate() {
@@ -37,11 +63,8 @@ void Rocket::Explode() {
     const glm::quat turn = rocket ? rocket->transform.rotation() : transform().rotation();
     if (player && playerComponent && glm::distance(at, player->transform.position()) < kHitRadius)
         playerComponent->Dead();
-    if (explosion) world().Clone(explosion, at, turn);
-    if (rocket) {
-        rocket->Destroy();
-        rocket = nullptr;
-    }
+    if (explosions) explosions->Spawn(at, turn);
+    PutAway();
     run::PlayOneShot("Explosion");
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/ObjectTemplate.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -14,8 +13,11 @@ class Player;
 
 namespace lr::heli {
 
+class ExplosionPool;
+
 // One fired rocket: homes in on its lane marker and explodes on arrival, crashing the car when
-// it is close enough.
+// it is close enough. A spent rocket whose smoke has faded is launched again by the helicopter
+// instead of a new one.
 class Rocket : public platform::Behaviour {
 public:
     // The car counts as hit when it is nearer than this to the explosion.
@@ -25,7 +27,10 @@ public:
 
     // authored
     platform::SceneObject* rocket = nullptr;  // the body; the point of the explosion
-    platform::ObjectTemplate explosion;
+    // An inactive child the body is put away in after the explosion: a rocket without a "Body"
+    // child is spent, for whoever reads the scene.
+    platform::SceneObject* stowage = nullptr;
+    ExplosionPool* explosions = nullptr;
     platform::ParticleEmitter* smoke = nullptr;
     float rocketSpeed = 0;
 
@@ -36,6 +41,12 @@ public:
     bool exploded = false;
 
     void OnStart() override;
+    // Sent at a marker from where it stands now; a spent rocket comes back as a fresh one.
+    void Launch(platform::SceneObject* marker);
+    // The body out of sight, as after the explosion (a rocket kept for later).
+    void PutAway();
+    // Not yet sent, or exploded with its smoke gone: free to be launched.
+    bool Spent() const;
     // After the car and the helicopter moved in the frame.
     void OnLateUpdate() override;
 

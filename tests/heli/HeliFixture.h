@@ -16,6 +16,23 @@
 
 namespace lr::test {
 
+// Notes every rocket the helicopter launches, in order: a pooled rocket launched again is
+// noted again, as the new shot it is.
+class LaunchLog : public platform::Behaviour {
+public:
+    heli::Helicopter* helicopter = nullptr;
+    std::vector<heli::Rocket*> launched;
+    // Launches come in the routine phase, before this runs.
+    void OnLateUpdate() override {
+        const auto& salvo = helicopter->salvo();
+        if (salvo.size() < noted) noted = 0;
+        for (; noted < salvo.size(); ++noted) launched.push_back(salvo[noted]);
+    }
+
+private:
+    std::size_t noted = 0;
+};
+
 // The game scene with an empty road, so that nothing but the helicopter can end the run.
 struct HeliFixture : GameFixture {
     static Setup Seeded(std::uint64_t seed) {
@@ -26,6 +43,8 @@ struct HeliFixture : GameFixture {
     explicit HeliFixture(std::uint64_t seed = 1) : GameFixture(Seeded(seed)) {
         Frames(1);
         ClearRoad();
+        log = &world().CreateObject("Launch Log").Add<LaunchLog>();
+        log->helicopter = &heli();
     }
 
     heli::Helicopter& heli() { return *game().helicopterComponent; }
@@ -49,12 +68,7 @@ struct HeliFixture : GameFixture {
     }
 
     // The rockets fired so far, in launch order.
-    std::vector<heli::Rocket*> Rockets() {
-        std::vector<heli::Rocket*> out;
-        for (const auto& child : heliObject().Children())
-            if (auto* r = child->Get<heli::Rocket>()) out.push_back(r);
-        return out;
-    }
+    std::vector<heli::Rocket*> Rockets() { return log->launched; }
     int ExplodedRockets() {
         int n = 0;
         for (heli::Rocket* r : Rockets()) n += r->exploded ? 1 : 0;
@@ -79,6 +93,9 @@ struct HeliFixture : GameFixture {
         m.completed = false;
         return m;
     }
+
+private:
+    LaunchLog* log = nullptr;
 };
 
 }  // namespace lr::test

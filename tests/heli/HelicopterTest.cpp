@@ -5,6 +5,7 @@
 #include <set>
 
 #include "HeliFixture.h"
+#include "platform/render/ParticleEmitter.h"
 
 using namespace lr;
 using lr::test::HeliFixture;
@@ -165,4 +166,45 @@ TEST(Helicopter, KeepsItsHeightAndSideAndTheCarsDistance) {
     f.player().Dead();
     check("after the crash");
     EXPECT_GT(f.carPosition().z, 10.0f);
+}
+
+TEST(Helicopter, ASpentRocketFliesAgainAsANewOneAndStillHits) {
+    HeliFixture f;
+    f.LiftCar();
+    f.ShowHelicopter();
+    heli::Helicopter& h = f.heli();
+    h.StartTargeting();
+    h.shoots = 8;
+
+    // Salvo after salvo, until a rocket that already exploded is launched again.
+    heli::Rocket* again = nullptr;
+    ASSERT_TRUE(f.RunUntil(
+        [&] {
+            const auto fired = f.Rockets();
+            for (std::size_t i = 0; i + 1 < fired.size() && !again; ++i)
+                if (fired.back() == fired[i]) again = fired.back();
+            return again != nullptr;
+        },
+        12.0));
+    EXPECT_FALSE(again->exploded);
+    EXPECT_NE(again->object().Find("Body"), nullptr) << "its body is back for the flight";
+    EXPECT_TRUE(again->smoke->isEmitting());
+    EXPECT_EQ(again->object().parent(), &f.heliObject());
+
+    // The car waits in the lane it is sent to.
+    platform::SceneObject* marker = again->target;
+    f.wrapper().transform.localPosition = {marker->transform.position().x, 0, f.wrapper().transform.localPosition.z};
+    const int booms = f.OneShots("Explosion");
+    ASSERT_TRUE(f.RunUntil([&] { return again->exploded; }, 2.0));
+    EXPECT_TRUE(f.player().isDead);
+    EXPECT_GT(f.OneShots("Explosion"), booms);
+    EXPECT_EQ(again->object().Find("Body"), nullptr);
+
+    // Its explosion shows where it landed, whether built for it or played again.
+    bool blastThere = false;
+    for (const auto& root : f->Roots())
+        blastThere = blastThere || (root->name == "Explosion" && root->activeSelf() &&
+                                    glm::distance(root->transform.position(), marker->transform.position()) < 1.0f);
+    EXPECT_TRUE(blastThere);
+    EXPECT_LE(h.rockets.size(), 8u) << "spent rockets are launched again, not made anew";
 }

@@ -20,7 +20,7 @@ World& Behaviour::world() const { return owner->world(); }
 bool Behaviour::isActiveAndEnabled() const { return enabled && owner->activeInHierarchy(); }
 
 RoutineHandle Behaviour::StartRoutine(StagedRoutine routine) {
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(detail::RecyclingAllocator<RoutineState>{});
     if (!routine.Valid()) {
         state->done = true;
         return RoutineHandle(state);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -21,6 +22,27 @@ struct WaitUntil {
     std::function<bool()> predicate;
 };
 struct NextFrame {};
+
+namespace detail {
+// Blocks recycled by size for routine frames and their shared states (allocated when a
+// routine starts, freed when it ends: per event, so kept rather than returned to the heap).
+void* TakeBlock(std::size_t size);
+void GiveBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace detail
 
 // Shared between a running routine and the handles given out for it.
 struct RoutineState {
@@ -53,6 +75,11 @@ public:
         std::function<bool()> predicate;  // WaitWhile / WaitUntil
         std::shared_ptr<RoutineState> awaited;  // a routine being waited for
         Behaviour* owner = nullptr;
+
+        // Frames are recycled by size: a routine started for each event (a salvo, a fade)
+        // allocates nothing once one of its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         StagedRoutine get_return_object() {
             return StagedRoutine(std::coroutine_handle<promise_type>::from_promise(*this));

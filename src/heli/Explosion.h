@@ -1,0 +1,44 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace lr::platform {
+class SceneObject;
+class ParticleEmitter;
+class PhysicsBody;
+}  // namespace lr::platform
+
+namespace lr::heli {
+
+// A rocket's explosion: fireball, smoke and sparks with debris thrown outwards and up, each
+// piece its own way round the blast. Once played out it is put away under its pool's inactive
+// store for the next rocket rather than destroyed, so an attack builds no new objects.
+class Explosion : public platform::Behaviour {
+public:
+    // authored
+    float lifetime = 3;  // until it is put away
+    float shardSpeed = 7;
+    glm::vec3 shardStart{0, 0.4f, 0};  // where the debris sits before the blast, locally
+    std::vector<platform::ParticleEmitter*> effects;
+    std::vector<platform::PhysicsBody*> shards;
+
+    // run-time
+    platform::SceneObject* store = nullptr;  // where it waits between blasts (none: destroyed)
+    float elapsed = 0;
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+    bool putAway() const;
+    // Out of the store again: the same blast as a fresh one, at a new place.
+    void Replay(const glm::vec3& at, const glm::quat& turn);
+
+private:
+    void Throw();
+};
+
+}  // namespace lr::heli
