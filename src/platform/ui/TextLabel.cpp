@@ -132,12 +132,16 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
     out.links = text.links;
     out.bounds = {};
 
-    std::vector<Item> items;
+    // Scratch buffers kept between calls: a counter that changes every frame (the distance)
+    // lays its text out every frame, and that must not allocate once warm.
+    thread_local std::vector<Item> items;
+    items.clear();
     items.reserve(64);
     BuildItems(text, style, sprites, items);
 
     const bool wraps = style.wrap && size.x > 0.0f;
-    std::vector<LineSpan> spans;
+    thread_local std::vector<LineSpan> spans;
+    spans.clear();
     BreakLines(items, wraps ? size.x : std::numeric_limits<float>::infinity(), style.fontSize, spans);
 
     const Font& regular = Font::Get(FontStyle::Regular);
