@@ -250,16 +250,6 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     if (EndOfRun(input, now)) return;
 
-    // The first run's tutorial holds the game until the screen is touched: touch it, as a
-    // player who has read it would.
-    if (world.time.timeScale == 0.0f && world.Find("Tutorial")) {
-        if (now >= nextTap) {
-            nextTap = now + kTapInterval;
-            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
-        }
-        return;
-    }
-
     platform::SceneObject* car = world.Find("Player");
     if (!car) {
         lastTime = -1;

@@ -122,8 +122,8 @@ int RunHeadless(const Options& options) {
             if (run.helicopter == "attack" || run.helicopter == "survived") shots.Event("attack", world.time.time);
             if (run.crashed) shots.Event("crash", run.crashedAt);
             // The first run's tutorial also holds time at 0; only a pause of the run counts.
-            const platform::SceneObject* tutorial = world.Find("Tutorial");
-            if (world.time.timeScale == 0.0f && !run.crashed && !tutorial) shots.Paused(world.time.realtimeSinceStartup);
+            if (world.time.timeScale == 0.0f && !run.crashed && !world.Find("Tutorial"))
+                shots.Paused(world.time.realtimeSinceStartup);
         }
         shots.AfterTick(world);
 
