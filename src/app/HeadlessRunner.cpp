@@ -16,6 +16,7 @@
 #include "content/HeliContent.h"
 #include "content/RunTuning.h"
 #include "platform/core/World.h"
+#include "platform/ui/GroupedNumber.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 
@@ -33,23 +34,13 @@ constexpr double kRestartAfter = 3.0;
 // long after the crash is restarted for it, so a batch never hangs on one screen.
 constexpr double kAutopilotGiveUpAfter = 300.0;
 
-std::string Grouped(long long v) {
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
-}
-
 void PrintRun(std::size_t index, const RunRecord& r) {
     std::printf("  run %zu: %s m, %s coins, %d sapphires, %d boosts, %d cones, %s, helicopter: %s", index + 1,
-                Grouped(r.distance).c_str(), Grouped(r.coins).c_str(), r.sapphires, r.boosts, r.cones,
+                platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(), r.sapphires, r.boosts, r.cones,
                 r.crashed ? fmt::format("crashed at {:.1f} s", r.crashedAt).c_str() : "still driving",
                 r.helicopter.c_str());
     if (r.tallied)
-        std::printf(", %s experience, then level %d rank %d", Grouped(r.experience).c_str(), r.level, r.rank);
+        std::printf(", %s experience, then level %d rank %d", platform::GroupedNumber(r.experience).c_str(), r.level, r.rank);
     std::printf("\n");
 }
 
@@ -149,7 +140,7 @@ int RunHeadless(const Options& options) {
             if (last && manager) {
                 const run::Player* car = manager->playerComponent;
                 std::printf("  %6.1f s  run %zu  %8s m  speed %5.1f  coins %4d  %s\n", world.time.time,
-                            tracker.runs().size(), Grouped(last->distance).c_str(), car ? car->actualSpeed : 0.0f,
+                            tracker.runs().size(), platform::GroupedNumber(last->distance).c_str(), car ? car->actualSpeed : 0.0f,
                             last->coins, last->crashed ? "crashed" : "");
             } else {
                 std::printf("  %6.1f s  scene %s\n", world.time.time, world.scenes.activeSceneName().c_str());
@@ -170,7 +161,7 @@ int RunHeadless(const Options& options) {
                           : "");
     for (std::size_t i = 0; i < tracker.runs().size(); ++i) PrintRun(i, tracker.runs()[i]);
     std::printf("  profile: %s coins, %s sapphires, level %d, rank %d, %d mission points\n",
-                Grouped(profile.coins).c_str(), Grouped(profile.sapphires).c_str(), profile.level, profile.rank,
+                platform::GroupedNumber(profile.coins).c_str(), platform::GroupedNumber(profile.sapphires).c_str(), profile.level, profile.rank,
                 profile.missionPoints);
 
     if (!options.reportPath.empty()) {

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "platform/ui/GroupedNumber.h"
 #include "profile/CurrencyType.h"
 
 namespace lr::garage {
 
-// An integer with thousands separators and no decimals: 12345 -> "12,345".
-std::string GroupedNumber(long long value);
+using platform::GroupedNumber;
 // A float as the garage prints bonuses: general format, at most 7 significant digits
 // (0.05 x 3 x 100 in single precision prints as 15, not 15.000001).
 std::string GeneralNumber(float value);
