@@ -32,24 +32,40 @@ std::shared_ptr<const ControllerDefinition> Lanes() {
         .State("Center", anim::Clip().Position(0, 0, 0).Rotation(0, 0, 0))
         .State("Left", anim::Clip().Position(-3, 0, 0).Rotation(0, -10, 0))
         .State("Right", anim::Clip().Position(3, 0, 0).Rotation(0, 10, 0))
-        .Transition("Center", "Left").OnTrigger("Left").Duration(0.22f)
-        .Transition("Center", "Right").OnTrigger("Right").Duration(0.22f)
-        .Transition("Left", "Center").OnTrigger("Right").Duration(0.22f)
-        .Transition("Right", "Center").OnTrigger("Left").Duration(0.22f)
-        .AnyState("Center").OnTrigger("Recenter").Duration(0.1f)
+        .Transition("Center", "Left")
+        .OnTrigger("Left")
+        .Duration(0.22f)
+        .Transition("Center", "Right")
+        .OnTrigger("Right")
+        .Duration(0.22f)
+        .Transition("Left", "Center")
+        .OnTrigger("Right")
+        .Duration(0.22f)
+        .Transition("Right", "Center")
+        .OnTrigger("Left")
+        .Duration(0.22f)
+        .AnyState("Center")
+        .OnTrigger("Recenter")
+        .Duration(0.1f)
         .Build();
 }
 
 std::shared_ptr<const ControllerDefinition> Pickup() {
     return anim::Controller("Pickup")
-        .State("Idle", anim::Clip().Loop().Length(1)
+        .State("Idle", anim::Clip()
+                           .Loop()
+                           .Length(1)
                            .Rotation("Model", {{0, {0, 0, 0}}, {0.5f, {0, 179, 0}}, {1, {0, 358, 0}}})
                            .Position("Model", {{0, {0, 0.5f, 0}}, {0.5f, {0, 0.8f, 0}}, {1, {0, 0.5f, 0}}}))
-        .State("Collected", anim::Clip().Length(0.5f)
+        .State("Collected", anim::Clip()
+                                .Length(0.5f)
                                 .Scale("Model", {{0, {1, 1, 1}}, {0.5f, {0, 0, 0}}})
                                 .Event(0.5f, "CollectAnimationDone"))
-        .Transition("Idle", "Collected").WhenBool("collected", true).Duration(0.1f)
-        .Transition("Collected", "Idle").WhenBool("collected", false)
+        .Transition("Idle", "Collected")
+        .WhenBool("collected", true)
+        .Duration(0.1f)
+        .Transition("Collected", "Idle")
+        .WhenBool("collected", false)
         .Build();
 }
 
@@ -57,11 +73,16 @@ std::shared_ptr<const ControllerDefinition> Panel() {
     return anim::Controller("Panel")
         .Bool("Show")
         .State("Hidden", anim::Clip().Alpha("Panel", {{0, 0}}).Active("Panel/Shine", {{0, false}}))
-        .State("Shown", anim::Clip().Length(0.5f)
+        .State("Shown", anim::Clip()
+                            .Length(0.5f)
                             .Color("Panel", {{0, Rgb(0x203040, 0)}, {0.5f, Rgb(0x203040, 1)}})
                             .Active("Panel/Shine", {{0, false}, {0.25f, true}}))
-        .Transition("Hidden", "Shown").WhenBool("Show", true).Duration(0.2f)
-        .Transition("Shown", "Hidden").WhenBool("Show", false).Duration(0.2f)
+        .Transition("Hidden", "Shown")
+        .WhenBool("Show", true)
+        .Duration(0.2f)
+        .Transition("Shown", "Hidden")
+        .WhenBool("Show", false)
+        .Duration(0.2f)
         .Build();
 }
 
@@ -120,7 +141,8 @@ void BM_AnimateFiftyControllers(benchmark::State& state) {
         ++frames;
     }
     state.counters["controllers"] = static_cast<double>(system.ControllerCount());
-    state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
     state.counters["events"] = static_cast<double>(collected);
 }
 BENCHMARK(BM_AnimateFiftyControllers)->Unit(benchmark::kMicrosecond);
@@ -132,7 +154,8 @@ struct Driver : Behaviour {
     int steps = 0;
     void OnFixedUpdate() override {
         wrapper->transform.Translate({0, 0, 30 * world().time.fixedDeltaTime}, Space::World);
-        if (++steps % 25 == 0 && !lanes->IsInTransition()) lanes->SetTrigger(steps % 50 == 0 ? "Left" : "Right");
+        if (++steps % 25 == 0 && !lanes->IsInTransition())
+            lanes->SetTrigger(steps % 50 == 0 ? "Left" : "Right");
     }
 };
 
@@ -169,7 +192,8 @@ void BM_FrameWithPhysics(benchmark::State& state) {
 
     for (int i = 0; i < 44; ++i) {
         auto& o = world.CreateObject("Coin");
-        o.transform.localPosition = {static_cast<float>(i % 3 - 1) * 3.0f, 0, 10.0f + static_cast<float>(i) * 7};
+        o.transform.localPosition = {static_cast<float>(i % 3 - 1) * 3.0f, 0,
+                                     10.0f + static_cast<float>(i) * 7};
         o.CreateChild("Model");
         auto& c = o.Add<AnimationController>(pickup);
         c.BindEvent("CollectAnimationDone", [] {});
@@ -181,7 +205,8 @@ void BM_FrameWithPhysics(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         auto& o = world.CreateObject("Traffic");
         o.tag = "Enemy";
-        o.transform.localPosition = {static_cast<float>(i % 2) * 6.0f - 3.0f, 0, 20.0f + static_cast<float>(i) * 15};
+        o.transform.localPosition = {static_cast<float>(i % 2) * 6.0f - 3.0f, 0,
+                                     20.0f + static_cast<float>(i) * 15};
         o.Add<PhysicsBody>().SetKinematic(true);
         o.Add<BoxCollider>().SetSize({2, 1.5f, 4});
     }
@@ -200,7 +225,8 @@ void BM_FrameWithPhysics(benchmark::State& state) {
         world.Tick(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWithPhysics)->Unit(benchmark::kMicrosecond);
 

@@ -70,7 +70,8 @@ void BuildRoad(World& world) {
     for (int i = 0; i < 200; ++i) {
         auto& car = world.CreateObject("Traffic");
         car.tag = "Enemy";
-        car.transform.SetPosition({-3.0f + 3.0f * static_cast<float>(i % 3), 0.45f, 6.0f * static_cast<float>(i / 3)});
+        car.transform.SetPosition(
+            {-3.0f + 3.0f * static_cast<float>(i % 3), 0.45f, 6.0f * static_cast<float>(i / 3)});
         car.Add<PhysicsBody>().isKinematic = true;
         AddBox(car, {1.8f, 1, 4}, true);
         car.Add<Driver>().speed = 15.0f + static_cast<float>(i % 7);
@@ -78,7 +79,8 @@ void BuildRoad(World& world) {
     for (int i = 0; i < 20; ++i) {
         auto& cone = world.CreateObject("Cone");
         cone.tag = "Obstacle";
-        cone.transform.SetPosition({-4.5f + 0.5f * static_cast<float>(i % 19), 0.5f, 10.0f * static_cast<float>(i)});
+        cone.transform.SetPosition(
+            {-4.5f + 0.5f * static_cast<float>(i % 19), 0.5f, 10.0f * static_cast<float>(i)});
         cone.Add<PhysicsBody>().mass = 0.5f;
         AddBox(cone, {0.5f, 1, 0.5f}, false);
         cone.Add<Kicker>().phase = i * 3;
@@ -90,16 +92,26 @@ std::shared_ptr<const ControllerDefinition> Lanes() {
         .State("Center", anim::Clip().Position(0, 0, 0))
         .State("Left", anim::Clip().Position(-3, 0, 0))
         .State("Right", anim::Clip().Position(3, 0, 0))
-        .Transition("Center", "Left").OnTrigger("Left").Duration(0.22f)
-        .Transition("Center", "Right").OnTrigger("Right").Duration(0.22f)
-        .Transition("Left", "Center").OnTrigger("Right").Duration(0.22f)
-        .Transition("Right", "Center").OnTrigger("Left").Duration(0.22f)
+        .Transition("Center", "Left")
+        .OnTrigger("Left")
+        .Duration(0.22f)
+        .Transition("Center", "Right")
+        .OnTrigger("Right")
+        .Duration(0.22f)
+        .Transition("Left", "Center")
+        .OnTrigger("Right")
+        .Duration(0.22f)
+        .Transition("Right", "Center")
+        .OnTrigger("Left")
+        .Duration(0.22f)
         .Build();
 }
 
 std::shared_ptr<const ControllerDefinition> Spin() {
     return anim::Controller("Pickup")
-        .State("Idle", anim::Clip().Loop().Length(1)
+        .State("Idle", anim::Clip()
+                           .Loop()
+                           .Length(1)
                            .Rotation("Model", {{0, {0, 0, 0}}, {0.5f, {0, 179, 0}}, {1, {0, 358, 0}}})
                            .Position("Model", {{0, {0, 0.5f, 0}}, {0.5f, {0, 0.8f, 0}}, {1, {0, 0.5f, 0}}}))
         .Build();
@@ -118,7 +130,8 @@ AnimationController& BuildAnimated(World& world) {
     for (int i = 0; i < 49; ++i) {
         auto& coin = world.CreateObject("Coin");
         coin.tag = "Collectable";
-        coin.transform.SetPosition({-3.0f + 3.0f * static_cast<float>(i % 3), 0.5f, 8.0f * static_cast<float>(i)});
+        coin.transform.SetPosition(
+            {-3.0f + 3.0f * static_cast<float>(i % 3), 0.5f, 8.0f * static_cast<float>(i)});
         coin.CreateChild("Model");
         AddBox(coin, {1, 1, 1}, true);
         coin.Add<AnimationController>(spin);
@@ -149,8 +162,12 @@ void Run(benchmark::State& state, bool withAnimation) {
     state.counters["colliders"] = static_cast<double>(physics.SimulatedCount());
 }
 
-void BM_PhysicsFrame(benchmark::State& state) { Run(state, false); }
-void BM_PhysicsFrameWithFiftyControllers(benchmark::State& state) { Run(state, true); }
+void BM_PhysicsFrame(benchmark::State& state) {
+    Run(state, false);
+}
+void BM_PhysicsFrameWithFiftyControllers(benchmark::State& state) {
+    Run(state, true);
+}
 
 }  // namespace
 

@@ -3,14 +3,14 @@
 //   bench_render [--png=FILE] [--seconds=S] [benchmark flags]
 //   bench_render --window [lanerush window options]   shows the measured scene in a window
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
+#include <new>
 #include <string>
 
 #include "app/Autopilot.h"
@@ -30,8 +30,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -83,7 +87,8 @@ void BM_RenderShowcase(benchmark::State& state) {
     const auto& s = scene.renderer.stats();
     state.counters["render_allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.meshInstances;
     state.counters["triangles"] = s.triangles;
@@ -97,7 +102,8 @@ void BM_RenderShowcase(benchmark::State& state) {
 // The real game scene driven by the autopilot: road, traffic, pickups and the run screen.
 void BM_RenderGameScene(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const auto profile = std::filesystem::temp_directory_path() / ("lr_bench_render_" + std::to_string(::getpid()));
+    const auto profile =
+        std::filesystem::temp_directory_path() / ("lr_bench_render_" + std::to_string(::getpid()));
     lr::app::Options options;
     options.seed = 11;
     options.scene = "game";
@@ -131,7 +137,8 @@ void BM_RenderGameScene(benchmark::State& state) {
     const auto& s = renderer.stats();
     state.counters["render_allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["max_draw_calls"] = maxDraws;
     state.counters["instances"] = s.meshInstances;
@@ -145,9 +152,17 @@ void BM_RenderGameScene(benchmark::State& state) {
     std::filesystem::remove_all(profile);
     for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
 }
-BENCHMARK(BM_RenderGameScene)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGameScene)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-BENCHMARK(BM_RenderShowcase)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderShowcase)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // three seconds after the crash, as a player would; frames that load a scene are left out of
 // the per-frame figures.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,18 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "app/Autopilot.h"
 #include "content/Scenes.h"
+#include "heli/ExplosionPool.h"
+#include "heli/Helicopter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileFile.h"
-#include "heli/ExplosionPool.h"
-#include "heli/Helicopter.h"
 #include "road/MapController.h"
 #include "road/MapPool.h"
 #include "road/ObjectPool.h"
@@ -47,8 +47,10 @@ PoolSizes Sizes(platform::World& world) {
         s.boosts = static_cast<long>(m->boostsPool->pool.size());
         s.road = static_cast<long>(m->mapPool->pool.size());
     }
-    if (auto* h = world.FindObjectOfType<heli::Helicopter>(true)) s.rockets = static_cast<long>(h->rockets.size());
-    if (auto* e = world.FindObjectOfType<heli::ExplosionPool>(true)) s.explosions = static_cast<long>(e->pool.size());
+    if (auto* h = world.FindObjectOfType<heli::Helicopter>(true))
+        s.rockets = static_cast<long>(h->rockets.size());
+    if (auto* e = world.FindObjectOfType<heli::ExplosionPool>(true))
+        s.explosions = static_cast<long>(e->pool.size());
     return s;
 }
 
@@ -61,8 +63,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr double kGameSeconds = 600;
     constexpr double kWarm = 30;
-    const std::string profile =
-        std::filesystem::temp_directory_path() / ("lanerush_bench_run_" + std::to_string(getpid()) + ".sqlite3");
+    const std::string profile = std::filesystem::temp_directory_path() /
+                                ("lanerush_bench_run_" + std::to_string(getpid()) + ".sqlite3");
     for (auto _ : state) {
         std::filesystem::remove(profile);
         platform::World world(1);
@@ -117,7 +119,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
                 }
             }
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         atEnd = Sizes(world);
 
         std::vector<double> sorted = costs;

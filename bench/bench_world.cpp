@@ -33,7 +33,8 @@ void BM_WorldTick(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         auto& o = world.CreateObject("Drifter " + std::to_string(i));
-        o.transform.localPosition = {static_cast<float>(i % 3 - 1) * 3.0f, 1.0f, static_cast<float>(i) * 0.4f};
+        o.transform.localPosition = {static_cast<float>(i % 3 - 1) * 3.0f, 1.0f,
+                                     static_cast<float>(i) * 0.4f};
         o.Add<Drifter>().spin = static_cast<float>(i % 90);
     }
     world.Tick(1.0f / 60.0f);  // Start of every behaviour happens once, outside the timing

@@ -1,7 +1,7 @@
 #include "app/Autopilot.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/SceneObject.h"
@@ -163,7 +163,9 @@ void Autopilot::Tap(platform::Input& input, glm::vec2 screenPoint) {
     ++tapCount;
 }
 
-bool Autopilot::WatchThisOffer() { return (Mix(seed * 1000003ull + static_cast<unsigned long long>(offersSeen)) & 1u) != 0; }
+bool Autopilot::WatchThisOffer() {
+    return (Mix(seed * 1000003ull + static_cast<unsigned long long>(offersSeen)) & 1u) != 0;
+}
 
 bool Autopilot::EndOfRun(platform::Input& input, double now) {
     // Lifted first, even when the tap (on restart) took the screen away.
@@ -176,7 +178,8 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
     if (world.Find("Tutorial")) {
         if (now >= nextTap) {
             nextTap = now + kTapInterval;
-            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.5f});
+            Tap(input, {static_cast<float>(input.screenWidth) * 0.5f,
+                        static_cast<float>(input.screenHeight) * 0.5f});
         }
         return true;
     }
@@ -230,7 +233,8 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
         }
     }
     // Anywhere away from the buttons: hurries the tally and leaves the mission results.
-    Tap(input, {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.75f});
+    Tap(input,
+        {static_cast<float>(input.screenWidth) * 0.5f, static_cast<float>(input.screenHeight) * 0.75f});
     return true;
 }
 
@@ -334,8 +338,12 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
         }
         reach[static_cast<std::size_t>(l)].assign(static_cast<std::size_t>(metres + 1), 0);
     }
-    auto isBlocked = [&](int l, int i) { return blocked[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] != 0; };
-    auto reachOf = [&](int l, int i) { return i >= metres ? metres : reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)]; };
+    auto isBlocked = [&](int l, int i) {
+        return blocked[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] != 0;
+    };
+    auto reachOf = [&](int l, int i) {
+        return i >= metres ? metres : reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
+    };
     auto canChange = [&](int from, int to, int i) {
         if (to < 0 || to >= kLanes) return false;
         for (int k = i; k <= i + leaving; ++k)
@@ -364,8 +372,8 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
         const int r = reachOf(to, change);
         // Only a better way out of the traffic is worth a change, or the pickups when every way
         // is open.
-        if (r > wantReach || (r == metres && wantReach == metres && to == current + (preferred > current ? 1 : -1) &&
-                              preferred != current)) {
+        if (r > wantReach || (r == metres && wantReach == metres &&
+                              to == current + (preferred > current ? 1 : -1) && preferred != current)) {
             want = to;
             wantReach = r;
         }
@@ -376,12 +384,15 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
 Autopilot::AttackView Autopilot::ReadAttack(const platform::SceneObject& helicopter) const {
     AttackView view;
     // Every lane but one is marked; the markers vanish between attacks.
-    if (const platform::SceneObject* markers = helicopter.Find("Targets"); markers && markers->activeInHierarchy()) {
+    if (const platform::SceneObject* markers = helicopter.Find("Targets");
+        markers && markers->activeInHierarchy()) {
         int shown = 0;
         int hidden = -1;
         for (const auto& marker : markers->Children()) {
-            if (marker->activeSelf()) ++shown;
-            else hidden = LaneOf(marker->transform.position().x);
+            if (marker->activeSelf())
+                ++shown;
+            else
+                hidden = LaneOf(marker->transform.position().x);
         }
         if (shown > 0 && shown + 1 == static_cast<int>(markers->ChildCount())) view.safe = hidden;
     }

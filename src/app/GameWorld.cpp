@@ -34,16 +34,18 @@ int FirstScene(const Options& options) {
 
 GameWorld BuildGameWorld(const Options& options) {
     GameWorld g;
-    g.seed = options.seed ? *options.seed
-                          : static_cast<unsigned long long>(
-                                std::chrono::steady_clock::now().time_since_epoch().count());
+    g.seed =
+        options.seed
+            ? *options.seed
+            : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     g.world = std::make_unique<platform::World>(g.seed);
     platform::World& world = *g.world;
     world.app.isDebugBuild = options.dev;
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-    const std::string path = options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
+    const std::string path =
+        options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
     world.store = platform::OpenProfileStore(path, world.log);
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
@@ -56,7 +58,8 @@ GameWorld BuildGameWorld(const Options& options) {
     if (!options.audioOut.empty() || !options.headless)
         world.AddSystem(platform::CreateOpenAlMixer(world.log, options.audioOut));
 #else
-    if (!options.audioOut.empty()) world.log.Error("--audio-out needs the OpenAL mixer, which this build lacks");
+    if (!options.audioOut.empty())
+        world.log.Error("--audio-out needs the OpenAL mixer, which this build lacks");
 #endif
 
     content::RegisterScenes(world);

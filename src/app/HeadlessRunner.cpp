@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -36,11 +36,13 @@ constexpr double kAutopilotGiveUpAfter = 300.0;
 
 void PrintRun(std::size_t index, const RunRecord& r) {
     std::printf("  run %zu: %s m, %s coins, %d sapphires, %d boosts, %d cones, %s, helicopter: %s", index + 1,
-                platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(), r.sapphires, r.boosts, r.cones,
+                platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(),
+                r.sapphires, r.boosts, r.cones,
                 r.crashed ? fmt::format("crashed at {:.1f} s", r.crashedAt).c_str() : "still driving",
                 r.helicopter.c_str());
     if (r.tallied)
-        std::printf(", %s experience, then level %d rank %d", platform::GroupedNumber(r.experience).c_str(), r.level, r.rank);
+        std::printf(", %s experience, then level %d rank %d", platform::GroupedNumber(r.experience).c_str(),
+                    r.level, r.rank);
     std::printf("\n");
 }
 
@@ -110,7 +112,8 @@ int RunHeadless(const Options& options) {
             const RunRecord& run = tracker.runs().back();
             if (run.helicopter == "warning" || run.helicopter == "attack" || run.helicopter == "survived")
                 shots.Event("warning", world.time.time);
-            if (run.helicopter == "attack" || run.helicopter == "survived") shots.Event("attack", world.time.time);
+            if (run.helicopter == "attack" || run.helicopter == "survived")
+                shots.Event("attack", world.time.time);
             if (run.crashed) shots.Event("crash", run.crashedAt);
             // The first run's tutorial also holds time at 0; only a pause of the run counts.
             if (world.time.timeScale == 0.0f && !run.crashed && !world.Find("Tutorial"))
@@ -130,7 +133,8 @@ int RunHeadless(const Options& options) {
                 world.log.Warning("The autopilot is stuck on the dead screen; restarting the run.");
                 world.scenes.LoadScene("Game");
             }
-        } else if (options.runs > 0 && last && last->crashed && world.time.time - last->crashedAt >= kRestartAfter) {
+        } else if (options.runs > 0 && last && last->crashed &&
+                   world.time.time - last->crashedAt >= kRestartAfter) {
             if (tracker.crashes() >= options.runs) break;
             if (!world.scenes.loadPending()) world.scenes.LoadScene("Game");
         }
@@ -140,8 +144,8 @@ int RunHeadless(const Options& options) {
             if (last && manager) {
                 const run::Player* car = manager->playerComponent;
                 std::printf("  %6.1f s  run %zu  %8s m  speed %5.1f  coins %4d  %s\n", world.time.time,
-                            tracker.runs().size(), platform::GroupedNumber(last->distance).c_str(), car ? car->actualSpeed : 0.0f,
-                            last->coins, last->crashed ? "crashed" : "");
+                            tracker.runs().size(), platform::GroupedNumber(last->distance).c_str(),
+                            car ? car->actualSpeed : 0.0f, last->coins, last->crashed ? "crashed" : "");
             } else {
                 std::printf("  %6.1f s  scene %s\n", world.time.time, world.scenes.activeSceneName().c_str());
             }
@@ -154,14 +158,16 @@ int RunHeadless(const Options& options) {
     const ProfileRecord profile = RunTracker::Profile();
     std::printf("Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
                 world.time.time, wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
-                autopilot ? fmt::format(", {} swipes and {} taps by the autopilot ({} videos watched, {} declined)",
-                                        autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
-                                        autopilot->offersDeclined())
-                                .c_str()
-                          : "");
+                autopilot
+                    ? fmt::format(", {} swipes and {} taps by the autopilot ({} videos watched, {} declined)",
+                                  autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
+                                  autopilot->offersDeclined())
+                          .c_str()
+                    : "");
     for (std::size_t i = 0; i < tracker.runs().size(); ++i) PrintRun(i, tracker.runs()[i]);
     std::printf("  profile: %s coins, %s sapphires, level %d, rank %d, %d mission points\n",
-                platform::GroupedNumber(profile.coins).c_str(), platform::GroupedNumber(profile.sapphires).c_str(), profile.level, profile.rank,
+                platform::GroupedNumber(profile.coins).c_str(),
+                platform::GroupedNumber(profile.sapphires).c_str(), profile.level, profile.rank,
                 profile.missionPoints);
 
     if (!options.reportPath.empty()) {

@@ -21,11 +21,11 @@ std::optional<platform::Key> KeyNamed(std::string name) {
         const char* name;
         Key key;
     };
-    static const Named keys[] = {{"left", Key::Left},     {"right", Key::Right},   {"up", Key::Up},
-                                 {"down", Key::Down},     {"a", Key::A},           {"d", Key::D},
-                                 {"w", Key::W},           {"s", Key::S},           {"escape", Key::Escape},
-                                 {"space", Key::Space},   {"return", Key::Return}, {"p", Key::P},
-                                 {"m", Key::M},           {"f1", Key::F1}};
+    static const Named keys[] = {{"left", Key::Left},   {"right", Key::Right},   {"up", Key::Up},
+                                 {"down", Key::Down},   {"a", Key::A},           {"d", Key::D},
+                                 {"w", Key::W},         {"s", Key::S},           {"escape", Key::Escape},
+                                 {"space", Key::Space}, {"return", Key::Return}, {"p", Key::P},
+                                 {"m", Key::M},         {"f1", Key::F1}};
     for (const Named& k : keys)
         if (name == k.name) return k.key;
     return std::nullopt;
@@ -41,7 +41,8 @@ std::optional<double> Number(const std::string& word) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
+                                              std::string& error) {
     InputScript script;
     std::istringstream lines(text);
     std::string line;
@@ -58,7 +59,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         if (words.empty() || words[0][0] == '#') continue;
 
         const auto time = Number(words[0]);
-        if (!time || *time < 0) return fail("the time '" + words[0] + "' is not a number of seconds of 0 or more");
+        if (!time || *time < 0)
+            return fail("the time '" + words[0] + "' is not a number of seconds of 0 or more");
         if (words.size() < 2) return fail("an event (tap, swipe or key) must follow the time");
         const std::string& what = words[1];
         Event e;
@@ -98,7 +100,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             if (words.size() != 4) return fail("key takes a key and down or up: TIME key KEY down|up");
             const auto key = KeyNamed(words[2]);
             if (!key) return fail("unknown key '" + words[2] + "'");
-            if (words[3] != "down" && words[3] != "up") return fail("key takes down or up, not '" + words[3] + "'");
+            if (words[3] != "down" && words[3] != "up")
+                return fail("key takes down or up, not '" + words[3] + "'");
             e.kind = words[3] == "down" ? Kind::KeyDown : Kind::KeyUp;
             e.key = *key;
             script.timeline.push_back(e);
@@ -137,11 +140,21 @@ void InputScript::Feed(platform::Input& input, double now) {
                                                      e.position.y * static_cast<float>(input.screenHeight))
                                          : e.position;
         switch (e.kind) {
-            case Kind::Press: input.PressTouch(0, p); break;
-            case Kind::Move: input.MoveTouch(0, p); break;
-            case Kind::Release: input.ReleaseTouch(0); break;
-            case Kind::KeyDown: input.PressKey(e.key); break;
-            case Kind::KeyUp: input.ReleaseKey(e.key); break;
+            case Kind::Press:
+                input.PressTouch(0, p);
+                break;
+            case Kind::Move:
+                input.MoveTouch(0, p);
+                break;
+            case Kind::Release:
+                input.ReleaseTouch(0);
+                break;
+            case Kind::KeyDown:
+                input.PressKey(e.key);
+                break;
+            case Kind::KeyUp:
+                input.ReleaseKey(e.key);
+                break;
         }
         touched = touched || isTouch;
         ++next;

@@ -28,7 +28,8 @@ public:
     };
 
     // Nothing and a message "NAME:LINE: ..." for the first bad line.
-    static std::optional<InputScript> Parse(const std::string& text, const std::string& name, std::string& error);
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
+                                            std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     // Plays the events through the input's feeders; the script must outlive the input.

@@ -136,14 +136,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 if (w == name) {
                     event = name;
                     when = "0";
-                } else if (w.size() > name.size() && w.substr(0, name.size()) == name && w[name.size()] == '+') {
+                } else if (w.size() > name.size() && w.substr(0, name.size()) == name &&
+                           w[name.size()] == '+') {
                     event = name;
                     when = std::string(w.substr(name.size() + 1));
                 }
             }
             if (colon == std::string::npos || !ParseDouble(when, d) || d < 0 || colon + 1 >= v->size()) {
-                error = "--screenshot takes TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack, crash or pause), not '" +
-                        *v + "'";
+                error =
+                    "--screenshot takes TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack, crash "
+                    "or pause), not '" +
+                    *v + "'";
                 return std::nullopt;
             }
             o.screenshots.push_back({d, v->substr(colon + 1), event});

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/core/World.h"
-#include "profile/GlobalController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "run/UIManager.h"
@@ -87,7 +87,8 @@ void RunTracker::Observe(platform::World& world) {
     r.coins = manager->coinsCollected;
     r.boosts = manager->boostsCollected;
     r.cones = manager->conesHit;
-    if (const auto* global = profile::GlobalController::instance) r.sapphires = global->sapphires - sapphiresAtStart;
+    if (const auto* global = profile::GlobalController::instance)
+        r.sapphires = global->sapphires - sapphiresAtStart;
     const bool crashedBefore = r.crashed;
     if (crashed && !r.crashed) r.crashedAt = world.time.time;
     r.crashed = crashed;
@@ -142,7 +143,8 @@ std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& 
     }
     out += runs.empty() ? "],\n" : "\n  ],\n";
     out += fmt::format(
-        "  \"profile\": {{\"coins\": {}, \"sapphires\": {}, \"level\": {}, \"rank\": {}, \"missionPoints\": {}}}\n}}\n",
+        "  \"profile\": {{\"coins\": {}, \"sapphires\": {}, \"level\": {}, \"rank\": {}, \"missionPoints\": "
+        "{}}}\n}}\n",
         profile.coins, profile.sapphires, profile.level, profile.rank, profile.missionPoints);
     return out;
 }

@@ -50,7 +50,9 @@ void Screenshots::Event(const std::string& name, double gameTime) {
 
 Screenshots::~Screenshots() = default;
 
-bool Screenshots::pending() const { return next < requests.size(); }
+bool Screenshots::pending() const {
+    return next < requests.size();
+}
 
 bool Screenshots::Due(const platform::World& world) const {
     // A hair of tolerance: 3 s of 1/60 s frames sums to a little under 3.

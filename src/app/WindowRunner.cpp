@@ -1,3 +1,5 @@
+#include "app/WindowRunner.h"
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -6,7 +8,6 @@
 #include "app/GameWorld.h"
 #include "app/InputScript.h"
 #include "app/Runners.h"
-#include "app/WindowRunner.h"
 #include "platform/core/World.h"
 
 namespace lr::app {

@@ -1,10 +1,9 @@
-#include "app/WindowRunner.h"
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "app/Screenshots.h"
+#include "app/WindowRunner.h"
 #include "platform/core/World.h"
 
 #ifdef LR_HAVE_WINDOW
@@ -78,7 +77,8 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
         if (options.frames > 0 && frames >= options.frames) break;
         if (options.seconds > 0 && world->time.time >= options.seconds) break;
         if (const int fps = world->app.targetFrameRate; fps > 0) {
-            const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            const auto frameEnd =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(frameEnd);
         }
     }

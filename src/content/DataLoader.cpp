@@ -125,7 +125,8 @@ std::vector<profile::Car> ReadCars(const json& root) {
         cars.push_back(std::move(car));
     }
     UniqueIds(cars, "cars");
-    if (!Any(cars, [](const profile::Car& car) { return car.id == 0; })) Fail("cars", "no car with id 0 (the starter car)");
+    if (!Any(cars, [](const profile::Car& car) { return car.id == 0; }))
+        Fail("cars", "no car with id 0 (the starter car)");
     return cars;
 }
 

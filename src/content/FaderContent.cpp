@@ -31,7 +31,8 @@ std::shared_ptr<const platform::ControllerDefinition> FadeAnimation() {
                               .Active("Curtain", {{0, true}})
                               .Alpha("Curtain", {{0, 0.0f}, {fade, 1.0f}})
                               .Event(fade, "OnFadeIn"))
-        .AnyState("Fade In").OnTrigger("Fade In")
+        .AnyState("Fade In")
+        .OnTrigger("Fade In")
         .Build();
 }
 

@@ -1,10 +1,11 @@
 // The game scene (build index 1): the car, the chase camera, the ground, the five object pools
 // and the road pool with their templates. Meshes and colours of the visible parts are added by
 // the look under the children named "Model".
+#include "content/GameScene.h"
+
 #include <memory>
 #include <string_view>
 
-#include "content/GameScene.h"
 #include "content/HeliContent.h"
 #include "content/Look.h"
 #include "content/RunScreens.h"
@@ -81,15 +82,33 @@ std::shared_ptr<const platform::ControllerDefinition> CarLanes(const RunTuning& 
         .State("Right", anim::Clip().Position(kLane, 0, 0))
         .State("Forward", anim::Clip().Position(kLane, 0, 0))
         .State("Backward", anim::Clip().Position(-kLane, 0, 0))
-        .AnyState("Center").OnTrigger("Recenter").Duration(t.recenterSeconds)
-        .Transition("Center", "Left").OnTrigger("Left").Duration(change)
-        .Transition("Left", "Center").OnTrigger("Right").Duration(change)
-        .Transition("Center", "Right").OnTrigger("Right").Duration(change)
-        .Transition("Right", "Center").OnTrigger("Left").Duration(change)
-        .Transition("Center", "Forward").OnTrigger("Forward").Duration(change)
-        .Transition("Forward", "Center").OnTrigger("Backward").Duration(change)
-        .Transition("Center", "Backward").OnTrigger("Backward").Duration(change)
-        .Transition("Backward", "Center").OnTrigger("Forward").Duration(change)
+        .AnyState("Center")
+        .OnTrigger("Recenter")
+        .Duration(t.recenterSeconds)
+        .Transition("Center", "Left")
+        .OnTrigger("Left")
+        .Duration(change)
+        .Transition("Left", "Center")
+        .OnTrigger("Right")
+        .Duration(change)
+        .Transition("Center", "Right")
+        .OnTrigger("Right")
+        .Duration(change)
+        .Transition("Right", "Center")
+        .OnTrigger("Left")
+        .Duration(change)
+        .Transition("Center", "Forward")
+        .OnTrigger("Forward")
+        .Duration(change)
+        .Transition("Forward", "Center")
+        .OnTrigger("Backward")
+        .Duration(change)
+        .Transition("Center", "Backward")
+        .OnTrigger("Backward")
+        .Duration(change)
+        .Transition("Backward", "Center")
+        .OnTrigger("Forward")
+        .Duration(change)
         .Entry("Center")
         .Build();
 }
@@ -102,11 +121,14 @@ std::shared_ptr<const platform::ControllerDefinition> CameraPhases(const RunTuni
     const float pitch = t.cameraPitchDegrees;
     return anim::Controller("Main Camera")
         .State("Car", anim::Clip().Position("Lens", {{0, behind}}).Rotation("Lens", {{0, {pitch, 0, 0}}}))
-        .State("Helicopter", anim::Clip()
-                                 .Position("Lens", {{0, ahead}})
-                                 .Rotation("Lens", {{0, {pitch + 6.0f, 180, 0}}}))
-        .Transition("Car", "Helicopter").OnTrigger("Helicopter Phase").Duration(1.5f)
-        .Transition("Helicopter", "Car").OnTrigger("Car Phase").Duration(1.5f)
+        .State("Helicopter",
+               anim::Clip().Position("Lens", {{0, ahead}}).Rotation("Lens", {{0, {pitch + 6.0f, 180, 0}}}))
+        .Transition("Car", "Helicopter")
+        .OnTrigger("Helicopter Phase")
+        .Duration(1.5f)
+        .Transition("Helicopter", "Car")
+        .OnTrigger("Car Phase")
+        .Duration(1.5f)
         .Entry("Car")
         .Build();
 }
@@ -115,17 +137,20 @@ std::shared_ptr<const platform::ControllerDefinition> CameraPhases(const RunTuni
 std::shared_ptr<const platform::ControllerDefinition> PickupAnimation() {
     return anim::Controller("Pickup")
         .Bool("collected", false)
-        .State("Idle", anim::Clip()
-                           .Length(1.2f)
-                           .Loop()
-                           .Rotation("Model", {{0, {0, 0, 0}}, {0.4f, {0, 120, 0}}, {0.8f, {0, 240, 0}}, {1.2f, {0, 360, 0}}}))
+        .State("Idle",
+               anim::Clip().Length(1.2f).Loop().Rotation(
+                   "Model", {{0, {0, 0, 0}}, {0.4f, {0, 120, 0}}, {0.8f, {0, 240, 0}}, {1.2f, {0, 360, 0}}}))
         .State("Collected", anim::Clip()
                                 .Length(0.3f)
                                 .Position("Model", {{0, {0, 0, 0}}, {0.3f, {0, 1.5f, 0}}})
                                 .Scale("Model", {{0, {1, 1, 1}}, {0.3f, {0.1f, 0.1f, 0.1f}}})
                                 .Event(0.3f, "CollectAnimationDone"))
-        .Transition("Idle", "Collected").WhenBool("collected", true).Duration(0)
-        .Transition("Collected", "Idle").WhenBool("collected", false).Duration(0)
+        .Transition("Idle", "Collected")
+        .WhenBool("collected", true)
+        .Duration(0)
+        .Transition("Collected", "Idle")
+        .WhenBool("collected", false)
+        .Duration(0)
         .Entry("Idle")
         .Build();
 }
@@ -153,20 +178,21 @@ platform::ObjectTemplate PickupTemplate(const char* name, const char* worth, flo
 
 platform::ObjectTemplate TrafficTemplate(const RunTuning& t) {
     const float speed = t.trafficSpeed;
-    return {"Traffic Car", [speed](SceneObject& root) {
-                root.Add<road::MapTrackBehaviour>();
-                SceneObject& body = root.CreateChild("Body");
-                body.tag = "Enemy";
-                Box(body, {2.0f, 1.6f, 4.4f}, {0, 0.8f, 0}, true);
-                Body(body, true, 1200);
-                body.Add<road::EnemyBehaviour>().speed = speed;
-                SceneObject& model = body.CreateChild("Model");
-                auto& renderer = model.Add<platform::MeshRenderer>();
-                renderer.materials.push_back(platform::MakeMaterial(platform::Rgb(0x4FC3F7), "Traffic Paint"));
-                look::DressTraffic(renderer);
-                // Each clone gets its own paint now, so tinting it on the road allocates nothing.
-                if (!renderer.materials.empty()) renderer.MaterialInstance(0);
-            }};
+    return {
+        "Traffic Car", [speed](SceneObject& root) {
+            root.Add<road::MapTrackBehaviour>();
+            SceneObject& body = root.CreateChild("Body");
+            body.tag = "Enemy";
+            Box(body, {2.0f, 1.6f, 4.4f}, {0, 0.8f, 0}, true);
+            Body(body, true, 1200);
+            body.Add<road::EnemyBehaviour>().speed = speed;
+            SceneObject& model = body.CreateChild("Model");
+            auto& renderer = model.Add<platform::MeshRenderer>();
+            renderer.materials.push_back(platform::MakeMaterial(platform::Rgb(0x4FC3F7), "Traffic Paint"));
+            look::DressTraffic(renderer);
+            // Each clone gets its own paint now, so tinting it on the road allocates nothing.
+            if (!renderer.materials.empty()) renderer.MaterialInstance(0);
+        }};
 }
 
 platform::ObjectTemplate ConeTemplate() {
@@ -279,11 +305,11 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     terrain.Add<FollowAlongRoad>().target = &car;
 
     SceneObject& pools = world.CreateObject("Pools");
-    auto& coins = Pool<road::CollectablePool>(pools, "Coins", PickupTemplate("Coin", "coins", 1.0f, {1.2f, 1.2f, 0.6f}),
-                                              t.coinsPool);
-    auto& gems = Pool<road::CollectablePool>(pools, "Sapphire Gems",
-                                             PickupTemplate("Sapphire Gem", "sapphires", 1.1f, {1.2f, 1.4f, 1.2f}),
-                                             t.sapphireGemPool);
+    auto& coins = Pool<road::CollectablePool>(
+        pools, "Coins", PickupTemplate("Coin", "coins", 1.0f, {1.2f, 1.2f, 0.6f}), t.coinsPool);
+    auto& gems = Pool<road::CollectablePool>(
+        pools, "Sapphire Gems", PickupTemplate("Sapphire Gem", "sapphires", 1.1f, {1.2f, 1.4f, 1.2f}),
+        t.sapphireGemPool);
     auto& traffic = Pool<road::EnemyPool>(pools, "Traffic", TrafficTemplate(t), t.enemiesPool);
     auto& cones = Pool<road::ObstaclePool>(pools, "Cones", ConeTemplate(), t.conesPool);
     auto& boosts = Pool<road::ObjectPool>(pools, "Boosts", BoostTemplate(), t.boostsPool);

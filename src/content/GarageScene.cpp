@@ -40,10 +40,12 @@ void BuildUpgradeRow(platform::SceneObject& root) {
     auto& name = AddWidget(root, "Name", {0, 1}, {1, 1}, {36, -90}, {-330, -20});
     row.upgradeName = &AddLabel(name, "", {54, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
     auto& description = AddWidget(root, "Description", {0, 0}, {1, 1}, {36, 24}, {-330, -100});
-    row.upgradeDescription = &AddLabel(description, "", {44, kMutedText, HorizontalAlign::Left, VerticalAlign::Middle});
+    row.upgradeDescription =
+        &AddLabel(description, "", {44, kMutedText, HorizontalAlign::Left, VerticalAlign::Middle});
 
     auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -80}, {-30, -20});
-    row.upgradePrice = &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
+    row.upgradePrice =
+        &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
 
     auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 24}, {-30, 140});
     row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 44);
@@ -58,15 +60,22 @@ std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
         // Pitched so that the turntable sits in the band between the tabs and the panels
         // below it, and far enough back for a car to fit the portrait width as it turns.
         .State("Wide", anim::Clip().Position(0, 5.0f, -15.0f).Rotation(22.5f, 0, 0).FieldOfView({{0, 40.0f}}))
-        .State("Close Look", anim::Clip().Position(0, 3.8f, -14.0f).Rotation(15.8f, 0, 0).FieldOfView({{0, 38.0f}}))
-        .Transition("Wide", "Close Look").WhenBool("Close Look", true).Duration(t)
-        .Transition("Close Look", "Wide").WhenBool("Close Look", false).Duration(t)
+        .State("Close Look",
+               anim::Clip().Position(0, 3.8f, -14.0f).Rotation(15.8f, 0, 0).FieldOfView({{0, 38.0f}}))
+        .Transition("Wide", "Close Look")
+        .WhenBool("Close Look", true)
+        .Duration(t)
+        .Transition("Close Look", "Wide")
+        .WhenBool("Close Look", false)
+        .Duration(t)
         .Build();
 }
 
 }  // namespace
 
-platform::ObjectTemplate UpgradeRowTemplate() { return {"Upgrade Row", BuildUpgradeRow}; }
+platform::ObjectTemplate UpgradeRowTemplate() {
+    return {"Upgrade Row", BuildUpgradeRow};
+}
 
 platform::MaterialHandle HiddenCarMaterial() {
     auto material = platform::MakeMaterial(platform::Rgb(0x0E1116), "Hidden Car");
@@ -99,9 +108,10 @@ void BuildGarageScene(platform::World& world) {
     light.Add<platform::Light>();
 
     auto& floor = world.CreateObject("Garage Floor");
-    floor.Add<platform::MeshRenderer>(
-        platform::MeshBuilder("Garage Floor").Cylinder({0, -0.1f, 0}, 3.6f, 0.2f, 48, platform::Rgb(0x455A64)).Build(),
-        platform::MakeMaterial(kWhite, "Garage Floor"));
+    floor.Add<platform::MeshRenderer>(platform::MeshBuilder("Garage Floor")
+                                          .Cylinder({0, -0.1f, 0}, 3.6f, 0.2f, 48, platform::Rgb(0x455A64))
+                                          .Build(),
+                                      platform::MakeMaterial(kWhite, "Garage Floor"));
 
     auto& showcase = world.CreateObject("Car Showcase");
     showcase.Add<garage::PlayerShowcase>().rotationSpeed = kTurntableSpeed;
@@ -119,18 +129,21 @@ void BuildGarageScene(platform::World& world) {
     auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
     AddButton(exitObject, "BACK", platform::Rgb(0x546E7A), 48, [g] { g->Exit(); });
     auto& coinsObject = AddWidget(topBar, "Coins", {1, 1}, {1, 1}, {-420, -90}, {-30, -20});
-    manager.coins = &AddLabel(coinsObject, "", {52, kAccentColor, HorizontalAlign::Right, VerticalAlign::Middle, true});
+    manager.coins =
+        &AddLabel(coinsObject, "", {52, kAccentColor, HorizontalAlign::Right, VerticalAlign::Middle, true});
     auto& sapphiresObject = AddWidget(topBar, "Sapphires", {1, 1}, {1, 1}, {-420, -165}, {-30, -95});
     manager.sapphires =
-        &AddLabel(sapphiresObject, "", {52, platform::Rgb(0x64B5F6), HorizontalAlign::Right, VerticalAlign::Middle, true});
+        &AddLabel(sapphiresObject, "",
+                  {52, platform::Rgb(0x64B5F6), HorizontalAlign::Right, VerticalAlign::Middle, true});
     auto& levelObject = AddWidget(topBar, "Level", {0, 1}, {0, 1}, {280, -150}, {640, -25});
-    manager.level = &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
+    manager.level =
+        &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
     auto& pointsObject = AddWidget(topBar, "Mission Points", {0, 0}, {1, 0}, {30, 15}, {-30, 85});
     manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
 
     auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
-    AddButton(AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0}), "UPGRADES", kButtonColor, 50,
-              [g] { g->SwitchGarageSectionHandler(1); });
+    AddButton(AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0}), "UPGRADES", kButtonColor,
+              50, [g] { g->SwitchGarageSectionHandler(1); });
     AddButton(AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0}), "CARS", kButtonColor, 50,
               [g] { g->SwitchGarageSectionHandler(2); });
 
@@ -175,14 +188,16 @@ void BuildGarageScene(platform::World& world) {
     auto& rightArrow = AddWidget(carSelect, "Next Car", {1, 1}, {1, 1}, {-160, -200}, {0, -40});
     AddButton(rightArrow, ">", platform::Rgb(0x546E7A), 90, [g] { g->NextCar(1); });
     auto& nameObject = AddWidget(carSelect, "Car Name", {0, 1}, {1, 1}, {180, -200}, {-180, -40});
-    manager.carName = &AddLabel(nameObject, "", {76, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
+    manager.carName =
+        &AddLabel(nameObject, "", {76, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
 
     auto& priceObject = AddWidget(carSelect, "Price", {0, 1}, {1, 1}, {40, -320}, {-40, -220});
     AddLabel(priceObject, "", {56, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
     manager.price = &priceObject;
 
     auto& unlocked = AddWidget(carSelect, "Unlocked", {0, 1}, {1, 1}, {40, -320}, {-40, -220});
-    AddLabel(unlocked, "UNLOCKED", {52, platform::Rgb(0x00C851), HorizontalAlign::Center, VerticalAlign::Middle, true});
+    AddLabel(unlocked, "UNLOCKED",
+             {52, platform::Rgb(0x00C851), HorizontalAlign::Center, VerticalAlign::Middle, true});
     manager.unlockedText = &unlocked;
 
     auto& buyObject = AddWidget(carSelect, "Buy Button", {0.5f, 0}, {0.5f, 0}, {-330, 60}, {330, 250});
@@ -204,7 +219,8 @@ void BuildGarageScene(platform::World& world) {
     auto& alertPanel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -320}, {470, 320});
     AddPanel(alertPanel, kPanelColor, 40);
     auto& alertTextObject = AddWidget(alertPanel, "Text", {0, 0}, {1, 1}, {50, 220}, {-50, -50});
-    manager.alertText = &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
+    manager.alertText =
+        &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
     auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 180});
     auto& confirm = AddWidget(alertButtons, "Confirm", {0, 0}, {0.5f, 1}, {0, 0}, {-15, 0});
     AddButton(confirm, "YES", platform::Rgb(0x00C851), 56);

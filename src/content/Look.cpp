@@ -16,11 +16,13 @@ using platform::SceneObject;
 
 void Spin::OnCreate() {
     if (phasePerMetre != 0 && glm::length(degreesPerSecond) > 0)
-        transform().localRotation *=
-            platform::EulerDegrees(glm::normalize(degreesPerSecond) * transform().position().z * phasePerMetre);
+        transform().localRotation *= platform::EulerDegrees(glm::normalize(degreesPerSecond) *
+                                                            transform().position().z * phasePerMetre);
 }
 
-void Spin::OnUpdate() { transform().localRotation *= platform::EulerDegrees(degreesPerSecond * world().time.deltaTime); }
+void Spin::OnUpdate() {
+    transform().localRotation *= platform::EulerDegrees(degreesPerSecond * world().time.deltaTime);
+}
 
 void Hover::OnCreate() {
     baseY = transform().localPosition.y;
@@ -51,7 +53,8 @@ class RoadVariant : public platform::Behaviour {
 public:
     bool walls = false;
     void OnCreate() override {
-        if (auto* r = Get<MeshRenderer>()) r->mesh = meshes::RoadSegment(walls, PickVariant(world(), meshes::kSceneryVariants));
+        if (auto* r = Get<MeshRenderer>())
+            r->mesh = meshes::RoadSegment(walls, PickVariant(world(), meshes::kSceneryVariants));
     }
 };
 
@@ -86,7 +89,9 @@ MeshRenderer& AddRoadSegment(SceneObject& obj, bool walls, int variant) {
     return r;
 }
 
-MeshRenderer& AddGround(SceneObject& obj) { return AddMesh(obj, meshes::Ground()); }
+MeshRenderer& AddGround(SceneObject& obj) {
+    return AddMesh(obj, meshes::Ground());
+}
 
 void DressTraffic(MeshRenderer& renderer) {
     renderer.mesh = meshes::Car(0);
@@ -95,7 +100,9 @@ void DressTraffic(MeshRenderer& renderer) {
     renderer.object().Add<CarVariant>();
 }
 
-MeshRenderer& AddCone(SceneObject& obj) { return AddMesh(obj, meshes::Cone()); }
+MeshRenderer& AddCone(SceneObject& obj) {
+    return AddMesh(obj, meshes::Cone());
+}
 
 MeshRenderer& AddCoin(SceneObject& obj) {
     SceneObject& model = obj.CreateChild("Model");
@@ -130,9 +137,13 @@ void AddHelicopter(SceneObject& obj) {
     AddMesh(tail, meshes::TailRotor());
 }
 
-MeshRenderer& AddRocket(SceneObject& obj) { return AddMesh(obj, meshes::Rocket()); }
+MeshRenderer& AddRocket(SceneObject& obj) {
+    return AddMesh(obj, meshes::Rocket());
+}
 
-MeshRenderer& AddLaneMarker(SceneObject& obj) { return AddMesh(obj, meshes::LaneMarker(), materials::MarkerGlow()); }
+MeshRenderer& AddLaneMarker(SceneObject& obj) {
+    return AddMesh(obj, meshes::LaneMarker(), materials::MarkerGlow());
+}
 
 platform::TrailEffect& AddBoostTrail(SceneObject& obj) {
     auto& t = obj.Add<platform::TrailEffect>();
@@ -228,9 +239,9 @@ ParticleEmitter& AddCelebration(SceneObject& obj) {
 
 const platform::ObjectTemplate& Explosion() {
     static const platform::ObjectTemplate tmpl{"Explosion", [](SceneObject& root) {
-        root.Add<AutoDestroy>().seconds = 3.0f;
-        BuildExplosionEffect(root);
-    }};
+                                                   root.Add<AutoDestroy>().seconds = 3.0f;
+                                                   BuildExplosionEffect(root);
+                                               }};
     return tmpl;
 }
 

@@ -61,7 +61,8 @@ TextLabel& Label(SceneObject& o, const char* text, float size, platform::Horizon
 void BuildHud(platform::World& w) {
     SceneObject& root = w.CreateObject("Canvas");
     auto& canvas = root.Add<platform::Canvas>();
-    canvas.sprites = std::make_shared<platform::SpriteSet>(platform::SpriteSet{{"Coin", 1.0f}, {"Sapphire", 1.0f}});
+    canvas.sprites =
+        std::make_shared<platform::SpriteSet>(platform::SpriteSet{{"Coin", 1.0f}, {"Sapphire", 1.0f}});
     using platform::HorizontalAlign;
 
     SceneObject& top = Widget(w, root, "Top Bar", {0, 1}, {1, 1}, {24, -150}, {-24, -24});
@@ -69,7 +70,8 @@ void BuildHud(platform::World& w) {
     SceneObject& coin = Widget(w, top, "Coin Icon", {0, 0.5f}, {0, 0.5f}, {24, -40}, {104, 40});
     coin.Add<ImageView>(platform::Sprite("Coin"));
     Label(Widget(w, top, "Coins", {0, 0}, {0.5f, 1}, {120, 0}, {0, 0}), "1,250", 56, HorizontalAlign::Left);
-    Label(Widget(w, top, "Distance", {0.35f, 0}, {0.8f, 1}, {0, 0}, {0, 0}), "2,481 m", 56, HorizontalAlign::Center)
+    Label(Widget(w, top, "Distance", {0.35f, 0}, {0.8f, 1}, {0, 0}, {0, 0}), "2,481 m", 56,
+          HorizontalAlign::Center)
         .color = Rgb(0xFFD54A);
     SceneObject& pause = Widget(w, top, "Pause Button", {1, 0.5f}, {1, 0.5f}, {-120, -48}, {-24, 48});
     pause.Add<ImageView>(platform::Sprite("Button"), Rgb(0x2FA4E7)).cornerRadius = 24;
@@ -85,11 +87,13 @@ void BuildHud(platform::World& w) {
     (void)fill;
     w.Find("Fill")->Add<ImageView>(platform::Sprite("Bar"), Rgb(0xB57BFF)).cornerRadius = 16;
     slider.SetValue(0.62f);
-    Label(Widget(w, level, "Level Text", {1, 0}, {1, 1}, {-125, 0}, {0, 0}), "Lv 37", 40, HorizontalAlign::Right);
+    Label(Widget(w, level, "Level Text", {1, 0}, {1, 1}, {-125, 0}, {0, 0}), "Lv 37", 40,
+          HorizontalAlign::Right);
 
     SceneObject& panel = Widget(w, root, "Missions", {0.5f, 0}, {0.5f, 0}, {-470, 60}, {470, 520});
     panel.Add<ImageView>(platform::Sprite("Panel"), Rgb(0xFFFFFF, 0.92f)).cornerRadius = 36;
-    Label(Widget(w, panel, "Title", {0, 1}, {1, 1}, {40, -90}, {-40, -20}), "MISSIONS", 48, HorizontalAlign::Left)
+    Label(Widget(w, panel, "Title", {0, 1}, {1, 1}, {40, -90}, {-40, -20}), "MISSIONS", 48,
+          HorizontalAlign::Left)
         .color = Rgb(0x16324F);
     SceneObject& view = Widget(w, panel, "View", {0, 0}, {1, 1}, {24, 24}, {-24, -100});
     view.Add<ImageView>(platform::Sprite(""), Rgb(0xE8EEF5));
@@ -103,10 +107,12 @@ void BuildHud(platform::World& w) {
     for (int i = 0; i < 4; ++i) {
         const float y = -105.0f * static_cast<float>(i);
         SceneObject& row = Widget(w, content, "Row", {0, 1}, {1, 1}, {8, y - 96}, {-8, y - 8});
-        row.Add<ImageView>(platform::Sprite("Row"), i == 1 ? Rgb(0x2ECC71, 0.5f) : Rgb(0xFFFFFF)).cornerRadius = 18;
-        Widget(w, row, "Icon", {0, 0.5f}, {0, 0.5f}, {16, -34}, {84, 34}).Add<ImageView>(platform::Sprite(icons[i]),
-                                                                                          Rgb(i == 0 ? 0xFFFFFF : 0x2FA4E7));
-        auto& text = Label(Widget(w, row, "Text", {0, 0}, {1, 1}, {104, 0}, {-16, 0}), rows[i], 36, HorizontalAlign::Left);
+        row.Add<ImageView>(platform::Sprite("Row"), i == 1 ? Rgb(0x2ECC71, 0.5f) : Rgb(0xFFFFFF))
+            .cornerRadius = 18;
+        Widget(w, row, "Icon", {0, 0.5f}, {0, 0.5f}, {16, -34}, {84, 34})
+            .Add<ImageView>(platform::Sprite(icons[i]), Rgb(i == 0 ? 0xFFFFFF : 0x2FA4E7));
+        auto& text = Label(Widget(w, row, "Text", {0, 0}, {1, 1}, {104, 0}, {-16, 0}), rows[i], 36,
+                           HorizontalAlign::Left);
         text.color = Rgb(0x16324F);
         text.bold = false;
     }
@@ -141,7 +147,9 @@ void BuildShowcase(platform::World& world) {
     for (int i = 0; i < 9; ++i) {
         SceneObject& car = world.CreateObject("Traffic");
         car.transform.localPosition = {lanes[(i * 2 + 1) % 3], 0, 22.0f + 16.0f * static_cast<float>(i)};
-        AddCar(car, i % meshes::kCarStyles, platform::Color(0.1f + 0.05f * static_cast<float>(i), 0.6f + 0.04f * static_cast<float>(i), 0.95f - 0.03f * static_cast<float>(i), 1));
+        AddCar(car, i % meshes::kCarStyles,
+               platform::Color(0.1f + 0.05f * static_cast<float>(i), 0.6f + 0.04f * static_cast<float>(i),
+                               0.95f - 0.03f * static_cast<float>(i), 1));
     }
     for (int i = 0; i < 8; ++i) {
         SceneObject& coin = world.CreateObject("Coin");

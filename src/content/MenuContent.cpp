@@ -80,8 +80,9 @@ platform::ButtonView& AddButton(platform::SceneObject& object, std::string capti
     auto& button = object.Add<platform::ButtonView>();
     if (action) button.AddContentListener(std::move(action));
     auto& text = AddWidget(object, "Text", {0, 0}, {1, 1}, {12, 8}, {-12, -8});
-    AddLabel(text, std::move(caption), {fontSize, platform::Color{1.0f}, platform::HorizontalAlign::Center,
-                                        platform::VerticalAlign::Middle, true});
+    AddLabel(text, std::move(caption),
+             {fontSize, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+              platform::VerticalAlign::Middle, true});
     return button;
 }
 
@@ -116,11 +117,18 @@ std::shared_ptr<const platform::ControllerDefinition> MenuElementFade() {
         .Bool("Default Fade Out", true)
         .Bool("Fade In", false)
         .State("Default Fade Out", anim::Clip().Alpha("", {{0, 0.0f}}))
-        .State("Fade In", anim::Clip().Length(t).Alpha("", {{0, 0.0f}, {t, 1.0f}}).Position({{0, {0, -40, 0}}, {t, {0, 0, 0}}}))
+        .State("Fade In", anim::Clip()
+                              .Length(t)
+                              .Alpha("", {{0, 0.0f}, {t, 1.0f}})
+                              .Position({{0, {0, -40, 0}}, {t, {0, 0, 0}}}))
         .State("Fade Out", anim::Clip().Length(t).Alpha("", {{0, 1.0f}, {t, 0.0f}}))
-        .Transition("Default Fade Out", "Fade In").WhenBool("Default Fade Out", false).WhenBool("Fade In", true)
-        .Transition("Fade In", "Fade Out").WhenBool("Fade In", false)
-        .Transition("Fade Out", "Fade In").WhenBool("Fade In", true)
+        .Transition("Default Fade Out", "Fade In")
+        .WhenBool("Default Fade Out", false)
+        .WhenBool("Fade In", true)
+        .Transition("Fade In", "Fade Out")
+        .WhenBool("Fade In", false)
+        .Transition("Fade Out", "Fade In")
+        .WhenBool("Fade In", true)
         .Build();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Behaviour.h"

@@ -63,12 +63,14 @@ const std::string& PrivacyPolicyText() {
         "collecting data about children.\n"
         "\n"
         "Read the full policy at "
-        "<link=\"https://lanerush.example.com/privacy\"><color=#4FC3F7>lanerush.example.com/privacy</color></link>"
+        "<link=\"https://lanerush.example.com/privacy\"><color=#4FC3F7>lanerush.example.com/privacy</color></"
+        "link>"
         ", and the video service's own policy at "
         "<link=\"https://ads.example.com/privacy\"><color=#4FC3F7>ads.example.com/privacy</color></link>.\n"
         "\n"
         "Questions? Write to us through "
-        "<link=\"https://lanerush.example.com/contact\"><color=#4FC3F7>lanerush.example.com/contact</color></link>.";
+        "<link=\"https://lanerush.example.com/contact\"><color=#4FC3F7>lanerush.example.com/contact</color></"
+        "link>.";
     return text;
 }
 
@@ -94,16 +96,17 @@ void BuildMenuScene(platform::World& world) {
     // Title.
     auto& title = AddElement(canvas, "Title", {0, 1}, {1, 1}, {40, -480}, {-40, -140});
     auto& titleText = AddWidget(title, "Text", {0, 0.35f}, {1, 1}, {0, 0}, {0, 0});
-    AddLabel(titleText, "LANE RUSH", {150, kAccentColor, platform::HorizontalAlign::Center,
-                                      platform::VerticalAlign::Middle, true});
+    AddLabel(titleText, "LANE RUSH",
+             {150, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
     auto& subtitle = AddWidget(title, "Subtitle", {0, 0}, {1, 0.35f}, {0, 0}, {0, 0});
     AddLabel(subtitle, "Dodge. Collect. Survive.", {52, kMutedText});
 
     // The three missions.
     auto& missions = AddElement(canvas, "Missions", {0.5f, 1}, {0.5f, 1}, {-520, -1280}, {520, -540});
     auto& header = AddWidget(missions, "Header", {0, 1}, {1, 1}, {0, -80}, {0, 0});
-    AddLabel(header, "MISSIONS", {56, platform::Color{1.0f}, platform::HorizontalAlign::Center,
-                                  platform::VerticalAlign::Middle, true});
+    AddLabel(header, "MISSIONS",
+             {56, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
+              true});
     auto& container = AddWidget(missions, "Missions Container", {0, 1}, {1, 1}, {0, -740}, {0, -100});
     container.Add<RowStack>().spacing = 30;
     manager.missionsContainer = &container;
@@ -111,10 +114,10 @@ void BuildMenuScene(platform::World& world) {
     // Start, garage, privacy.
     auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 230}, {400, 620});
     auto* m = &manager;
-    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START", platform::Rgb(0x00C851),
-              84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1, 0}, {60, 0}, {-60, 150}), "GARAGE", kButtonColor, 64,
-              [m] { m->GoToGarage(); });
+    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START",
+              platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1, 0}, {60, 0}, {-60, 150}), "GARAGE",
+              kButtonColor, 64, [m] { m->GoToGarage(); });
 
     auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
     AddButton(privacyButton, "Privacy Policy", platform::Rgb(0x455A64), 36, [m] { m->OpenPrivacyPolicy(); });
@@ -141,8 +144,8 @@ void BuildMenuScene(platform::World& world) {
                              platform::VerticalAlign::Top});
     policy.raycastTarget = true;
     policyObject.Add<menu::OpenHyperlinks>().linkLabel = &policy;
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), "CLOSE", kButtonColor,
-              56, [m] { m->ClosePrivacyPolicy(); });
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), "CLOSE",
+              kButtonColor, 56, [m] { m->ClosePrivacyPolicy(); });
     alert.SetActive(false);
     manager.alert = &alert;
     manager.scrollRect = &scroll;

@@ -98,8 +98,8 @@ void Rock(MeshBuilder& b, const glm::vec3& p, float size, float yaw) {
     b.Transform(At(p, yaw));
     b.TaperedBox({0, size * 0.4f, 0}, {size * 1.6f, size * 0.8f, size * 1.2f}, {0.6f, 0.55f}, pal::rock);
     b.Transform(At(p, yaw + 40));
-    b.TaperedBox({size * 0.9f, size * 0.22f, size * 0.2f}, {size * 0.8f, size * 0.44f, size * 0.7f}, {0.5f, 0.6f},
-                 pal::rockDark);
+    b.TaperedBox({size * 0.9f, size * 0.22f, size * 0.2f}, {size * 0.8f, size * 0.44f, size * 0.7f},
+                 {0.5f, 0.6f}, pal::rockDark);
     b.Identity();
 }
 
@@ -149,11 +149,13 @@ MeshHandle BuildSegment(bool walls, int variant) {
     // Verges.
     for (float s : {-1.0f, 1.0f}) {
         b.Box({s * 6.1f, -0.04f, 0}, {1.0f, 0.08f, meshes::kSegmentLength}, pal::dirt);
-        b.Box({s * 86.5f, -0.05f, 0}, {160.0f, 0.1f, meshes::kSegmentLength}, variant % 2 ? pal::grass : pal::grassDark);
+        b.Box({s * 86.5f, -0.05f, 0}, {160.0f, 0.1f, meshes::kSegmentLength},
+              variant % 2 ? pal::grass : pal::grassDark);
     }
     if (walls) {
         for (float s : {-1.0f, 1.0f}) {
-            b.TaperedBox({s * 5.75f, 0.6f, 0}, {0.6f, 1.2f, meshes::kSegmentLength}, {0.5f, 1.0f}, pal::concrete);
+            b.TaperedBox({s * 5.75f, 0.6f, 0}, {0.6f, 1.2f, meshes::kSegmentLength}, {0.5f, 1.0f},
+                         pal::concrete);
             // Hazard stripes along the top keep the walls readable at speed.
             for (int i = 0; i < 10; ++i) {
                 const float z = -half + 5.0f + 10.0f * static_cast<float>(i);
@@ -176,21 +178,28 @@ MeshHandle BuildSegment(bool walls, int variant) {
                 break;
             case 1:  // rocks and bushes
                 for (int i = 0; i < 7; ++i)
-                    Rock(b, {s * rnd.Range(9, 35), 0, rnd.Range(-half, half)}, rnd.Range(0.8f, 2.2f), rnd.Range(0, 360));
+                    Rock(b, {s * rnd.Range(9, 35), 0, rnd.Range(-half, half)}, rnd.Range(0.8f, 2.2f),
+                         rnd.Range(0, 360));
                 for (int i = 0; i < 6; ++i)
-                    Tree(b, {s * rnd.Range(10, 38), 0, rnd.Range(-half, half)}, rnd.Range(3, 5), pal::leafLight, true);
+                    Tree(b, {s * rnd.Range(10, 38), 0, rnd.Range(-half, half)}, rnd.Range(3, 5),
+                         pal::leafLight, true);
                 break;
             case 2:  // lamps and billboards
                 for (int i = 0; i < 4; ++i) Lamp(b, s * 7.4f, -half + 12.5f + 25.0f * static_cast<float>(i));
-                Billboard(b, s * rnd.Range(12, 16), rnd.Range(-30, 30), boards[static_cast<std::size_t>(rnd.Next() * 3.99f)]);
+                Billboard(b, s * rnd.Range(12, 16), rnd.Range(-30, 30),
+                          boards[static_cast<std::size_t>(rnd.Next() * 3.99f)]);
                 for (int i = 0; i < 6; ++i)
-                    Tree(b, {s * rnd.Range(18, 40), 0, rnd.Range(-half, half)}, rnd.Range(4, 6), pal::leaf, false);
+                    Tree(b, {s * rnd.Range(18, 40), 0, rnd.Range(-half, half)}, rnd.Range(4, 6), pal::leaf,
+                         false);
                 break;
             default:  // a hamlet
-                House(b, {s * rnd.Range(14, 18), 0, rnd.Range(-30, -10)}, s > 0 ? 90.0f : -90.0f, pal::wallCream);
-                House(b, {s * rnd.Range(15, 20), 0, rnd.Range(15, 35)}, s > 0 ? 90.0f : -90.0f, Rgb(0xD9E8F2));
+                House(b, {s * rnd.Range(14, 18), 0, rnd.Range(-30, -10)}, s > 0 ? 90.0f : -90.0f,
+                      pal::wallCream);
+                House(b, {s * rnd.Range(15, 20), 0, rnd.Range(15, 35)}, s > 0 ? 90.0f : -90.0f,
+                      Rgb(0xD9E8F2));
                 for (int i = 0; i < 6; ++i)
-                    Tree(b, {s * rnd.Range(24, 40), 0, rnd.Range(-half, half)}, rnd.Range(4, 7), pal::leaf, true);
+                    Tree(b, {s * rnd.Range(24, 40), 0, rnd.Range(-half, half)}, rnd.Range(4, 7), pal::leaf,
+                         true);
                 break;
         }
     }
@@ -207,12 +216,19 @@ struct CarShape {
 
 CarShape ShapeOf(int style) {
     switch (((style % meshes::kCarStyles) + meshes::kCarStyles) % meshes::kCarStyles) {
-        case 0: return {3.6f, 1.75f, 0.62f, 0.28f, 1.9f, 0.62f, -0.35f, {0.86f, 0.72f}, 0.34f};
-        case 1: return {4.3f, 1.8f, 0.58f, 0.28f, 2.0f, 0.58f, -0.15f, {0.84f, 0.62f}, 0.34f};
-        case 2: return {4.2f, 1.9f, 0.46f, 0.22f, 1.6f, 0.44f, -0.45f, {0.8f, 0.55f}, 0.36f, false, false, true};
-        case 3: return {4.6f, 1.85f, 0.7f, 0.36f, 1.5f, 0.7f, 0.55f, {0.88f, 0.8f}, 0.4f, true};
-        case 4: return {4.4f, 1.9f, 0.75f, 0.32f, 3.5f, 1.05f, -0.35f, {0.95f, 0.9f}, 0.36f, false, true};
-        default: return {4.5f, 1.9f, 0.6f, 0.3f, 1.8f, 0.55f, -0.5f, {0.85f, 0.6f}, 0.38f, false, false, false, true};
+        case 0:
+            return {3.6f, 1.75f, 0.62f, 0.28f, 1.9f, 0.62f, -0.35f, {0.86f, 0.72f}, 0.34f};
+        case 1:
+            return {4.3f, 1.8f, 0.58f, 0.28f, 2.0f, 0.58f, -0.15f, {0.84f, 0.62f}, 0.34f};
+        case 2:
+            return {4.2f, 1.9f, 0.46f, 0.22f, 1.6f, 0.44f, -0.45f, {0.8f, 0.55f}, 0.36f, false, false, true};
+        case 3:
+            return {4.6f, 1.85f, 0.7f, 0.36f, 1.5f, 0.7f, 0.55f, {0.88f, 0.8f}, 0.4f, true};
+        case 4:
+            return {4.4f, 1.9f, 0.75f, 0.32f, 3.5f, 1.05f, -0.35f, {0.95f, 0.9f}, 0.36f, false, true};
+        default:
+            return {4.5f,          1.9f,  0.6f,  0.3f,  1.8f,  0.55f, -0.5f,
+                    {0.85f, 0.6f}, 0.38f, false, false, false, true};
     }
 }
 
@@ -223,13 +239,14 @@ MeshHandle BuildCar(int style) {
     const float top = s.rideHeight + s.bodyHeight;
     // Paint (white: the material is the colour).
     b.TaperedBox({0, bodyY, 0}, {s.width, s.bodyHeight, s.length}, {0.97f, 0.96f}, pal::white);
-    b.TaperedBox({0, top + s.cabinHeight * 0.5f, s.cabinOffset}, {s.width * 0.9f, s.cabinHeight, s.cabinLength},
-                 s.cabinTaper, pal::white);
+    b.TaperedBox({0, top + s.cabinHeight * 0.5f, s.cabinOffset},
+                 {s.width * 0.9f, s.cabinHeight, s.cabinLength}, s.cabinTaper, pal::white);
     if (s.bed) {
         const float backZ = -s.length * 0.5f;
         const float bedLen = (s.cabinOffset - s.cabinLength * 0.5f) - backZ;
         for (float x : {-1.0f, 1.0f})
-            b.Box({x * (s.width * 0.5f - 0.08f), top + 0.2f, backZ + bedLen * 0.5f}, {0.16f, 0.4f, bedLen}, pal::white);
+            b.Box({x * (s.width * 0.5f - 0.08f), top + 0.2f, backZ + bedLen * 0.5f}, {0.16f, 0.4f, bedLen},
+                  pal::white);
         b.Box({0, top + 0.2f, backZ + 0.08f}, {s.width, 0.4f, 0.16f}, pal::white);
     }
     if (s.spoiler) {
@@ -267,7 +284,8 @@ MeshHandle BuildCar(int style) {
     b.Box({0, s.rideHeight + 0.1f, front + 0.02f}, {s.width * 0.96f, 0.2f, 0.12f}, pal::trim);
     b.Box({0, s.rideHeight + 0.1f, back - 0.02f}, {s.width * 0.96f, 0.2f, 0.12f}, pal::trim);
     if (s.spoiler)
-        for (float x : {-1.0f, 1.0f}) b.Box({x * s.width * 0.3f, top + 0.2f, back + 0.25f}, {0.08f, 0.4f, 0.2f}, pal::trim);
+        for (float x : {-1.0f, 1.0f})
+            b.Box({x * s.width * 0.3f, top + 0.2f, back + 0.25f}, {0.08f, 0.4f, 0.2f}, pal::trim);
     if (s.stripes)
         for (float x : {-0.22f, 0.22f}) {
             b.Box({x, top + 0.005f, (front + s.cabinOffset + s.cabinLength * 0.5f) * 0.5f},

@@ -51,7 +51,9 @@ public:
         return static_cast<int>(n);
     }
 
-    static std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+    static std::string Join(const std::string& path, const char* key) {
+        return path.empty() ? key : path + "." + key;
+    }
 
 private:
     std::string file;
@@ -104,7 +106,8 @@ RunTuning ParseRunTuning(const std::string& jsonText, const std::string& fileNam
     const json& camera = r.Object(doc, "", "camera");
     if (!camera.contains("offset")) r.Fail("camera.offset", "is missing");
     const json& offset = camera.at("offset");
-    if (!offset.is_array() || offset.size() != 3) r.Fail("camera.offset", "must be an array of three numbers");
+    if (!offset.is_array() || offset.size() != 3)
+        r.Fail("camera.offset", "must be an array of three numbers");
     for (std::size_t i = 0; i < 3; ++i) {
         if (!offset[i].is_number()) r.Fail("camera.offset", "must be an array of three numbers");
         t.cameraOffset[i] = offset[i].get<float>();

@@ -64,9 +64,15 @@ Biquad Biquad::Make(Kind kind, double rate, double freq, double q) {
     b.Set(rate, freq);
     return b;
 }
-Biquad Biquad::LowPass(double rate, double freq, double q) { return Make(Kind::Low, rate, freq, q); }
-Biquad Biquad::HighPass(double rate, double freq, double q) { return Make(Kind::High, rate, freq, q); }
-Biquad Biquad::BandPass(double rate, double freq, double q) { return Make(Kind::Band, rate, freq, q); }
+Biquad Biquad::LowPass(double rate, double freq, double q) {
+    return Make(Kind::Low, rate, freq, q);
+}
+Biquad Biquad::HighPass(double rate, double freq, double q) {
+    return Make(Kind::High, rate, freq, q);
+}
+Biquad Biquad::BandPass(double rate, double freq, double q) {
+    return Make(Kind::Band, rate, freq, q);
+}
 
 void Biquad::Retune(double rate, double freq) {
     Set(rate, freq);

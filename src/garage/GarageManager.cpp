@@ -52,7 +52,8 @@ void GarageManager::OnStart() {
     upgrades = &global->upgrades;
 
     for (auto& upgrade : *upgrades) {
-        platform::SceneObject* clone = upgradeRowTemplate ? world().Clone(upgradeRowTemplate, upgradesContent) : nullptr;
+        platform::SceneObject* clone =
+            upgradeRowTemplate ? world().Clone(upgradeRowTemplate, upgradesContent) : nullptr;
         UpgradeRow* row = clone ? clone->Get<UpgradeRow>() : nullptr;
         upgrade.row = row;
         if (!row) {
@@ -109,7 +110,8 @@ void GarageManager::UpdateUpgradesInfo() {
             SetText(row->upgradePrice, fmt::format("<sprite name=\"{0}\">{1}", CurrencyName(upgrade.currency),
                                                    GroupedNumber(upgrade.GetPrice())));
         } else {
-            SetText(row->upgradeDescription, fmt::format("+{1} {0} <color=#00C851>- Max reached</color>", upgrade.units, now));
+            SetText(row->upgradeDescription,
+                    fmt::format("+{1} {0} <color=#00C851>- Max reached</color>", upgrade.units, now));
             SetText(row->upgradePrice, "");
             if (row->buyButton) row->buyButton->object().SetActive(false);
         }
@@ -123,15 +125,23 @@ void GarageManager::UpdateCoins() {
 
 void GarageManager::UpdateSapphires() {
     if (auto* global = GlobalController::instance)
-        SetText(sapphires, fmt::format("{1}<sprite name=\"{0}\">", "Sapphire", GroupedNumber(global->sapphires)));
+        SetText(sapphires,
+                fmt::format("{1}<sprite name=\"{0}\">", "Sapphire", GroupedNumber(global->sapphires)));
 }
 
 void GarageManager::SwitchGarageSectionHandler(int section) {
     switch (section) {
-        case 0: SwitchGarageSection(GarageSection::Shop); break;
-        case 1: SwitchGarageSection(GarageSection::Upgrades); break;
-        case 2: SwitchGarageSection(GarageSection::Cars); break;
-        default: break;
+        case 0:
+            SwitchGarageSection(GarageSection::Shop);
+            break;
+        case 1:
+            SwitchGarageSection(GarageSection::Upgrades);
+            break;
+        case 2:
+            SwitchGarageSection(GarageSection::Cars);
+            break;
+        default:
+            break;
     }
 }
 
@@ -162,22 +172,26 @@ profile::Upgrade* GarageManager::FindUpgrade(int id) {
     return nullptr;
 }
 
-platform::ButtonView* GarageManager::ConfirmButton() const { return ButtonOn(alertConfirm); }
+platform::ButtonView* GarageManager::ConfirmButton() const {
+    return ButtonOn(alertConfirm);
+}
 
 void GarageManager::BuyUpgradeModal(int id) {
     auto* global = GlobalController::instance;
     profile::Upgrade* upgrade = FindUpgrade(id);
     if (!global || !upgrade) return;
     const int cost = upgrade->GetPrice();
-    const bool affordable = (upgrade->currency == profile::CurrencyType::Coin && global->coins >= cost) ||
-                            (upgrade->currency == profile::CurrencyType::Sapphire && global->sapphires >= cost);
+    const bool affordable =
+        (upgrade->currency == profile::CurrencyType::Coin && global->coins >= cost) ||
+        (upgrade->currency == profile::CurrencyType::Sapphire && global->sapphires >= cost);
     const char* currency = CurrencyName(upgrade->currency);
     if (!affordable) {
-        ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this upgrade.", currency), false);
+        ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this upgrade.", currency),
+                  false);
         return;
     }
-    ShowAlert(fmt::format("Are you sure you want to upgrade the {0} for {1} <sprite name={2}>?", upgrade->name, cost,
-                          currency),
+    ShowAlert(fmt::format("Are you sure you want to upgrade the {0} for {1} <sprite name={2}>?",
+                          upgrade->name, cost, currency),
               true);
     if (auto* confirm = ConfirmButton()) confirm->AddListener([this, id] { BuyUpgrade(id); });
 }
@@ -225,7 +239,9 @@ void GarageManager::ShowAlert(const std::string& text, bool canConfirm) {
         cancelRect->anchorMin = canConfirm ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.0f, 0.0f);
 }
 
-void GarageManager::CloseAlert() { SetActive(alert, false); }
+void GarageManager::CloseAlert() {
+    SetActive(alert, false);
+}
 
 void GarageManager::Exit() {
     if (auto* audio = Audio()) audio->Play("Cancel");
@@ -381,7 +397,8 @@ void GarageManager::BuyCarModal(int carID) {
         ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this car.", "Coin"), false);
         return;
     }
-    ShowAlert(fmt::format("Are you sure you want to buy {0} for {1}<sprite name={2}>?", car->name, car->price, "Coin"),
+    ShowAlert(fmt::format("Are you sure you want to buy {0} for {1}<sprite name={2}>?", car->name, car->price,
+                          "Coin"),
               true);
     if (auto* confirm = ConfirmButton()) {
         confirm->RemoveAllListeners();

@@ -4,7 +4,9 @@
 
 namespace lr::garage {
 
-std::string GeneralNumber(float value) { return fmt::format("{:.7g}", value); }
+std::string GeneralNumber(float value) {
+    return fmt::format("{:.7g}", value);
+}
 
 const char* CurrencyName(profile::CurrencyType currency) {
     return currency == profile::CurrencyType::Sapphire ? "Sapphire" : "Coin";

@@ -41,9 +41,13 @@ void MenuManager::OnStart() {
     }
 }
 
-void MenuManager::StartGame() { Leave(1); }
+void MenuManager::StartGame() {
+    Leave(1);
+}
 
-void MenuManager::GoToGarage() { Leave(2); }
+void MenuManager::GoToGarage() {
+    Leave(2);
+}
 
 void MenuManager::Leave(int scene) {
     if (leaving) return;

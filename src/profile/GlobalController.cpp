@@ -25,7 +25,9 @@ using missions::Rarity;
 
 GlobalController* GlobalController::instance = nullptr;
 
-audio::AudioManager* Audio() { return GlobalController::instance ? GlobalController::instance->audioManager : nullptr; }
+audio::AudioManager* Audio() {
+    return GlobalController::instance ? GlobalController::instance->audioManager : nullptr;
+}
 
 namespace {
 

@@ -8,7 +8,9 @@
 
 namespace lr::road {
 
-platform::SceneObject* Collectable::CloneRoot() const { return object().parent(); }
+platform::SceneObject* Collectable::CloneRoot() const {
+    return object().parent();
+}
 
 void Collectable::OnStart() {
     player = world().FindWithTag("Player");

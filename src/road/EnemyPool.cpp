@@ -11,7 +11,8 @@ namespace lr::road {
 void EnemyPool::ResetObject(platform::SceneObject& objectFromPool) {
     objectFromPool.SetActive(true);
     auto* renderer = objectFromPool.GetInChildren<platform::MeshRenderer>();
-    platform::Material* paint = renderer && !renderer->materials.empty() ? &renderer->MaterialInstance(0) : nullptr;
+    platform::Material* paint =
+        renderer && !renderer->materials.empty() ? &renderer->MaterialInstance(0) : nullptr;
     if (auto* body = objectFromPool.GetInChildren<platform::PhysicsBody>()) body->SetKinematic(true);
     if (platform::SceneObject* car = objectFromPool.Child(0)) {
         car->transform.localPosition = glm::vec3(0.0f);

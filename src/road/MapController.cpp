@@ -355,7 +355,8 @@ void MapController::OnStart() {
 }
 
 void MapController::RegisterPatterns() {
-    for (const PatternEntry& entry : kPatterns) Pattern(entry.grid, this->*entry.pool, this->*entry.list, entry.width);
+    for (const PatternEntry& entry : kPatterns)
+        Pattern(entry.grid, this->*entry.pool, this->*entry.list, entry.width);
 }
 
 void MapController::OnUpdate() {
@@ -432,10 +433,12 @@ void MapController::PlacePattern(const Pattern& chosen) {
 }
 
 void MapController::RoadStep(float z) {
-    if (!(100.0f * static_cast<float>(mapDistanceCounter) - z < static_cast<float>(maxDistanceInstancing))) return;
+    if (!(100.0f * static_cast<float>(mapDistanceCounter) - z < static_cast<float>(maxDistanceInstancing)))
+        return;
     const bool noWalls = gameManager && gameManager->gameSection == run::GameSection::Missiles;
     platform::SceneObject* segment = mapPool ? mapPool->GetResetedObject(noWalls) : nullptr;
-    if (segment) segment->transform.SetPosition({0.0f, 0.0f, 100.0f * static_cast<float>(mapDistanceCounter)});
+    if (segment)
+        segment->transform.SetPosition({0.0f, 0.0f, 100.0f * static_cast<float>(mapDistanceCounter)});
     mapDistanceCounter += 1;
 }
 

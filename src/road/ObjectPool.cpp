@@ -28,7 +28,9 @@ platform::SceneObject* ObjectPool::GetInactiveFromPool() {
     return AddNewToPool();
 }
 
-void ObjectPool::ResetObject(platform::SceneObject& objectFromPool) { objectFromPool.SetActive(true); }
+void ObjectPool::ResetObject(platform::SceneObject& objectFromPool) {
+    objectFromPool.SetActive(true);
+}
 
 platform::SceneObject* ObjectPool::GetResetedObject() {
     platform::SceneObject* o = GetInactiveFromPool();

@@ -3,7 +3,9 @@
 namespace lr::road {
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 }  // namespace
 
 std::vector<int> Pattern::Parse(std::string_view text) {
@@ -27,7 +29,8 @@ Pattern::Pattern(std::string_view _pattern, ObjectPool* _collectablePool, std::v
 
 int Pattern::Rows() const {
     const int w = Width();
-    return w > 0 ? static_cast<int>((pattern.size() + static_cast<std::size_t>(w) - 1) / static_cast<std::size_t>(w))
+    return w > 0 ? static_cast<int>((pattern.size() + static_cast<std::size_t>(w) - 1) /
+                                    static_cast<std::size_t>(w))
                  : 0;
 }
 

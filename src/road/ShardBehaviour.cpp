@@ -17,7 +17,8 @@ void ShardBehaviour::OnStart() {
     const float u3 = random.Range(0.0f, 1.0f) * glm::two_pi<float>();
     const float a = std::sqrt(1.0f - u1);
     const float b = std::sqrt(u1);
-    transform().SetRotation(glm::quat(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
+    transform().SetRotation(
+        glm::quat(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
 }
 
 }  // namespace lr::road

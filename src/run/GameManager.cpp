@@ -30,7 +30,8 @@ namespace {
 std::string Grouped(long long value, const char* suffix = "") {
     std::array<char, 32> digits{};
     const bool negative = value < 0;
-    unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long v =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     int n = 0;
     int group = 0;
     do {
@@ -53,7 +54,9 @@ void Show(platform::TextLabel* label, std::string text) {
     if (label && label->text() != text) label->SetText(std::move(text));
 }
 
-platform::AnimationController* CarAnimator(Player* car) { return car ? car->animator : nullptr; }
+platform::AnimationController* CarAnimator(Player* car) {
+    return car ? car->animator : nullptr;
+}
 
 }  // namespace
 
@@ -90,7 +93,8 @@ void GameManager::FillLevelDisplay() {
     Show(experienceBarText,
          Grouped(levels.experience) + " / " + Grouped(levels.experience + levels.experienceToNextLevel));
     const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
-    const float fraction = total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;
+    const float fraction =
+        total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;
     if (experienceBar) experienceBar->SetValue(fraction);
     Show(percentageComplete, std::to_string(static_cast<int>(std::floor(fraction * 100.0f))) + "%");
 }
@@ -99,7 +103,9 @@ void GameManager::UpdateMissionsProgress() {
     if (auto* global = Global()) missions::UpdateMissionsProgress(*global);
 }
 
-void GameManager::ShowDistance() { Show(distanceText, Grouped(distanceTraveled, "m")); }
+void GameManager::ShowDistance() {
+    Show(distanceText, Grouped(distanceTraveled, "m"));
+}
 
 void GameManager::OnUpdate() {
     const bool alive = playerComponent && !playerComponent->isDead;
@@ -114,7 +120,8 @@ void GameManager::OnUpdate() {
         }
     }
 
-    if (!expFastForward && !alive && expIncreasing && (world().input.anyKey() || world().input.touchCount() > 0))
+    if (!expFastForward && !alive && expIncreasing &&
+        (world().input.anyKey() || world().input.touchCount() > 0))
         expFastForward = true;
 
     if (playerComponent)
@@ -139,7 +146,8 @@ platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
 
     platform::AnimationController* car = CarAnimator(playerComponent);
     if (car)
-        for (const char* trigger : {"Left", "Right", "Forward", "Backward", "Recenter"}) car->ResetTrigger(trigger);
+        for (const char* trigger : {"Left", "Right", "Forward", "Backward", "Recenter"})
+            car->ResetTrigger(trigger);
 
     platform::SceneObject* cameraObject = world().Find("Main Camera");
     auto* cameraAnimator = cameraObject ? cameraObject->Get<platform::AnimationController>() : nullptr;
@@ -150,18 +158,21 @@ platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
     } else if (gameSection == GameSection::Missiles) {
         if (cameraAnimator) cameraAnimator->SetTrigger("Helicopter Phase");
         if (mapController) {
-            for (road::ObjectPool* pool : {mapController->enemiesPool, mapController->boostsPool, mapController->conesPool})
+            for (road::ObjectPool* pool :
+                 {mapController->enemiesPool, mapController->boostsPool, mapController->conesPool})
                 if (pool) pool->DisableAllObjects();
         }
         if (helicopter) {
             helicopter->SetActive(true);
-            if (auto* heliAnimator = helicopter->Get<platform::AnimationController>()) heliAnimator->SetTrigger("Start");
+            if (auto* heliAnimator = helicopter->Get<platform::AnimationController>())
+                heliAnimator->SetTrigger("Start");
         }
     }
 
     if (car) {
         bool offCentre = false;
-        for (const char* transition : {"Center -> Left", "Center -> Right", "Center -> Forward", "Center -> Backward"})
+        for (const char* transition :
+             {"Center -> Left", "Center -> Right", "Center -> Forward", "Center -> Backward"})
             offCentre = offCentre || car->IsInTransitionNamed(transition);
         for (const char* state : {"Left", "Right", "Forward", "Backward"})
             offCentre = offCentre || (!car->IsInTransition(0) && car->IsState(state));
@@ -169,7 +180,9 @@ platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
     }
 }
 
-void GameManager::StartCarEngine() { PlayEngine(); }
+void GameManager::StartCarEngine() {
+    PlayEngine();
+}
 
 void GameManager::Collected(std::string_view item) {
     auto* global = Global();

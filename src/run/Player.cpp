@@ -35,7 +35,9 @@ void Player::OnStart() {
     accelerationSpeed = accelerationSpeed * UpgradeValue(2);
 }
 
-void Player::OnUpdate() { coinSoundCoolDown += world().time.deltaTime; }
+void Player::OnUpdate() {
+    coinSoundCoolDown += world().time.deltaTime;
+}
 
 void Player::OnFixedUpdate() {
     const float d = world().time.fixedDeltaTime;
@@ -68,7 +70,8 @@ void Player::OnFixedUpdate() {
         forwardSpeed += accelerationSpeed + additionalAcceleration;
 
     actualSpeed = forwardSpeed + additionalSpeed + difficultySpeedIncrease;
-    if (playerWrapper) playerWrapper->transform.Translate({0.0f, 0.0f, actualSpeed * d}, platform::Space::World);
+    if (playerWrapper)
+        playerWrapper->transform.Translate({0.0f, 0.0f, actualSpeed * d}, platform::Space::World);
     difficultySpeedIncrease += d * difficultySpeed;
 
     if (additionalAcceleration > 0)

@@ -9,14 +9,16 @@ namespace lr::run {
 
 using profile::Audio;
 
-profile::GlobalController* Global() { return profile::GlobalController::instance; }
+profile::GlobalController* Global() {
+    return profile::GlobalController::instance;
+}
 
 bool ConeMissionOpen() {
     auto* global = Global();
     if (!global) return false;
     for (const auto& mission : global->activeMissions)
-        if (!mission.completed &&
-            (mission.type == missions::MissionType::ConeHit || mission.type == missions::MissionType::ConeAvoid))
+        if (!mission.completed && (mission.type == missions::MissionType::ConeHit ||
+                                   mission.type == missions::MissionType::ConeAvoid))
             return true;
     return false;
 }

@@ -18,9 +18,10 @@ std::optional<lr::app::Options> Parse(std::vector<std::string> args, std::string
 
 TEST(Options, ReadsEveryValueItIsGiven) {
     std::string error;
-    auto o = Parse({"--headless", "--autopilot", "--seed", "7", "--seconds", "12.5", "--runs", "3", "--ads", "skip",
-                    "--scene", "garage", "--size", "1080x1920", "--profile", "/tmp/p.sqlite3", "--quiet", "--dev"},
-                   error);
+    auto o = Parse(
+        {"--headless", "--autopilot", "--seed", "7", "--seconds", "12.5", "--runs", "3", "--ads", "skip",
+         "--scene", "garage", "--size", "1080x1920", "--profile", "/tmp/p.sqlite3", "--quiet", "--dev"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless && o->autopilot && o->quiet && o->dev);
     EXPECT_EQ(*o->seed, 7u);
@@ -35,8 +36,9 @@ TEST(Options, ReadsEveryValueItIsGiven) {
 
 TEST(Options, ScreenshotsAtAGameTimeOrAfterAMoment) {
     std::string error;
-    auto o = Parse({"--screenshot", "3:a.png", "--screenshot", "crash+1.5:b.png", "--screenshot", "attack:c.png"},
-                   error);
+    auto o =
+        Parse({"--screenshot", "3:a.png", "--screenshot", "crash+1.5:b.png", "--screenshot", "attack:c.png"},
+              error);
     ASSERT_TRUE(o) << error;
     ASSERT_EQ(o->screenshots.size(), 3u);
     EXPECT_DOUBLE_EQ(o->screenshots[0].time, 3);
@@ -50,10 +52,20 @@ TEST(Options, ScreenshotsAtAGameTimeOrAfterAMoment) {
 
 TEST(Options, BadValuesAreRefusedWithAMessageNamingThem) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed", "-1"},          {"--seed", "x"},        {"--seconds", "soon"}, {"--runs", "0"},
-        {"--ads", "maybe"},        {"--scene", "shop"},    {"--size", "10x10"},   {"--size", "540"},
-        {"--screenshot", "3"},     {"--screenshot", "boom+1:a.png"}, {"--screenshot", "crash+:a.png"},
-        {"--frames", "1.5"},       {"--profile"},          {"--bogus"},
+        {"--seed", "-1"},
+        {"--seed", "x"},
+        {"--seconds", "soon"},
+        {"--runs", "0"},
+        {"--ads", "maybe"},
+        {"--scene", "shop"},
+        {"--size", "10x10"},
+        {"--size", "540"},
+        {"--screenshot", "3"},
+        {"--screenshot", "boom+1:a.png"},
+        {"--screenshot", "crash+:a.png"},
+        {"--frames", "1.5"},
+        {"--profile"},
+        {"--bogus"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GarageWorld.h"
 #include "content/FaderContent.h"
 #include "garage/GarageManager.h"
 #include "garage/PlayerShowcase.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
-#include "GarageWorld.h"
 
 namespace lr {
 namespace {
@@ -152,7 +152,8 @@ TEST(CarShowroom, BuyingWithExactlyEnoughCoinsUnlocksWithoutSelecting) {
     g.confirm().Click();
     EXPECT_EQ(g.global().coins, 0);
     EXPECT_EQ(g.world().store->GetInt("coins"), 0);
-    EXPECT_EQ(g.prefs().GetIntArray("Unlocked Cars"), (std::vector<int>{3, 1})) << "appended to what was stored";
+    EXPECT_EQ(g.prefs().GetIntArray("Unlocked Cars"), (std::vector<int>{3, 1}))
+        << "appended to what was stored";
     EXPECT_TRUE(g.car("Sedan").acquired);
     EXPECT_FALSE(g.car("Sedan").selected);
     EXPECT_TRUE(g.car("Starter").selected);
@@ -197,7 +198,8 @@ TEST(CarShowroom, VideoUnlocksOnlyWhenItFinishes) {
         EXPECT_EQ(g.car("Beetle").acquired, c.unlocked);
         EXPECT_EQ(g.global().coins, 777);
         EXPECT_EQ(g.world().store->GetInt("coins"), 777);
-        EXPECT_EQ(g.prefs().GetIntArray("Unlocked Cars"), c.unlocked ? std::vector<int>{2} : std::vector<int>{});
+        EXPECT_EQ(g.prefs().GetIntArray("Unlocked Cars"),
+                  c.unlocked ? std::vector<int>{2} : std::vector<int>{});
         EXPECT_EQ(g.world().log.Count(platform::LogLevel::Error, "The ad failed to be shown."), c.errors);
         EXPECT_EQ(g.buyCaption(), c.unlocked ? "USE THIS CAR" : "WATCH VIDEO");
     }
@@ -205,8 +207,8 @@ TEST(CarShowroom, VideoUnlocksOnlyWhenItFinishes) {
 
 TEST(CarShowroom, VideoFinishedAfterLeavingStillUnlocksTheCar) {
     GarageWorld g({.level = 5});
-    auto& ads = static_cast<platform::LocalAdService&>(
-        platform::InstallAds(g.world(), std::make_unique<platform::LocalAdService>(platform::LocalAdService::Mode::Finish)));
+    auto& ads = static_cast<platform::LocalAdService&>(platform::InstallAds(
+        g.world(), std::make_unique<platform::LocalAdService>(platform::LocalAdService::Mode::Finish)));
     ads.Initialize("test", true);
     ads.videoSeconds = 2;
     g.Browse("Beetle");

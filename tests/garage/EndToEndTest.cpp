@@ -38,7 +38,8 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     ASSERT_EQ(p.world->time.timeScale, 1.0f);
 
     // No steering: the car stays in the centre lane until traffic stops it.
-    ASSERT_TRUE(p.Until([&] { return p.Visible("Dead Screen") != nullptr; }, 180)) << "the run ends in a crash";
+    ASSERT_TRUE(p.Until([&] { return p.Visible("Dead Screen") != nullptr; }, 180))
+        << "the run ends in a crash";
 
     ASSERT_TRUE(p.ThroughTheTallies());
     ASSERT_EQ(p.world->store->GetInt("tutorial"), 1);
@@ -99,7 +100,8 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
         EXPECT_EQ(file->GetInt("Selected Car"), second.id);
         EXPECT_EQ(prefs.GetIntArray("Unlocked Cars"), std::vector<int>{second.id});
         std::vector<std::string> entries;
-        for (const auto& u : global.upgrades) entries.push_back(std::to_string(u.id) + "," + std::to_string(u.level));
+        for (const auto& u : global.upgrades)
+            entries.push_back(std::to_string(u.id) + "," + std::to_string(u.level));
         EXPECT_EQ(prefs.GetStringArray("upgrades"), entries);
         EXPECT_EQ(file->GetInt("tutorial"), 1);
         EXPECT_GT(file->GetInt("highscore"), 0);
@@ -122,7 +124,8 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     EXPECT_TRUE(bought);
     EXPECT_FALSE(starter);
     EXPECT_FLOAT_EQ(global.GetUpgradeValue(1), 1.0f + steering->levelIncrementValue);
-    EXPECT_FLOAT_EQ(player->sidewardSpeed, content::DefaultRunTuning().sidewardSpeed * global.GetUpgradeValue(1));
+    EXPECT_FLOAT_EQ(player->sidewardSpeed,
+                    content::DefaultRunTuning().sidewardSpeed * global.GetUpgradeValue(1));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "GarageWorld.h"
 #include "garage/GarageManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/LayoutRect.h"
-#include "GarageWorld.h"
 
 namespace lr {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "garage/GarageManager.h"
 #include "garage/UpgradeRow.h"
 #include "platform/audio/SoundSource.h"
@@ -11,7 +12,6 @@
 #include "platform/store/ArrayPrefs.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/TextLabel.h"
-#include "audio/AudioManager.h"
 #include "support/FrontEndWorld.h"
 
 namespace lr::test {
@@ -45,8 +45,9 @@ inline profile::Car TestCar(std::string name, int id, int requiredReset, int req
 // The showroom's catalogue, in catalogue order (rank, then level).
 inline std::vector<profile::Car> TestCars() {
     std::vector<profile::Car> cars = {
-        TestCar("Starter", 0, 0, 1, 0),   TestCar("Sedan", 1, 0, 3, 400),   TestCar("Beetle", 2, 0, 5, 0, true),
-        TestCar("Trucker", 5, 0, 50, 2500), TestCar("Muscle", 3, 1, 5, 6000), TestCar("Comet", 4, 2, 10, 14000),
+        TestCar("Starter", 0, 0, 1, 0),      TestCar("Sedan", 1, 0, 3, 400),
+        TestCar("Beetle", 2, 0, 5, 0, true), TestCar("Trucker", 5, 0, 50, 2500),
+        TestCar("Muscle", 3, 1, 5, 6000),    TestCar("Comet", 4, 2, 10, 14000),
     };
     cars[0].acquired = cars[0].selected = cars[0].preview = true;
     return cars;
@@ -125,7 +126,9 @@ public:
             if (c.name == name) return c;
         throw std::runtime_error("no car " + name);
     }
-    platform::ButtonView& confirm() { return *garage->alertConfirm->GetInChildren<platform::ButtonView>(true); }
+    platform::ButtonView& confirm() {
+        return *garage->alertConfirm->GetInChildren<platform::ButtonView>(true);
+    }
     platform::ButtonView& carButton() { return *garage->buyButton->Get<platform::ButtonView>(); }
     const std::string& buyCaption() { return garage->buyButtonText->text(); }
     const std::string& priceText() { return garage->price->Get<platform::TextLabel>()->text(); }

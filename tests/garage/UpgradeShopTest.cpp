@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "GarageWorld.h"
 #include "content/FaderContent.h"
 #include "garage/GarageManager.h"
 #include "garage/UpgradeRow.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
-#include "GarageWorld.h"
 
 namespace lr {
 namespace {
@@ -34,7 +34,8 @@ TEST(UpgradeShop, LevelLabelHasARankLineOnlyFromTheFirstRankOn) {
         int level, resets;
         const char* text;
     };
-    for (const Case& c : {Case{5, 0, "Lv. 5"}, Case{12, 0, "Lv. 12"}, Case{7, 2, "Lv. 7\nRank 2"}, Case{1, 3, "Lv. 1\nRank 3"}}) {
+    for (const Case& c : {Case{5, 0, "Lv. 5"}, Case{12, 0, "Lv. 12"}, Case{7, 2, "Lv. 7\nRank 2"},
+                          Case{1, 3, "Lv. 1\nRank 3"}}) {
         GarageWorld g({.level = c.level, .resets = c.resets});
         EXPECT_EQ(g->level->text(), c.text);
     }
@@ -144,7 +145,8 @@ TEST(UpgradeShop, ConfirmedPurchaseChargesTheCurrentLevelThenRaisesItAndStoresEv
     EXPECT_EQ(g.upgrade(1).row->upgradePrice->text(), "<sprite name=\"Coin\">600");
     EXPECT_TRUE(g.SoundPlaying("Upgrade Bought"));
     EXPECT_TRUE(g->particles->isAlive());
-    EXPECT_EQ(g->particles->transform().position(), platform::UiWorldPosition(g.upgrade(1).row->upgradeName->object()));
+    EXPECT_EQ(g->particles->transform().position(),
+              platform::UiWorldPosition(g.upgrade(1).row->upgradeName->object()));
 
     g->BuyUpgradeModal(3);
     g.confirm().Click();

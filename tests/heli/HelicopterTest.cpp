@@ -193,7 +193,8 @@ TEST(Helicopter, ASpentRocketFliesAgainAsANewOneAndStillHits) {
 
     // The car waits in the lane it is sent to.
     platform::SceneObject* marker = again->target;
-    f.wrapper().transform.localPosition = {marker->transform.position().x, 0, f.wrapper().transform.localPosition.z};
+    f.wrapper().transform.localPosition = {marker->transform.position().x, 0,
+                                           f.wrapper().transform.localPosition.z};
     const int booms = f.OneShots("Explosion");
     ASSERT_TRUE(f.RunUntil([&] { return again->exploded; }, 2.0));
     EXPECT_TRUE(f.player().isDead);
@@ -203,8 +204,9 @@ TEST(Helicopter, ASpentRocketFliesAgainAsANewOneAndStillHits) {
     // Its explosion shows where it landed, whether built for it or played again.
     bool blastThere = false;
     for (const auto& root : f->Roots())
-        blastThere = blastThere || (root->name == "Explosion" && root->activeSelf() &&
-                                    glm::distance(root->transform.position(), marker->transform.position()) < 1.0f);
+        blastThere =
+            blastThere || (root->name == "Explosion" && root->activeSelf() &&
+                           glm::distance(root->transform.position(), marker->transform.position()) < 1.0f);
     EXPECT_TRUE(blastThere);
     EXPECT_LE(h.rockets.size(), 8u) << "spent rockets are launched again, not made anew";
 }

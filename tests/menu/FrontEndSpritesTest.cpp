@@ -14,7 +14,8 @@ TEST(FrontEndSprites, NameEveryIconTheCataloguesUse) {
     const content::GameData* data = content::LoadedGameData(&error);
     ASSERT_NE(data, nullptr) << error;
     const auto sprites = content::FrontEndSprites();
-    for (const auto& mission : data->missions) EXPECT_TRUE(sprites->Has(mission.icon.name)) << mission.icon.name;
+    for (const auto& mission : data->missions)
+        EXPECT_TRUE(sprites->Has(mission.icon.name)) << mission.icon.name;
     EXPECT_TRUE(sprites->Has(data->global.missionCompleteIcon.name));
     for (const char* currency : {"Coin", "Sapphire"}) EXPECT_TRUE(sprites->Has(currency)) << currency;
 }

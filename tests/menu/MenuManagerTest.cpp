@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "content/FaderContent.h"
 #include "content/MenuContent.h"
 #include "menu/Fader.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLabel.h"
-#include "audio/AudioManager.h"
 #include "support/FrontEndWorld.h"
 
 namespace lr {
@@ -30,7 +30,8 @@ const std::string& LabelText(platform::SceneObject& o, const char* path) {
 
 bool SongPlaying(profile::GlobalController& global, audio::GamePhase phase) {
     for (auto& sound : global.audioManager->sounds)
-        if (sound.isMusic && sound.gamePhase == phase && sound.source && sound.source->isPlaying()) return true;
+        if (sound.isMusic && sound.gamePhase == phase && sound.source && sound.source->isPlaying())
+            return true;
     return false;
 }
 
@@ -107,7 +108,8 @@ TEST(MenuManager, LeavingLoadsTheSceneOnlyAfterTheWaitAndTheFade) {
         void (menu::MenuManager::*leave)();
         int scene;
     };
-    for (const Case& c : {Case{"start", &menu::MenuManager::StartGame, 1}, Case{"garage", &menu::MenuManager::GoToGarage, 2}}) {
+    for (const Case& c : {Case{"start", &menu::MenuManager::StartGame, 1},
+                          Case{"garage", &menu::MenuManager::GoToGarage, 2}}) {
         SCOPED_TRACE(c.name);
         FrontEndWorld f(0);
         f.world.Frames(1);
@@ -124,7 +126,8 @@ TEST(MenuManager, LeavingLoadsTheSceneOnlyAfterTheWaitAndTheFade) {
         EXPECT_EQ(f->scenes.activeSceneIndex(), 0);
         f.world.Seconds(0.2);
         EXPECT_EQ(f->scenes.activeSceneIndex(), c.scene);
-        EXPECT_FALSE(SongPlaying(f.global(), audio::GamePhase::Menu)) << "every sound stops with the old scene";
+        EXPECT_FALSE(SongPlaying(f.global(), audio::GamePhase::Menu))
+            << "every sound stops with the old scene";
     }
 }
 

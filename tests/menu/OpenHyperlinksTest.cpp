@@ -67,7 +67,8 @@ TEST(OpenHyperlinks, OnlyWebAddressesReachTheSystem) {
         test::TestWorld world;
         auto& canvas = content::AddScreenCanvas(*world, "Canvas");
         auto& object = content::AddWidget(canvas, "Text", {0, 0}, {1, 1}, {100, 100}, {-100, -100});
-        auto& label = content::AddLabel(object, std::string("Read <link=\"") + c.id + "\">this</link>.", {60});
+        auto& label =
+            content::AddLabel(object, std::string("Read <link=\"") + c.id + "\">this</link>.", {60});
         label.raycastTarget = true;
         object.Add<menu::OpenHyperlinks>().linkLabel = &label;
         world.Frames(1);

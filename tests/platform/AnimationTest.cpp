@@ -25,12 +25,23 @@ std::shared_ptr<const ControllerDefinition> Lanes() {
         .State("Left", anim::Clip().Position(-3, 0, 0))
         .State("Right", anim::Clip().Position(3, 0, 0))
         .State("Dead", anim::Clip())
-        .Transition("Center", "Left").OnTrigger("Left").Duration(kLaneTime)
-        .Transition("Center", "Right").OnTrigger("Right").Duration(kLaneTime)
-        .Transition("Left", "Center").OnTrigger("Right").Duration(kLaneTime)
-        .Transition("Right", "Center").OnTrigger("Left").Duration(kLaneTime)
-        .AnyState("Center").OnTrigger("Recenter").Duration(kLaneTime)
-        .AnyState("Dead").OnTrigger("Die")
+        .Transition("Center", "Left")
+        .OnTrigger("Left")
+        .Duration(kLaneTime)
+        .Transition("Center", "Right")
+        .OnTrigger("Right")
+        .Duration(kLaneTime)
+        .Transition("Left", "Center")
+        .OnTrigger("Right")
+        .Duration(kLaneTime)
+        .Transition("Right", "Center")
+        .OnTrigger("Left")
+        .Duration(kLaneTime)
+        .AnyState("Center")
+        .OnTrigger("Recenter")
+        .Duration(kLaneTime)
+        .AnyState("Dead")
+        .OnTrigger("Die")
         .Build();
 }
 
@@ -160,8 +171,12 @@ TEST_F(AnimFixture, BooleanConditionsFollowTheValue) {
              .State("Shown", anim::Clip().Position(0, 0, 0))
              .State("Move Away", anim::Clip().Position(0, -2000, 0))
              .Entry("Move Away")
-             .Transition("Move Away", "Shown").WhenBool("Show", true).Duration(0.5f)
-             .Transition("Shown", "Move Away").WhenBool("Show", false).Duration(0.5f)
+             .Transition("Move Away", "Shown")
+             .WhenBool("Show", true)
+             .Duration(0.5f)
+             .Transition("Shown", "Move Away")
+             .WhenBool("Show", false)
+             .Duration(0.5f)
              .Build());
     EXPECT_FALSE(anim->GetBool("Show"));
     Frames(10);
@@ -188,7 +203,8 @@ TEST_F(AnimFixture, BooleanStartingValueIsAuthored) {
              .Bool("Default Fade Out", true)
              .State("Faded", anim::Clip())
              .State("Visible", anim::Clip())
-             .Transition("Faded", "Visible").WhenBool("Default Fade Out", false)
+             .Transition("Faded", "Visible")
+             .WhenBool("Default Fade Out", false)
              .Build());
     EXPECT_TRUE(anim->GetBool("Default Fade Out"));
     Frames(5);
@@ -204,9 +220,14 @@ TEST_F(AnimFixture, ExitTimeTransitionsWaitForTheClip) {
              .State("Hover", anim::Clip().Loop().Length(0.5f))
              .State("Away", anim::Clip().Length(1))
              .State("Gone", anim::Clip())
-             .Transition("Intro", "Hover").ExitTime(1)
-             .Transition("Hover", "Away").OnTrigger("Fly Away").ExitTime(0.5f).Duration(0.25f)
-             .Transition("Away", "Gone").ExitTime(0.75f)
+             .Transition("Intro", "Hover")
+             .ExitTime(1)
+             .Transition("Hover", "Away")
+             .OnTrigger("Fly Away")
+             .ExitTime(0.5f)
+             .Duration(0.25f)
+             .Transition("Away", "Gone")
+             .ExitTime(0.75f)
              .Build());
     Frames(32);
     EXPECT_TRUE(anim->IsState("Intro"));
@@ -255,8 +276,10 @@ TEST_F(AnimFixture, ClipEventsFireOncePerPass) {
              .State("Idle", anim::Clip())
              .State("Fade", anim::Clip().Length(1).Event(0.5f, "OnFadeIn"))
              .State("Spin", anim::Clip().Loop().Length(0.5f).Event(0, "Tick"))
-             .Transition("Idle", "Fade").OnTrigger("Fade In")
-             .Transition("Idle", "Spin").OnTrigger("Spin")
+             .Transition("Idle", "Fade")
+             .OnTrigger("Fade In")
+             .Transition("Idle", "Spin")
+             .OnTrigger("Spin")
              .Build());
     anim->BindEvent("OnFadeIn", [&] { ++done; });
     anim->BindEvent("Tick", [&] { ++ticks; });
@@ -288,7 +311,9 @@ struct Receiver : Behaviour {
 }  // namespace
 
 TEST_F(AnimFixture, UnboundEventWarnsOnceAndBindingLaterWorks) {
-    Make(anim::Controller("Pickup").State("Spin", anim::Clip().Loop().Length(0.25f).Event(0.125f, "Done")).Build());
+    Make(anim::Controller("Pickup")
+             .State("Spin", anim::Clip().Loop().Length(0.25f).Event(0.125f, "Done"))
+             .Build());
     auto& receiver = car->Add<Receiver>();
     const int before = Warnings();
     Frames(64);
@@ -304,8 +329,10 @@ TEST_F(AnimFixture, EventHandlersMayDriveTheController) {
     Make(anim::Controller("Banner")
              .State("In", anim::Clip().Length(0.5f).Event(0.5f, "MoveAway"))
              .State("Out", anim::Clip().Length(0.5f))
-             .Transition("In", "Out").OnTrigger("Out")
-             .Transition("Out", "In").OnTrigger("Complete")
+             .Transition("In", "Out")
+             .OnTrigger("Out")
+             .Transition("Out", "In")
+             .OnTrigger("Complete")
              .Build());
     int passes = 0;
     anim->BindEvent("MoveAway", [&] {
@@ -364,7 +391,8 @@ TEST_F(AnimFixture, ReactivatedObjectStartsOverUnlessItKeepsItsState) {
         Make(anim::Controller("Coin")
                  .State("Idle", anim::Clip().Scale(1, 1, 1))
                  .State("Collected", anim::Clip().Scale(0, 0, 0))
-                 .Transition("Idle", "Collected").WhenBool("collected", true)
+                 .Transition("Idle", "Collected")
+                 .WhenBool("collected", true)
                  .Build());
         anim->keepStateWhenInactive = keep;
         anim->SetBool("collected", true);
@@ -386,7 +414,9 @@ TEST_F(AnimFixture, PropertiesNoClipAnimatesAreLeftAlone) {
     Make(anim::Controller("Car")
              .State("Center", anim::Clip().Position(0, 0, 0))
              .State("Tilt", anim::Clip().Position(0, 0, 0).Rotation(0, 0, 90))
-             .Transition("Center", "Tilt").OnTrigger("Tilt").Duration(kLaneTime)
+             .Transition("Center", "Tilt")
+             .OnTrigger("Tilt")
+             .Duration(kLaneTime)
              .Build());
     car->transform.localScale = {2, 2, 2};
     car->transform.SetLocalEulerAngles({0, 0, 30});  // set by code: "Center" has no rotation
@@ -464,8 +494,10 @@ TEST_F(AnimFixture, AuthoringMistakesAreReportedOnceAndLeftOut) {
     auto def = anim::Controller("Broken")
                    .State("A", anim::Clip())
                    .State("B", anim::Clip())
-                   .Transition("A", "Missing").OnTrigger("Go")
-                   .Transition("A", "B").OnTrigger("Go")
+                   .Transition("A", "Missing")
+                   .OnTrigger("Go")
+                   .Transition("A", "B")
+                   .OnTrigger("Go")
                    .Build();
     Make(def, "One");
     Make(def, "Two");
@@ -476,7 +508,10 @@ TEST_F(AnimFixture, AuthoringMistakesAreReportedOnceAndLeftOut) {
 }
 
 TEST_F(AnimFixture, ChildTracksFindTheirTargetWhenItAppears) {
-    Make(anim::Controller("Heli").State("Spin", anim::Clip().Loop().Length(1).Position("Body/Rotor", {{0, {0, 0, 0}}, {1, {0, 4, 0}}})).Build());
+    Make(anim::Controller("Heli")
+             .State("Spin",
+                    anim::Clip().Loop().Length(1).Position("Body/Rotor", {{0, {0, 0, 0}}, {1, {0, 4, 0}}}))
+             .Build());
     Frames(4);
     EXPECT_EQ(w->log.Count(LogLevel::Warning, "Body/Rotor"), 1);
     auto& rotor = car->CreateChild("Body").CreateChild("Rotor");

@@ -34,8 +34,14 @@ struct PrefsFixture : ::testing::Test {
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\xFD", "//79"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xFF\xFE\xFD", "//79"},
     };
     for (const auto& [plain, encoded] : cases) {
         const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
@@ -47,8 +53,8 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
 }
 
 TEST(Base64, RejectsAnythingButCanonicalText) {
-    for (const char* text : {"Zg", "Zg=", "Zg===", "Z===", "====", "Zm=v", "Zg==Zg==", "Zh==", "Zm9=", "Zm9v\n",
-                             "Zm 9", "Zm9-", "Zm9_", "Zm9\xC3"})
+    for (const char* text : {"Zg", "Zg=", "Zg===", "Z===", "====", "Zm=v",
+                             "Zg==Zg==", "Zh==", "Zm9=", "Zm9v\n", "Zm 9", "Zm9-", "Zm9_", "Zm9\xC3"})
         EXPECT_FALSE(Base64Decode(text)) << text;
 }
 
@@ -60,12 +66,13 @@ TEST(Utf16Length, CountsCodeUnitsOfUtf8Text) {
         {"\xE2\x82\xAC", 1},  // the euro sign: three bytes, one unit
         {kGrin, 2},
         {"a" + kGrin + "b", 4},
-        {"\xFF", 1},              // a stray byte
-        {"\xF0\x9F\x98", 3},      // a truncated four-byte sequence: three stray bytes
-        {"\xED\xA0\x80", 3},      // an encoded surrogate is not well-formed UTF-8
-        {"\xC0\xAF", 2},          // neither is an overlong form
+        {"\xFF", 1},          // a stray byte
+        {"\xF0\x9F\x98", 3},  // a truncated four-byte sequence: three stray bytes
+        {"\xED\xA0\x80", 3},  // an encoded surrogate is not well-formed UTF-8
+        {"\xC0\xAF", 2},      // neither is an overlong form
     };
-    for (const auto& [text, units] : cases) EXPECT_EQ(Utf16Length(text), units) << ::testing::PrintToString(text);
+    for (const auto& [text, units] : cases)
+        EXPECT_EQ(Utf16Length(text), units) << ::testing::PrintToString(text);
 }
 
 TEST_F(PrefsFixture, IntArraysHaveTheirStoredForms) {
@@ -128,19 +135,19 @@ TEST_F(PrefsFixture, StoredIntArraysAreReadOrRejectedWithTheReason) {
     const std::string corrupt = "Corrupt preference file for Unlocked Cars";
     const std::string wrongKind = "Unlocked Cars is not a Int32 array";
     const std::vector<Case> cases{
-        {"AQAAAAA=", {0}, ""},            // five bytes: one element
+        {"AQAAAAA=", {0}, ""},  // five bytes: one element
         {"AQcAAAAIAAAACQAAAA==", {7, 8, 9}, ""},
-        {"AQAAAAAA", {}, corrupt},        // six bytes: not 1 + 4n
-        {"AQAAAAAFAAA=", {}, corrupt},    // the last element cut short
-        {"", {}, corrupt},                // not even the kind byte
-        {"AQ", {}, corrupt},              // padding missing
-        {"AQ==AQ==", {}, corrupt},        // padding in the middle
+        {"AQAAAAAA", {}, corrupt},      // six bytes: not 1 + 4n
+        {"AQAAAAAFAAA=", {}, corrupt},  // the last element cut short
+        {"", {}, corrupt},              // not even the kind byte
+        {"AQ", {}, corrupt},            // padding missing
+        {"AQ==AQ==", {}, corrupt},      // padding in the middle
         {"not base64!", {}, corrupt},
-        {"AwMD|1,23,0", {}, corrupt},     // a string array under the key
+        {"AwMD|1,23,0", {}, corrupt},  // a string array under the key
         {"Ag==", {}, wrongKind},
-        {"AwAAAAA=", {}, wrongKind},      // a well-sized block of another kind
+        {"AwAAAAA=", {}, wrongKind},  // a well-sized block of another kind
         {"AwMDAwM=", {}, wrongKind},
-        {"AwMD", {}, corrupt},            // three bytes: checked for size before kind
+        {"AwMD", {}, corrupt},  // three bytes: checked for size before kind
     };
     for (const auto& c : cases) {
         store.SetString("Unlocked Cars", c.stored);
@@ -171,20 +178,20 @@ TEST_F(PrefsFixture, StoredStringArraysAreReadOrRejectedWithTheReason) {
         {"AwMD|1,23,0", {"1,2", "3,0"}, ""},
         {"AwMD|1,23,0 and more", {"1,2", "3,0"}, ""},  // leftovers are ignored
         {"AwA=|", {""}, ""},
-        {"AwE=||x", {"|"}, ""},                      // only the first bar separates
+        {"AwE=||x", {"|"}, ""},  // only the first bar separates
         {"AwI=|" + kGrin, {kGrin}, ""},
         {"AwE=|" + kEAcute + "x", {kEAcute}, ""},
-        {"AwMD|1,23,", {}, corrupt},                  // the last element runs past the end
+        {"AwMD|1,23,", {}, corrupt},  // the last element runs past the end
         {"AwQ=|abc", {}, corrupt},
-        {"AwE=|" + kGrin, {}, corrupt},               // a cut through a surrogate pair
-        {"AwMD", {}, corrupt},                        // no bar
-        {"Aw=|x", {}, corrupt},                       // the bar at index 3
+        {"AwE=|" + kGrin, {}, corrupt},  // a cut through a surrogate pair
+        {"AwMD", {}, corrupt},           // no bar
+        {"Aw=|x", {}, corrupt},          // the bar at index 3
         {"|AwMD", {}, corrupt},
         {"", {}, corrupt},
-        {"Aw=x|", {}, corrupt},                       // header not Base64
+        {"Aw=x|", {}, corrupt},  // header not Base64
         {"Aw== |", {}, corrupt},
         {"AQMD|1,23,0", {}, wrongKind},
-        {"AQAAAAAFAAAA", {}, corrupt},                // an integer array: no bar
+        {"AQAAAAAFAAAA", {}, corrupt},  // an integer array: no bar
         {"AQAAAAAFAAAA|", {}, wrongKind},
     };
     for (const auto& c : cases) {
@@ -218,7 +225,7 @@ TEST_F(PrefsFixture, RefusedStringArraysLeaveThePreviousValue) {
         {{std::nullopt, Repeat("x", 300)}, null},  // the first bad entry decides
         {{Repeat("x", 300), std::nullopt}, tooLong},
         {{"1,1", Repeat("7", 256)}, tooLong},
-        {{Repeat(kGrin, 128)}, tooLong},          // 256 units in 512 bytes
+        {{Repeat(kGrin, 128)}, tooLong},  // 256 units in 512 bytes
         {{Repeat(kGrin, 127) + "xy"}, tooLong},
     };
     ASSERT_TRUE(prefs.SetStringArray("upgrades", Entries{"0,2", "1,3"}));

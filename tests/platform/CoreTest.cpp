@@ -31,7 +31,9 @@ struct JournalTest : ::testing::Test {
     std::vector<std::string> lines;
     void SetUp() override { journal = &lines; }
     void TearDown() override { journal = nullptr; }
-    int CountOf(const std::string& s) const { return static_cast<int>(std::count(lines.begin(), lines.end(), s)); }
+    int CountOf(const std::string& s) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), s));
+    }
 };
 
 }  // namespace

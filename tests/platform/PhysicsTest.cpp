@@ -155,7 +155,8 @@ TEST(PhysicsWorld, KinematicTurnedDynamicKeepsItsPoseAndTakesImpulses) {
     w.Frames(5, kStep);
     car.object->transform.SetPosition({3, 0.5f, 20});  // where the car has driven to
     w.Frames(5, kStep);
-    EXPECT_EQ(car.object->transform.position(), glm::vec3(3, 0.5f, 20)) << "kinematic bodies stay where code puts them";
+    EXPECT_EQ(car.object->transform.position(), glm::vec3(3, 0.5f, 20))
+        << "kinematic bodies stay where code puts them";
 
     car.body->AddImpulse({0, 0, 10});
     EXPECT_EQ(car.body->velocity(), glm::vec3(0)) << "impulses do not move kinematic bodies";

@@ -1,11 +1,11 @@
 // Draws small worlds offscreen (EGL surfaceless on Mesa) and reads pixels back. Skipped on a
 // machine without an OpenGL ES 3 driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 #include "app/Screenshots.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
@@ -35,7 +35,9 @@ struct Pixel {
                std::abs(b - static_cast<int>(c.b * 255 + 0.5f)) <= tolerance;
     }
 };
-std::ostream& operator<<(std::ostream& o, const Pixel& p) { return o << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+std::ostream& operator<<(std::ostream& o, const Pixel& p) {
+    return o << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
 
 class Offscreen : public ::testing::Test {
 protected:
@@ -106,7 +108,8 @@ TEST_F(Offscreen, NearerSurfacesHideFartherOnesAndFogTakesTheDistance) {
     Draw();
     EXPECT_TRUE(AtWorld({0, 0, 8}).Near(Rgb(0x0000FF))) << AtWorld({0, 0, 8});
     EXPECT_TRUE(AtWorld({1.2f, 0, 12}).Near(Rgb(0xFFFF00))) << "the part not covered shows";
-    EXPECT_TRUE(AtWorld({60, 0, 280}).Near(Rgb(0x808080), 3)) << "beyond the fog's end only fog " << AtWorld({60, 0, 280});
+    EXPECT_TRUE(AtWorld({60, 0, 280}).Near(Rgb(0x808080), 3))
+        << "beyond the fog's end only fog " << AtWorld({60, 0, 280});
     (void)far;
 }
 
@@ -114,14 +117,16 @@ TEST_F(Offscreen, OneDrawPerMeshWhateverTheTints) {
     // Twelve renderers of one mesh, each with its own tint: still one instanced draw.
     const Color tints[] = {Rgb(0xFF0000), Rgb(0x00FF00), Rgb(0x0000FF)};
     for (int i = 0; i < 12; ++i)
-        Cube({-3.0f + 2.0f * static_cast<float>(i % 4), -2.0f + 2.0f * static_cast<float>(i / 4), 14}, Rgb(0xFFFFFF))
+        Cube({-3.0f + 2.0f * static_cast<float>(i % 4), -2.0f + 2.0f * static_cast<float>(i / 4), 14},
+             Rgb(0xFFFFFF))
             .MaterialInstance()
             .color = tints[i % 3];
     Draw();
     EXPECT_EQ(renderer.stats().drawCalls, 1);
     EXPECT_EQ(renderer.stats().meshInstances, 12);
     for (int i = 0; i < 12; ++i) {
-        const glm::vec3 p(-3.0f + 2.0f * static_cast<float>(i % 4), -2.0f + 2.0f * static_cast<float>(i / 4), 14);
+        const glm::vec3 p(-3.0f + 2.0f * static_cast<float>(i % 4), -2.0f + 2.0f * static_cast<float>(i / 4),
+                          14);
         EXPECT_TRUE(AtWorld(p).Near(tints[i % 3])) << "cube " << i << " " << AtWorld(p);
     }
 }
@@ -135,7 +140,8 @@ TEST_F(Offscreen, HiddenDisabledAndInactiveRenderersAreNotDrawn) {
         {"hidden material", [](MeshRenderer& r) { r.material()->hidden = true; }},
         {"not visible", [](MeshRenderer& r) { r.visible = false; }},
         {"disabled", [](MeshRenderer& r) { r.enabled = false; }},
-        {"inactive parent", [](MeshRenderer& r) {
+        {"inactive parent",
+         [](MeshRenderer& r) {
              auto& parent = r.world().CreateObject("Parent");
              r.object().SetParent(&parent);
              parent.SetActive(false);
@@ -241,7 +247,8 @@ TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
 
 TEST(SpriteArt, GameSpritesHavePicturesAndPanelsDoNot) {
     SpriteImage img;
-    for (const char* name : {"Coin", "Sapphire", "Rank 3", "Music", "Sounds", "Vibrate", "Pause", "Lock", "Check"}) {
+    for (const char* name :
+         {"Coin", "Sapphire", "Rank 3", "Music", "Sounds", "Vibrate", "Pause", "Lock", "Check"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(DrawSpriteArt(name, 64, img));
         EXPECT_EQ(img.width, 64);
@@ -274,7 +281,8 @@ TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
         w.Frames(1);
         shots.AfterTick(*w);
     }
-    if (shots.failed() > 0 && w->log.Count(LogLevel::Error, "offscreen") > 0) GTEST_SKIP() << "no offscreen GLES3";
+    if (shots.failed() > 0 && w->log.Count(LogLevel::Error, "offscreen") > 0)
+        GTEST_SKIP() << "no offscreen GLES3";
     EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "late.png")) << "0.75 s in: the 1 s picture is not due";
     for (int i = 0; i < 30; ++i) {
@@ -293,7 +301,8 @@ TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
 }
 
 TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lr_event_shots_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lr_event_shots_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     lr::app::Options options;
     options.width = 48;
@@ -315,7 +324,8 @@ TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
         w.Frames(1);
         shots.AfterTick(*w);
     }
-    if (shots.failed() > 0 && w->log.Count(LogLevel::Error, "offscreen") > 0) GTEST_SKIP() << "no offscreen GLES3";
+    if (shots.failed() > 0 && w->log.Count(LogLevel::Error, "offscreen") > 0)
+        GTEST_SKIP() << "no offscreen GLES3";
     EXPECT_FALSE(std::filesystem::exists(dir / "crash.png")) << "a sixth of a second after the crash";
     for (int i = 0; i < 10; ++i) {
         w.Frames(1);

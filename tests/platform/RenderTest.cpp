@@ -174,7 +174,8 @@ TEST(TrailEffect, RecordsOnlyWhileEmittingAndFadesOut) {
     EXPECT_GE(t.pointCount(), 9u);
     EXPECT_NEAR(t.Point(t.pointCount() - 1).position.z, obj.transform.localPosition.z, 1e-4f)
         << "the ribbon reaches the object";
-    for (std::size_t i = 1; i < t.pointCount(); ++i) EXPECT_LT(t.Point(i - 1).position.z, t.Point(i).position.z);
+    for (std::size_t i = 1; i < t.pointCount(); ++i)
+        EXPECT_LT(t.Point(i - 1).position.z, t.Point(i).position.z);
 
     // Capacity holds: the oldest point gives way.
     for (int i = 0; i < 40; ++i) {
@@ -217,7 +218,8 @@ void ExpectConsistent(const Mesh& m, const glm::vec3& centre, bool convex) {
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
         const auto a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
         ASSERT_LT(std::max({a, b, c}), m.positions.size());
-        const glm::vec3 n = glm::normalize(glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]));
+        const glm::vec3 n =
+            glm::normalize(glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]));
         for (auto v : {a, b, c}) {
             EXPECT_NEAR(glm::length(m.normals[v]), 1.0f, 1e-4f);
             EXPECT_GT(glm::dot(m.normals[v], n), 0.999f) << "flat normal of triangle " << i / 3;
@@ -241,25 +243,77 @@ TEST(MeshBuilder, ShapesHaveOutwardFlatNormalsAndValidIndices) {
     };
     const Color c{1.0f};
     const Case cases[] = {
-        {"box", [&](MeshBuilder& b) { b.Box({1, 2, 3}, {2, 1, 4}, c); }, {1, 2, 3}, 12, true},
-        {"tapered", [&](MeshBuilder& b) { b.TaperedBox({0, 0, 0}, {2, 1, 4}, {0.5f, 0.7f}, c); }, {0, 0, 0}, 12, true},
-        {"cylinder", [&](MeshBuilder& b) { b.Cylinder({0, 1, 0}, 1, 2, 8, c); }, {0, 1, 0}, 32, true},
-        {"cone", [&](MeshBuilder& b) { b.Frustum({0, 0, 0}, 1, 0, 2, 6, c); }, {0, 0, 0}, 12, true},
-        {"wedge", [&](MeshBuilder& b) { b.Wedge({0, 0, 0}, {2, 1, 3}, c); }, {0, -0.1f, 0.2f}, 8, true},
-        {"gem", [&](MeshBuilder& b) { b.Gem({0, 0, 0}, 1, 2, 6, c); }, {0, 0, 0}, 12, true},
-        {"disc", [&](MeshBuilder& b) { b.Disc({0, 0, 0}, 1, 10, c); }, {0, -1, 0}, 10, true},
-        {"ring", [&](MeshBuilder& b) { b.Ring({0, 0, 0}, 1, 2, 10, c); }, {0, -1, 0}, 20, true},
+        {"box",
+         [&](MeshBuilder& b) {
+             b.Box({1, 2, 3}, {2, 1, 4}, c);
+         },
+         {1, 2, 3},
+         12,
+         true},
+        {"tapered",
+         [&](MeshBuilder& b) {
+             b.TaperedBox({0, 0, 0}, {2, 1, 4}, {0.5f, 0.7f}, c);
+         },
+         {0, 0, 0},
+         12,
+         true},
+        {"cylinder",
+         [&](MeshBuilder& b) {
+             b.Cylinder({0, 1, 0}, 1, 2, 8, c);
+         },
+         {0, 1, 0},
+         32,
+         true},
+        {"cone",
+         [&](MeshBuilder& b) {
+             b.Frustum({0, 0, 0}, 1, 0, 2, 6, c);
+         },
+         {0, 0, 0},
+         12,
+         true},
+        {"wedge",
+         [&](MeshBuilder& b) {
+             b.Wedge({0, 0, 0}, {2, 1, 3}, c);
+         },
+         {0, -0.1f, 0.2f},
+         8,
+         true},
+        {"gem",
+         [&](MeshBuilder& b) {
+             b.Gem({0, 0, 0}, 1, 2, 6, c);
+         },
+         {0, 0, 0},
+         12,
+         true},
+        {"disc",
+         [&](MeshBuilder& b) {
+             b.Disc({0, 0, 0}, 1, 10, c);
+         },
+         {0, -1, 0},
+         10,
+         true},
+        {"ring",
+         [&](MeshBuilder& b) {
+             b.Ring({0, 0, 0}, 1, 2, 10, c);
+         },
+         {0, -1, 0},
+         20,
+         true},
         {"mirrored box",
          [&](MeshBuilder& b) {
              b.Transform(glm::scale(glm::mat4(1.0f), {-1, 1, 1})).Box({1, 0, 0}, {1, 1, 1}, c);
          },
-         {-1, 0, 0}, 12, true},
+         {-1, 0, 0},
+         12,
+         true},
         {"rotated, moved cylinder",
          [&](MeshBuilder& b) {
              b.Transform(glm::rotate(glm::translate(glm::mat4(1.0f), {5, 0, 0}), 1.2f, glm::vec3(0, 0, 1)))
                  .Cylinder({0, 0, 0}, 0.5f, 3, 7, c);
          },
-         {5, 0, 0}, 28, true},
+         {5, 0, 0},
+         28,
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -114,7 +114,8 @@ TEST_F(WindowInput, TheMouseIsFingerZeroInPixelsFromTheBottom) {
 }
 
 TEST_F(WindowInput, TouchesKeepTheirOwnFingersBesideTheMouse) {
-    const float W = static_cast<float>(window.drawableWidth()), H = static_cast<float>(window.drawableHeight());
+    const float W = static_cast<float>(window.drawableWidth()),
+                H = static_cast<float>(window.drawableHeight());
     Push(Finger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f));
     Push(Finger(SDL_FINGERDOWN, 42, 0.1f, 0.9f));
     Frame();
@@ -132,8 +133,10 @@ TEST_F(WindowInput, TouchesKeepTheirOwnFingersBesideTheMouse) {
     Frame();
     ASSERT_EQ(w->input.touchCount(), 2);
     for (const Touch& t : w->input.touches()) {
-        if (t.fingerId == a->fingerId) EXPECT_EQ(t.phase, TouchPhase::Moved);
-        else EXPECT_EQ(t.phase, TouchPhase::Ended);
+        if (t.fingerId == a->fingerId)
+            EXPECT_EQ(t.phase, TouchPhase::Moved);
+        else
+            EXPECT_EQ(t.phase, TouchPhase::Ended);
     }
 }
 
@@ -142,7 +145,7 @@ TEST_F(WindowInput, KeysMapToTheGameKeysAndRepeatsAreIgnored) {
         SDL_Keycode sdl;
         Key key;
     };
-    const Case cases[] = {{SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_a, Key::A},
+    const Case cases[] = {{SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},   {SDLK_a, Key::A},
                           {SDLK_d, Key::D},       {SDLK_ESCAPE, Key::Escape}, {SDLK_F1, Key::F1}};
     for (const Case& c : cases) {
         Push(KeyEvent(SDL_KEYDOWN, c.sdl));

@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -265,7 +265,8 @@ void ExpectMemoryFallback(const std::string& path, Log& log, const std::string& 
         EXPECT_EQ(dynamic_cast<SqliteStore*>(store.get()), nullptr) << context;
         ASSERT_EQ(log.Lines().size(), 1u) << context;
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Error) << context;
-        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos) << context << ": " << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos)
+            << context << ": " << log.Lines()[0].text;
         store->SetInt("coins", 9);
         EXPECT_EQ(store->GetInt("coins"), 9) << context;
     }
@@ -298,7 +299,8 @@ TEST_F(StoreFixture, AnUnusableFileFallsBackToMemoryAndIsLeftAlone) {
          [&] {
              {
                  auto store = Open();
-                 for (int i = 0; i < 50; ++i) store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+                 for (int i = 0; i < 50; ++i)
+                     store->SetString("key" + std::to_string(i), std::string(40, 'v'));
              }
              std::string bytes = ReadFile(file);
              EXPECT_GT(bytes.size(), 8192u);

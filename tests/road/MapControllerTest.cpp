@@ -35,7 +35,8 @@ void Park(GameFixture& f) {
     car.difficultySpeed = 0;
 }
 
-void SetMissions(profile::GlobalController& global, std::vector<std::pair<missions::MissionType, bool>> list) {
+void SetMissions(profile::GlobalController& global,
+                 std::vector<std::pair<missions::MissionType, bool>> list) {
     global.activeMissions.clear();
     for (auto [type, completed] : list) {
         missions::Mission m;
@@ -63,9 +64,9 @@ TEST(MapController, RegistersEveryPatternListWithItsPool) {
         std::size_t size;
     };
     const Case cases[] = {
-        {&m.coinPatterns, m.coinsPool, 8},          {&m.specialCoinPatterns, m.coinsPool, 5},
-        {&m.enemyPatterns, m.enemiesPool, 4},       {&m.conePatterns, m.conesPool, 6},
-        {&m.boostPatterns, m.boostsPool, 3},        {&m.sapphireGemPatterns, m.sapphireGemPool, 3},
+        {&m.coinPatterns, m.coinsPool, 8},    {&m.specialCoinPatterns, m.coinsPool, 5},
+        {&m.enemyPatterns, m.enemiesPool, 4}, {&m.conePatterns, m.conesPool, 6},
+        {&m.boostPatterns, m.boostsPool, 3},  {&m.sapphireGemPatterns, m.sapphireGemPool, 3},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.list->size(), c.size);
@@ -197,7 +198,8 @@ TEST(MapController, RoadSegmentsAreLaidEveryHundredUnitsAndWallFreeDuringTheAtta
         bool wallsAllowed;
     };
     int walled[2] = {0, 0};
-    for (const Phase phase : {Phase{run::GameSection::PreMissiles, true}, Phase{run::GameSection::Missiles, false}}) {
+    for (const Phase phase :
+         {Phase{run::GameSection::PreMissiles, true}, Phase{run::GameSection::Missiles, false}}) {
         f.game().gameSection = phase.section;
         for (int i = 0; i < 60; ++i) {
             const int index = m.mapDistanceCounter;
@@ -240,9 +242,9 @@ TEST(MapController, PoolsStayFlatOnALongDrive) {
     // Rockets would still find it: this drive stays on the road with traffic.
     f.game().heliEventDone = true;
     auto sizes = [&] {
-        return std::vector<std::size_t>{m.coinsPool->pool.size(),       m.enemiesPool->pool.size(),
-                                        m.boostsPool->pool.size(),      m.sapphireGemPool->pool.size(),
-                                        m.conesPool->pool.size(),       m.mapPool->pool.size()};
+        return std::vector<std::size_t>{m.coinsPool->pool.size(),  m.enemiesPool->pool.size(),
+                                        m.boostsPool->pool.size(), m.sapphireGemPool->pool.size(),
+                                        m.conesPool->pool.size(),  m.mapPool->pool.size()};
     };
     f.Seconds(60);
     const auto warm = sizes();

@@ -23,9 +23,13 @@ GameFixture::Setup Seeded(std::uint64_t seed) {
     return s;
 }
 
-void Teleport(GameFixture& f, float z) { f.player().playerWrapper->transform.SetPosition({0, 0, z}); }
+void Teleport(GameFixture& f, float z) {
+    f.player().playerWrapper->transform.SetPosition({0, 0, z});
+}
 
-std::size_t ActiveIn(const road::ObjectPool* pool) { return pool->ActiveCount(); }
+std::size_t ActiveIn(const road::ObjectPool* pool) {
+    return pool->ActiveCount();
+}
 
 }  // namespace
 
@@ -61,7 +65,8 @@ TEST(GameManager, SectionSwitchesAtTheDistanceOnceAndSilencesTheRoad) {
     EXPECT_EQ(game.distanceTraveled >= game.metersToHeli, true);
     EXPECT_TRUE(game.heliEventDone);
     EXPECT_EQ(game.gameSection, GameSection::PreMissiles);
-    for (float chance : {map.enemyChance, map.coinChance, map.boostChance, map.sapphireGemChance, map.coneChance})
+    for (float chance :
+         {map.enemyChance, map.coinChance, map.boostChance, map.sapphireGemChance, map.coneChance})
         EXPECT_EQ(chance, 0.0f);
 
     f.Seconds(5.9);

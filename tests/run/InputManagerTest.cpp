@@ -71,10 +71,10 @@ TEST_F(InputManager, TapSplitsTheScreenBelowTheTopEighth) {
         MovementDirection expected;
     };
     const Case cases[] = {
-        {{541, 0}, MovementDirection::Right},      // W/2 + 1
+        {{541, 0}, MovementDirection::Right},  // W/2 + 1
         {{539, 0}, MovementDirection::Left},
-        {{540, 500}, MovementDirection::None},     // exactly the middle column
-        {{539, 1919}, MovementDirection::None},    // top eighth
+        {{540, 500}, MovementDirection::None},       // exactly the middle column
+        {{539, 1919}, MovementDirection::None},      // top eighth
         {{900, 1679.5f}, MovementDirection::Right},  // just below H - H/8
         {{900, 1680}, MovementDirection::None},
     };

@@ -11,14 +11,12 @@
 #include <string>
 
 #include "app/Autopilot.h"
-#include "platform/core/Log.h"
-#include "platform/store/ProfileFile.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Runners.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/ProfileFile.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStore.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
@@ -68,7 +66,8 @@ std::optional<long long> StoredInt(const std::string& db, const char* key) {
     }
     sqlite3_stmt* stmt = nullptr;
     std::optional<long long> value;
-    if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
         sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
         if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
     }
@@ -157,7 +156,9 @@ TEST(Autopilot, ChangesLanesAndCollectsThroughTheInputInEitherControlMode) {
         for (const std::uint64_t seed : {2u, 3u, 4u}) {
             GameFixture::Setup setup;
             setup.seed = seed;
-            setup.profile = [swipeSetting](platform::SettingsStore& store) { store.SetInt("swipe", swipeSetting); };
+            setup.profile = [swipeSetting](platform::SettingsStore& store) {
+                store.SetInt("swipe", swipeSetting);
+            };
             GameFixture f(setup);
             app::Autopilot pilot(f.world());
             pilot.Attach();

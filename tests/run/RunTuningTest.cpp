@@ -45,10 +45,13 @@ TEST(RunTuning, MalformedFileNamesTheFileAndTheField) {
     const Case cases[] = {
         {"/car/maxForwardSpeed", "fast", "run.json: field \"car.maxForwardSpeed\" must be a number"},
         {"/road/pools/coins", 2.5, "run.json: field \"road.pools.coins\" must be a whole number"},
-        {"/road/maxDistanceInstancing", 40, "run.json: field \"road.maxDistanceInstancing\" must be between 51"},
-        {"/road/pools/segmentsPerTrack", 0, "run.json: field \"road.pools.segmentsPerTrack\" must be between 1"},
+        {"/road/maxDistanceInstancing", 40,
+         "run.json: field \"road.maxDistanceInstancing\" must be between 51"},
+        {"/road/pools/segmentsPerTrack", 0,
+         "run.json: field \"road.pools.segmentsPerTrack\" must be between 1"},
         {"/road/chances", 3, "run.json: field \"road.chances\" must be an object"},
-        {"/camera/offset", nlohmann::json::array({0, 1}), "run.json: field \"camera.offset\" must be an array"},
+        {"/camera/offset", nlohmann::json::array({0, 1}),
+         "run.json: field \"camera.offset\" must be an array"},
         {"/lifesForAd", nullptr, "run.json: field \"lifesForAd\" is missing"},
     };
     for (const Case& c : cases) {

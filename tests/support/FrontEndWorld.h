@@ -1,9 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "content/FaderContent.h"
 #include "content/GlobalContent.h"
@@ -49,7 +48,9 @@ public:
         world.Frames(1);
     }
     // A tap in the middle of a widget's rectangle on screen.
-    void Tap(platform::SceneObject& widget) { Tap(widget.Get<platform::LayoutRect>()->screenRect().center()); }
+    void Tap(platform::SceneObject& widget) {
+        Tap(widget.Get<platform::LayoutRect>()->screenRect().center());
+    }
 };
 
 }  // namespace lr::test

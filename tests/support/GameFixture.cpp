@@ -74,10 +74,18 @@ profile::GlobalController& GameFixture::global() const {
     if (!profile::GlobalController::instance) throw std::runtime_error("no GlobalController");
     return *profile::GlobalController::instance;
 }
-run::GameManager& GameFixture::game() const { return Required<run::GameManager>(*worldPtr, "GameManager"); }
-run::Player& GameFixture::player() const { return Required<run::Player>(*worldPtr, "Player"); }
-run::InputManager& GameFixture::input() const { return Required<run::InputManager>(*worldPtr, "InputManager"); }
-road::MapController& GameFixture::map() const { return Required<road::MapController>(*worldPtr, "MapController"); }
+run::GameManager& GameFixture::game() const {
+    return Required<run::GameManager>(*worldPtr, "GameManager");
+}
+run::Player& GameFixture::player() const {
+    return Required<run::Player>(*worldPtr, "Player");
+}
+run::InputManager& GameFixture::input() const {
+    return Required<run::InputManager>(*worldPtr, "InputManager");
+}
+road::MapController& GameFixture::map() const {
+    return Required<road::MapController>(*worldPtr, "MapController");
+}
 run::CameraBehaviour& GameFixture::camera() const {
     return Required<run::CameraBehaviour>(*worldPtr, "CameraBehaviour");
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "content/Scenes.h"
 #include "platform/core/World.h"
@@ -23,7 +22,8 @@ public:
 
     // The program's three scenes on the profile file at `profilePath`; `prepare` may write
     // keys before the first scene boots.
-    explicit Thumb(const std::string& profilePath, const std::function<void(platform::SettingsStore&)>& prepare = {}) {
+    explicit Thumb(const std::string& profilePath,
+                   const std::function<void(platform::SettingsStore&)>& prepare = {}) {
         world->store = platform::OpenProfileStore(profilePath, world->log);
         if (prepare) prepare(*world->store);
         content::RegisterScenes(*world);
@@ -59,11 +59,14 @@ public:
         world->input.ReleaseTouch(0);
         world.Frames(1);
     }
-    void Tap(platform::SceneObject& widget) { Tap(widget.Get<platform::LayoutRect>()->screenRect().center()); }
+    void Tap(platform::SceneObject& widget) {
+        Tap(widget.Get<platform::LayoutRect>()->screenRect().center());
+    }
     // Waits (up to `seconds` of real time) for the named button, then taps it.
     bool TapWhenReady(const std::string& path, double seconds = 5) {
         // Nothing takes a tap while the scene's curtain is down.
-        if (!Until([&] { return Pressable(path) != nullptr && !Visible("Fader/Curtain"); }, seconds)) return false;
+        if (!Until([&] { return Pressable(path) != nullptr && !Visible("Fader/Curtain"); }, seconds))
+            return false;
         world.Seconds(0.1);
         Tap(*Pressable(path));
         return true;
@@ -87,10 +90,14 @@ public:
     bool ThroughTheTallies() {
         return Until(
             [&] {
-                if (auto* decline = Pressable("Small Alert/Panel/Buttons/Cancel")) Tap(*decline);
-                else if (auto* ok = Pressable("Small Alert/Panel/Buttons/Confirm")) Tap(*ok);
-                else if (auto* next = Pressable("Rank Up/Next Button")) Tap(*next);
-                else if (!Pressable("Dead Buttons/Garage")) Tap({540, 1440});
+                if (auto* decline = Pressable("Small Alert/Panel/Buttons/Cancel"))
+                    Tap(*decline);
+                else if (auto* ok = Pressable("Small Alert/Panel/Buttons/Confirm"))
+                    Tap(*ok);
+                else if (auto* next = Pressable("Rank Up/Next Button"))
+                    Tap(*next);
+                else if (!Pressable("Dead Buttons/Garage"))
+                    Tap({540, 1440});
                 auto* runCoins = Visible("Run Coins");
                 const bool tallied = !runCoins || runCoins->Get<platform::TextLabel>()->text().empty();
                 return tallied && Pressable("Dead Buttons/Garage") != nullptr;

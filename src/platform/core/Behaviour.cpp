@@ -15,9 +15,15 @@ Behaviour::~Behaviour() {
         }
 }
 
-Transform& Behaviour::transform() const { return owner->transform; }
-World& Behaviour::world() const { return owner->world(); }
-bool Behaviour::isActiveAndEnabled() const { return enabled && owner->activeInHierarchy(); }
+Transform& Behaviour::transform() const {
+    return owner->transform;
+}
+World& Behaviour::world() const {
+    return owner->world();
+}
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled && owner->activeInHierarchy();
+}
 
 RoutineHandle Behaviour::StartRoutine(StagedRoutine routine) {
     auto state = std::allocate_shared<RoutineState>(detail::RecyclingAllocator<RoutineState>{});
@@ -69,8 +75,9 @@ void Behaviour::Finish(Routine& r) {
 void Behaviour::CompactRoutines() {
     // Never shrink while one of them runs: its slot index is still in use up the stack.
     if (std::any_of(routines.begin(), routines.end(), [](const Routine& r) { return r.running; })) return;
-    routines.erase(std::remove_if(routines.begin(), routines.end(), [](const Routine& r) { return !r.handle; }),
-                   routines.end());
+    routines.erase(
+        std::remove_if(routines.begin(), routines.end(), [](const Routine& r) { return !r.handle; }),
+        routines.end());
 }
 
 bool Behaviour::Ready(const Routine& r) const {

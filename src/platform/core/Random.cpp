@@ -16,7 +16,9 @@ void Random::Seed(std::uint64_t seed) {
     state = seed * 0x2545F4914F6CDD1Dull + 0x632BE59BD9B4E019ull;
 }
 
-std::uint32_t Random::NextU32() { return static_cast<std::uint32_t>(Next() >> 32); }
+std::uint32_t Random::NextU32() {
+    return static_cast<std::uint32_t>(Next() >> 32);
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -34,6 +36,8 @@ float Random::Value() {
     return static_cast<float>(NextU32() >> 8) / static_cast<float>(kSteps);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 }  // namespace lr::platform

@@ -28,7 +28,8 @@ int SceneManager::IndexOf(std::string_view name) const {
 
 void SceneManager::LoadScene(int buildIndex) {
     if (!FindEntry(buildIndex)) {
-        if (world) world->log.Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+        if (world)
+            world->log.Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
         return;
     }
     pendingIndex = buildIndex;

@@ -6,7 +6,8 @@
 
 namespace lr::platform {
 
-SceneObject::SceneObject(World& world, std::string objectName) : name(std::move(objectName)), worldPtr(&world) {}
+SceneObject::SceneObject(World& world, std::string objectName)
+    : name(std::move(objectName)), worldPtr(&world) {}
 
 SceneObject::~SceneObject() {
     // Children go first, each behaviour is told and leaves the world's lists.
@@ -59,7 +60,8 @@ void SceneObject::PropagateActivation(bool nowActive) {
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     if (!parentPtr) return worldPtr->TakeRoot(*this);
     auto& siblings = parentPtr->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     parentPtr = nullptr;
@@ -129,7 +131,9 @@ SceneObject* SceneObject::FindInDescendants(std::string_view childName) const {
     return nullptr;
 }
 
-SceneObject& SceneObject::CreateChild(std::string childName) { return worldPtr->CreateObject(std::move(childName), this); }
+SceneObject& SceneObject::CreateChild(std::string childName) {
+    return worldPtr->CreateObject(std::move(childName), this);
+}
 
 void SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> b) {
     b->owner = this;
@@ -144,6 +148,8 @@ void SceneObject::Destroy() {
     worldPtr->destroyQueue.push_back(this);
 }
 
-void SceneObject::DontDestroyOnLoad() { Root().persistent = true; }
+void SceneObject::DontDestroyOnLoad() {
+    Root().persistent = true;
+}
 
 }  // namespace lr::platform

@@ -35,7 +35,9 @@ public:
 
     SceneObject* parent() const { return parentPtr; }
     std::size_t ChildCount() const { return children.size(); }
-    SceneObject* Child(std::size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+    SceneObject* Child(std::size_t index) const {
+        return index < children.size() ? children[index].get() : nullptr;
+    }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }
     // Moves this object under a new parent (nullptr: a root of its scene). worldPositionStays
     // keeps the world placement; otherwise the local placement is kept.

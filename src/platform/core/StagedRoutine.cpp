@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdio>
-#include <new>
 #include <exception>
+#include <new>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/World.h"
@@ -38,7 +38,9 @@ SpareFrames& Spares() {
     return spares;
 }
 
-std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain;
+}
 
 }  // namespace
 
@@ -50,7 +52,7 @@ void* detail::TakeBlock(std::size_t size) {
         head = frame->next;
         return frame;
     }
-    return ::operator new(c * kFrameGrain);
+    return ::operator new(c* kFrameGrain);
 }
 
 void detail::GiveBlock(void* frame, std::size_t size) noexcept {
@@ -63,7 +65,9 @@ void detail::GiveBlock(void* frame, std::size_t size) noexcept {
     head = ::new (frame) SpareFrame{head};
 }
 
-void* StagedRoutine::promise_type::operator new(std::size_t size) { return detail::TakeBlock(size); }
+void* StagedRoutine::promise_type::operator new(std::size_t size) {
+    return detail::TakeBlock(size);
+}
 
 void StagedRoutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     detail::GiveBlock(frame, size);

@@ -70,9 +70,9 @@ public:
 
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double resumeAt = 0;              // scaled time, for WaitSeconds
-        long long suspendedFrame = -1;    // frame in which the routine last suspended
-        std::function<bool()> predicate;  // WaitWhile / WaitUntil
+        double resumeAt = 0;                    // scaled time, for WaitSeconds
+        long long suspendedFrame = -1;          // frame in which the routine last suspended
+        std::function<bool()> predicate;        // WaitWhile / WaitUntil
         std::shared_ptr<RoutineState> awaited;  // a routine being waited for
         Behaviour* owner = nullptr;
 

@@ -69,10 +69,18 @@ glm::vec3 Transform::lossyScale() const {
     return p ? p->transform.lossyScale() * localScale : localScale;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = EulerDegrees(d); }
-glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerDegrees(d)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEulerDegrees(localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    localRotation = EulerDegrees(d);
+}
+glm::vec3 Transform::eulerAngles() const {
+    return ToEulerDegrees(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& d) {
+    SetRotation(EulerDegrees(d));
+}
 
 void Transform::Translate(const glm::vec3& delta, Space relativeTo) {
     if (relativeTo == Space::World)

@@ -49,7 +49,9 @@ std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& obj) {
     return out;
 }
 
-void World::BeginCreateBatch() { createBatches.emplace_back(); }
+void World::BeginCreateBatch() {
+    createBatches.emplace_back();
+}
 
 void World::EndCreateBatch() {
     std::vector<Behaviour*> batch = std::move(createBatches.back());
@@ -245,7 +247,8 @@ void World::Tick(float realDt) {
 void World::DestroyNow(SceneObject& obj) {
     if (obj.parentPtr) {
         auto& siblings = obj.parentPtr->children;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &obj; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &obj; });
         if (it != siblings.end()) {
             std::unique_ptr<SceneObject> doomed = std::move(*it);
             siblings.erase(it);

@@ -30,8 +30,12 @@ void Input::ReleaseTouch(int fingerId) {
     if (Finger* f = FindFinger(fingerId)) f->released = true;
 }
 
-void Input::PressKey(Key k) { pendingPress[Index(k)] = true; }
-void Input::ReleaseKey(Key k) { pendingRelease[Index(k)] = true; }
+void Input::PressKey(Key k) {
+    pendingPress[Index(k)] = true;
+}
+void Input::ReleaseKey(Key k) {
+    pendingRelease[Index(k)] = true;
+}
 
 void Input::ReleaseAll() {
     for (auto& f : fingers) f.released = true;

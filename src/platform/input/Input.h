@@ -64,9 +64,9 @@ private:
         int id;
         glm::vec2 position;
         glm::vec2 lastSampled;
-        bool began;      // pressed since the last sample
-        bool released;   // lifted since the last sample
-        bool reported;   // has been reported at least once
+        bool began;     // pressed since the last sample
+        bool released;  // lifted since the last sample
+        bool reported;  // has been reported at least once
     };
     Finger* FindFinger(int id);
 

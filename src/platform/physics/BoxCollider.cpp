@@ -40,12 +40,20 @@ PhysicsBody* BoxCollider::attachedBody() const {
     return object().Get<PhysicsBody>();
 }
 
-bool BoxCollider::inSimulation() const { return entry && entry->inWorld; }
+bool BoxCollider::inSimulation() const {
+    return entry && entry->inWorld;
+}
 
-glm::vec3 BoxCollider::worldCenter() const { return transform().TransformPoint(center); }
+glm::vec3 BoxCollider::worldCenter() const {
+    return transform().TransformPoint(center);
+}
 
-glm::vec3 BoxCollider::worldHalfExtents() const { return glm::abs(size * transform().lossyScale()) * 0.5f; }
+glm::vec3 BoxCollider::worldHalfExtents() const {
+    return glm::abs(size * transform().lossyScale()) * 0.5f;
+}
 
-glm::quat BoxCollider::worldRotation() const { return transform().rotation(); }
+glm::quat BoxCollider::worldRotation() const {
+    return transform().rotation();
+}
 
 }  // namespace lr::platform

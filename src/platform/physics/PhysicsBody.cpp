@@ -10,8 +10,12 @@
 namespace lr::platform {
 
 namespace {
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 }  // namespace
 
 PhysicsBody::~PhysicsBody() {
@@ -24,7 +28,9 @@ void PhysicsBody::OnCreate() {
     physics->impl->RegisterBody(*this);
 }
 
-BoxCollider* PhysicsBody::collider() const { return object().Get<BoxCollider>(); }
+BoxCollider* PhysicsBody::collider() const {
+    return object().Get<BoxCollider>();
+}
 
 detail::ColliderEntry* PhysicsBody::Current() const {
     BoxCollider* c = collider();
@@ -35,7 +41,8 @@ detail::ColliderEntry* PhysicsBody::Current() const {
 }
 
 glm::vec3 PhysicsBody::velocity() const {
-    if (auto* e = Current(); e && e->applied.motion != detail::Motion::Static) return ToGlm(e->rigid->getLinearVelocity());
+    if (auto* e = Current(); e && e->applied.motion != detail::Motion::Static)
+        return ToGlm(e->rigid->getLinearVelocity());
     return heldVelocity;
 }
 
@@ -50,7 +57,8 @@ void PhysicsBody::SetVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 PhysicsBody::angularVelocity() const {
-    if (auto* e = Current(); e && e->applied.motion != detail::Motion::Static) return ToGlm(e->rigid->getAngularVelocity());
+    if (auto* e = Current(); e && e->applied.motion != detail::Motion::Static)
+        return ToGlm(e->rigid->getAngularVelocity());
     return heldAngularVelocity;
 }
 

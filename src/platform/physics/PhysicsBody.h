@@ -23,9 +23,9 @@ struct ColliderEntry;
 class PhysicsBody final : public Behaviour {
 public:
     bool isKinematic = false;
-    float mass = 1.0f;          // kilograms; at or below zero counts as a tiny mass
+    float mass = 1.0f;  // kilograms; at or below zero counts as a tiny mass
     bool useGravity = true;
-    float drag = 0.0f;          // linear velocity loses drag * dt of itself per second
+    float drag = 0.0f;  // linear velocity loses drag * dt of itself per second
     float angularDrag = 0.05f;
 
     PhysicsBody() = default;

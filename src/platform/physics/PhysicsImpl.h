@@ -2,14 +2,14 @@
 
 // Bullet stays behind this header: only the physics sources include it.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/PhysicsWorld.h"
 

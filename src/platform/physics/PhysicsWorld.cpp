@@ -13,10 +13,18 @@ namespace lr::platform {
 
 namespace {
 
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 // Bullet misbehaves with degenerate boxes; a millimetre is thinner than anything the game uses.
 constexpr float kMinHalfExtent = 0.0005f;
@@ -30,7 +38,8 @@ constexpr float kTeleportDistance = 20.0f;
 
 bool SamePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
     const glm::vec3 d = p0 - p1;
-    if (std::fabs(d.x) > kTeleportEpsilon || std::fabs(d.y) > kTeleportEpsilon || std::fabs(d.z) > kTeleportEpsilon)
+    if (std::fabs(d.x) > kTeleportEpsilon || std::fabs(d.y) > kTeleportEpsilon ||
+        std::fabs(d.z) > kTeleportEpsilon)
         return false;
     return std::fabs(glm::dot(r0, r1)) > 1.0f - 1e-6f;
 }
@@ -169,7 +178,9 @@ ColliderEntry* PhysicsWorld::Impl::Find(std::uint32_t id) const {
     return it == byId.end() ? nullptr : it->second;
 }
 
-bool PhysicsWorld::Impl::Live(const ColliderEntry& e) { return e.collider->isActiveAndEnabled(); }
+bool PhysicsWorld::Impl::Live(const ColliderEntry& e) {
+    return e.collider->isActiveAndEnabled();
+}
 
 void PhysicsWorld::Impl::Register(BoxCollider& c) {
     if (c.entry) return;
@@ -310,7 +321,8 @@ void PhysicsWorld::Impl::Join(ColliderEntry& e, const detail::Shape& want) {
     if (want.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (want.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.setCollisionFlags(flags);
-    r.setFlags(want.gravity ? (r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (r.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    r.setFlags(want.gravity ? (r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                            : (r.getFlags() | BT_DISABLE_WORLD_GRAVITY));
     r.setWorldTransform(pose);
     r.setInterpolationWorldTransform(pose);
     r.updateInertiaTensor();
@@ -357,7 +369,8 @@ void PhysicsWorld::Impl::SyncPose(ColliderEntry& e) {
             e.motionState.pose = pose;
             // A jump no vehicle makes in one step is a placement (a pooled object reused far
             // away): it must not hit dynamic bodies at the speed of that jump.
-            if ((pose.getOrigin() - r.getWorldTransform().getOrigin()).length2() > kTeleportDistance * kTeleportDistance) {
+            if ((pose.getOrigin() - r.getWorldTransform().getOrigin()).length2() >
+                kTeleportDistance * kTeleportDistance) {
                 r.setWorldTransform(pose);
                 r.setInterpolationWorldTransform(pose);
             }
@@ -396,7 +409,8 @@ void PhysicsWorld::Impl::WriteBack(ColliderEntry& e) {
     e.writtenRotation = t.rotation();
 }
 
-const PhysicsWorld::Impl::Contact* PhysicsWorld::Impl::FindContact(const ContactList& list, std::uint64_t key) {
+const PhysicsWorld::Impl::Contact* PhysicsWorld::Impl::FindContact(const ContactList& list,
+                                                                   std::uint64_t key) {
     auto it = std::lower_bound(list.begin(), list.end(), key,
                                [](const auto& pair, std::uint64_t k) { return pair.first < k; });
     return it != list.end() && it->first == key ? &it->second : nullptr;
@@ -426,17 +440,18 @@ void PhysicsWorld::Impl::CollectContacts() {
     // One entry per pair: a pair is either a trigger overlap or a solid contact, never both, so
     // repeated reports of it agree.
     std::sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
-              now.end());
+    now.erase(
+        std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+        now.end());
     for (const auto& [key, kind] : now) {
         const Contact* before = FindContact(touching, key);
         if (!before || *before != kind)
-            events.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu), kind});
+            events.push_back(
+                {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu), kind});
     }
     std::swap(touching, now);
-    std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
-    });
+    std::sort(events.begin(), events.end(),
+              [](const Event& x, const Event& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
 }
 
 namespace {
@@ -473,7 +488,9 @@ void PhysicsWorld::Impl::Deliver() {
 }
 
 // ---------------------------------------------------------------------------------------------
-PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) { impl->owner = this; }
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {
+    impl->owner = this;
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
@@ -487,7 +504,8 @@ void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
             const float keepLinear = std::max(0.0f, 1.0f - e->body->drag * dt);
             const float keepAngular = std::max(0.0f, 1.0f - e->body->angularDrag * dt);
             if (keepLinear < 1.0f) e->rigid->setLinearVelocity(e->rigid->getLinearVelocity() * keepLinear);
-            if (keepAngular < 1.0f) e->rigid->setAngularVelocity(e->rigid->getAngularVelocity() * keepAngular);
+            if (keepAngular < 1.0f)
+                e->rigid->setAngularVelocity(e->rigid->getAngularVelocity() * keepAngular);
         }
     }
     // No sub-steps: exactly one step of dt, no interpolation of poses.
@@ -499,7 +517,9 @@ void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
     w.Deliver();
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl->dynamics.getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+    return ToGlm(impl->dynamics.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
     impl->dynamics.setGravity(ToBt(g));
@@ -511,17 +531,20 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 }
 
 std::size_t PhysicsWorld::SimulatedCount() const {
-    return static_cast<std::size_t>(std::count_if(impl->entries.begin(), impl->entries.end(),
-                                                  [](const auto& e) { return e->inWorld; }));
+    return static_cast<std::size_t>(
+        std::count_if(impl->entries.begin(), impl->entries.end(), [](const auto& e) { return e->inWorld; }));
 }
 
-std::uint64_t PhysicsWorld::StepCount() const { return impl->steps; }
+std::uint64_t PhysicsWorld::StepCount() const {
+    return impl->steps;
+}
 
 // ---------------------------------------------------------------------------------------------
 namespace {
 
 bool Queryable(const BoxCollider& c, bool includeTriggers) {
-    return c.created() && c.isActiveAndEnabled() && !c.object().destroyed() && (includeTriggers || !c.isTrigger);
+    return c.created() && c.isActiveAndEnabled() && !c.object().destroyed() &&
+           (includeTriggers || !c.isTrigger);
 }
 
 }  // namespace
@@ -535,19 +558,22 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vec
         // Closest point of the box to the sphere's centre.
         const glm::vec3 d = center - box.c;
         glm::vec3 closest = box.c;
-        for (int i = 0; i < 3; ++i) closest += glm::clamp(glm::dot(d, box.axis[i]), -box.h[i], box.h[i]) * box.axis[i];
+        for (int i = 0; i < 3; ++i)
+            closest += glm::clamp(glm::dot(d, box.axis[i]), -box.h[i], box.h[i]) * box.axis[i];
         const glm::vec3 gap = closest - center;
         if (glm::dot(gap, gap) <= radius * radius) out.push_back(&c);
     }
 }
 
-void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
-                              std::vector<BoxCollider*>& out, bool includeTriggers) const {
+void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                              const glm::quat& rotation, std::vector<BoxCollider*>& out,
+                              bool includeTriggers) const {
     const Obb query = MakeObb(center, glm::abs(halfExtents), rotation);
     for (const auto& e : impl->entries) {
         BoxCollider& c = *e->collider;
         if (!Queryable(c, includeTriggers)) continue;
-        if (Overlaps(query, MakeObb(c.worldCenter(), c.worldHalfExtents(), c.worldRotation()))) out.push_back(&c);
+        if (Overlaps(query, MakeObb(c.worldCenter(), c.worldHalfExtents(), c.worldRotation())))
+            out.push_back(&c);
     }
 }
 

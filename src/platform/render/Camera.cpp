@@ -20,8 +20,8 @@ void Camera::OnCreate() {
 glm::mat4 Camera::ViewMatrix() const {
     // The camera's world placement without scale; its inverse maps the world into a view
     // space that is itself left-handed (x right, y up, z into the picture).
-    const glm::mat4 placement = glm::translate(glm::mat4(1.0f), transform().position()) *
-                                glm::mat4_cast(transform().rotation());
+    const glm::mat4 placement =
+        glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
     return glm::inverse(placement);
 }
 
@@ -46,6 +46,8 @@ void Light::OnCreate() {
     registry->Add(this);
 }
 
-glm::vec3 Light::direction() const { return transform().forward(); }
+glm::vec3 Light::direction() const {
+    return transform().forward();
+}
 
 }  // namespace lr::platform

@@ -23,14 +23,18 @@ void Mesh::RecalculateBounds() {
     }
 }
 
-MeshBuilder::MeshBuilder(std::string name) { mesh.name = std::move(name); }
+MeshBuilder::MeshBuilder(std::string name) {
+    mesh.name = std::move(name);
+}
 
 MeshBuilder& MeshBuilder::Transform(const glm::mat4& m) {
     xf = m;
     return *this;
 }
 
-MeshBuilder& MeshBuilder::Identity() { return Transform(glm::mat4(1.0f)); }
+MeshBuilder& MeshBuilder::Identity() {
+    return Transform(glm::mat4(1.0f));
+}
 
 MeshBuilder& MeshBuilder::NextSubmesh() {
     const auto end = static_cast<std::uint32_t>(mesh.indices.size());
@@ -46,7 +50,8 @@ std::uint32_t MeshBuilder::Vertex(const glm::vec3& p, const glm::vec3& n, const 
     return static_cast<std::uint32_t>(mesh.positions.size() - 1);
 }
 
-MeshBuilder& MeshBuilder::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const Color& color) {
+MeshBuilder& MeshBuilder::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                                   const Color& color) {
     const glm::vec3 pa = glm::vec3(xf * glm::vec4(a, 1.0f));
     glm::vec3 pb = glm::vec3(xf * glm::vec4(b, 1.0f));
     glm::vec3 pc = glm::vec3(xf * glm::vec4(c, 1.0f));
@@ -71,7 +76,8 @@ MeshBuilder& MeshBuilder::Quad(const glm::vec3& a, const glm::vec3& b, const glm
 namespace {
 // Orders a convex face so that it shows towards `outward`.
 template <class F>
-void Oriented(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& outward, F&& emit) {
+void Oriented(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& outward,
+              F&& emit) {
     if (glm::dot(glm::cross(b - a, c - a), outward) >= 0)
         emit(a, b, c);
     else
@@ -79,8 +85,8 @@ void Oriented(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const 
 }
 }  // namespace
 
-MeshBuilder& MeshBuilder::TaperedBox(const glm::vec3& center, const glm::vec3& size, const glm::vec2& topScale,
-                                     const Color& color) {
+MeshBuilder& MeshBuilder::TaperedBox(const glm::vec3& center, const glm::vec3& size,
+                                     const glm::vec2& topScale, const Color& color) {
     const glm::vec3 h = size * 0.5f;
     // Corner i: bit 0 x, bit 1 y, bit 2 z.
     glm::vec3 p[8];
@@ -94,11 +100,13 @@ MeshBuilder& MeshBuilder::TaperedBox(const glm::vec3& center, const glm::vec3& s
         glm::vec3 out;
     };
     const Face faces[6] = {
-        {0, 2, 6, 4, {-1, 0, 0}}, {1, 5, 7, 3, {1, 0, 0}}, {0, 4, 5, 1, {0, -1, 0}},
+        {0, 2, 6, 4, {-1, 0, 0}}, {1, 5, 7, 3, {1, 0, 0}},  {0, 4, 5, 1, {0, -1, 0}},
         {2, 3, 7, 6, {0, 1, 0}},  {0, 1, 3, 2, {0, 0, -1}}, {4, 6, 7, 5, {0, 0, 1}},
     };
     for (const Face& f : faces) {
-        auto emit = [&](const glm::vec3& x, const glm::vec3& y, const glm::vec3& z) { Triangle(x, y, z, color); };
+        auto emit = [&](const glm::vec3& x, const glm::vec3& y, const glm::vec3& z) {
+            Triangle(x, y, z, color);
+        };
         Oriented(p[f.a], p[f.b], p[f.c], f.out, emit);
         Oriented(p[f.a], p[f.c], p[f.d], f.out, emit);
     }
@@ -182,7 +190,8 @@ MeshBuilder& MeshBuilder::Ring(const glm::vec3& center, float innerRadius, float
     return *this;
 }
 
-MeshBuilder& MeshBuilder::Gem(const glm::vec3& center, float radius, float height, int facets, const Color& color) {
+MeshBuilder& MeshBuilder::Gem(const glm::vec3& center, float radius, float height, int facets,
+                              const Color& color) {
     facets = std::max(facets, 3);
     const glm::vec3 top = center + glm::vec3(0, height * 0.5f, 0);
     const glm::vec3 bottom = center - glm::vec3(0, height * 0.5f, 0);
@@ -218,6 +227,8 @@ Mesh MeshBuilder::Take() {
     return out;
 }
 
-MeshHandle MeshBuilder::Build() { return std::make_shared<const Mesh>(Take()); }
+MeshHandle MeshBuilder::Build() {
+    return std::make_shared<const Mesh>(Take());
+}
 
 }  // namespace lr::platform

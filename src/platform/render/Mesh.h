@@ -62,10 +62,11 @@ public:
     MeshBuilder& TaperedBox(const glm::vec3& center, const glm::vec3& size, const glm::vec2& topScale,
                             const Color& color);
     // Upright cylinder (along y) around `center`, capped both ends.
-    MeshBuilder& Cylinder(const glm::vec3& center, float radius, float height, int segments, const Color& color);
+    MeshBuilder& Cylinder(const glm::vec3& center, float radius, float height, int segments,
+                          const Color& color);
     // Upright cone/frustum: radiusTop 0 gives a point.
-    MeshBuilder& Frustum(const glm::vec3& center, float radiusBottom, float radiusTop, float height, int segments,
-                         const Color& color);
+    MeshBuilder& Frustum(const glm::vec3& center, float radiusBottom, float radiusTop, float height,
+                         int segments, const Color& color);
     // A ramp: full height at +z, zero at -z (size x, y, z around center).
     MeshBuilder& Wedge(const glm::vec3& center, const glm::vec3& size, const Color& color);
     // Flat disc facing +y (a coin face after rotation, a marker on the road).

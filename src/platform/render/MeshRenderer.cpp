@@ -19,19 +19,24 @@ void MeshRenderer::OnCreate() {
     registry->Add(this);
 }
 
-Material* MeshRenderer::material(std::size_t i) const { return i < materials.size() ? materials[i].get() : nullptr; }
+Material* MeshRenderer::material(std::size_t i) const {
+    return i < materials.size() ? materials[i].get() : nullptr;
+}
 
 Material& MeshRenderer::MaterialInstance(std::size_t i) {
     if (materials.size() <= i) materials.resize(i + 1);
     if (ownInstance.size() <= i) ownInstance.resize(i + 1, false);
     if (!ownInstance[i]) {
-        materials[i] = materials[i] ? std::make_shared<Material>(*materials[i]) : std::make_shared<Material>();
+        materials[i] =
+            materials[i] ? std::make_shared<Material>(*materials[i]) : std::make_shared<Material>();
         ownInstance[i] = true;
     }
     return *materials[i];
 }
 
-bool MeshRenderer::HasOwnInstance(std::size_t i) const { return i < ownInstance.size() && ownInstance[i]; }
+bool MeshRenderer::HasOwnInstance(std::size_t i) const {
+    return i < ownInstance.size() && ownInstance[i];
+}
 
 bool MeshRenderer::shouldDraw() const {
     return visible && mesh && !mesh->indices.empty() && isActiveAndEnabled();

@@ -34,7 +34,9 @@ float ParticleEmitter::Rand01() {
     return static_cast<float>(rng >> 8) / static_cast<float>(1u << 24);
 }
 
-void ParticleEmitter::OnDisable() { Clear(); }
+void ParticleEmitter::OnDisable() {
+    Clear();
+}
 
 void ParticleEmitter::Play() {
     emitting = true;
@@ -57,7 +59,9 @@ void ParticleEmitter::Emit(int n) {
     for (int i = 0; i < n; ++i) Spawn();
 }
 
-glm::mat4 ParticleEmitter::SpaceMatrix() const { return transform().WorldMatrix(); }
+glm::mat4 ParticleEmitter::SpaceMatrix() const {
+    return transform().WorldMatrix();
+}
 
 void ParticleEmitter::Spawn() {
     if (pool.size() >= static_cast<std::size_t>(maxParticles)) return;
@@ -133,7 +137,9 @@ void ParticleEmitter::Simulate(float dt) {
     }
 }
 
-Color ParticleEmitter::ColorAt(float life) const { return glm::mix(startColor, endColor, std::clamp(life, 0.0f, 1.0f)); }
+Color ParticleEmitter::ColorAt(float life) const {
+    return glm::mix(startColor, endColor, std::clamp(life, 0.0f, 1.0f));
+}
 
 float ParticleEmitter::SizeAt(const Particle& p) const {
     return p.size * glm::mix(1.0f, sizeOverLife, std::clamp(p.life(), 0.0f, 1.0f));

@@ -20,8 +20,8 @@ struct Particle {
     glm::vec3 velocity{0.0f};
     float age = 0;
     float lifetime = 1;
-    float size = 1;   // at birth; sizeOverLife scales it
-    float spin = 0;   // billboard rotation, radians
+    float size = 1;  // at birth; sizeOverLife scales it
+    float spin = 0;  // billboard rotation, radians
     float life() const { return lifetime > 0 ? age / lifetime : 1.0f; }
 };
 
@@ -35,9 +35,9 @@ public:
     int maxParticles = 64;
     bool playOnCreate = false;
     bool looping = true;
-    float duration = 1;          // emission time of a non-looping play
-    float rate = 20;             // particles per second while emitting
-    int burst = 0;               // particles at once when Play starts
+    float duration = 1;  // emission time of a non-looping play
+    float rate = 20;     // particles per second while emitting
+    int burst = 0;       // particles at once when Play starts
     float lifetimeMin = 0.6f, lifetimeMax = 1.0f;
     float speedMin = 1, speedMax = 2;
     glm::vec3 direction{0, 1, 0};  // emitter-local; the cone opens around it
@@ -46,7 +46,7 @@ public:
     glm::vec3 gravity{0.0f};       // world units / s², world space
     float drag = 0;                // velocity loss per second (fraction)
     float sizeMin = 0.3f, sizeMax = 0.5f;
-    float sizeOverLife = 1;        // size multiplier reached at the end of life
+    float sizeOverLife = 1;  // size multiplier reached at the end of life
     Color startColor{1.0f};
     Color endColor{1, 1, 1, 0};    // colour over life; alpha fades by default
     float spinSpeed = 0;           // radians / s
@@ -54,7 +54,7 @@ public:
     bool useUnscaledTime = false;  // keeps running while the game is paused
     bool additive = false;         // glows (sparks, flames) instead of covering (smoke)
     ParticleShape shape = ParticleShape::Soft;
-    std::uint32_t seed = 0;        // 0: one drawn from the world's effect counter
+    std::uint32_t seed = 0;  // 0: one drawn from the world's effect counter
 
     ~ParticleEmitter() override;
 

@@ -24,16 +24,36 @@ void Erase(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-void RenderRegistry::Add(MeshRenderer* r) { AddOnce(meshRenderers, r); }
-void RenderRegistry::Remove(MeshRenderer* r) { Erase(meshRenderers, r); }
-void RenderRegistry::Add(Camera* c) { AddOnce(cameraList, c); }
-void RenderRegistry::Remove(Camera* c) { Erase(cameraList, c); }
-void RenderRegistry::Add(Light* l) { AddOnce(lightList, l); }
-void RenderRegistry::Remove(Light* l) { Erase(lightList, l); }
-void RenderRegistry::Add(ParticleEmitter* e) { AddOnce(emitterList, e); }
-void RenderRegistry::Remove(ParticleEmitter* e) { Erase(emitterList, e); }
-void RenderRegistry::Add(TrailEffect* t) { AddOnce(trailList, t); }
-void RenderRegistry::Remove(TrailEffect* t) { Erase(trailList, t); }
+void RenderRegistry::Add(MeshRenderer* r) {
+    AddOnce(meshRenderers, r);
+}
+void RenderRegistry::Remove(MeshRenderer* r) {
+    Erase(meshRenderers, r);
+}
+void RenderRegistry::Add(Camera* c) {
+    AddOnce(cameraList, c);
+}
+void RenderRegistry::Remove(Camera* c) {
+    Erase(cameraList, c);
+}
+void RenderRegistry::Add(Light* l) {
+    AddOnce(lightList, l);
+}
+void RenderRegistry::Remove(Light* l) {
+    Erase(lightList, l);
+}
+void RenderRegistry::Add(ParticleEmitter* e) {
+    AddOnce(emitterList, e);
+}
+void RenderRegistry::Remove(ParticleEmitter* e) {
+    Erase(emitterList, e);
+}
+void RenderRegistry::Add(TrailEffect* t) {
+    AddOnce(trailList, t);
+}
+void RenderRegistry::Remove(TrailEffect* t) {
+    Erase(trailList, t);
+}
 
 std::uint32_t RenderRegistry::NextEffectSeed() {
     effectSeeds = effectSeeds * 1664525u + 1013904223u;

@@ -18,9 +18,13 @@ void TrailEffect::OnCreate() {
     registry->Add(this);
 }
 
-void TrailEffect::OnEnable() { Clear(); }
+void TrailEffect::OnEnable() {
+    Clear();
+}
 
-glm::vec3 TrailEffect::emitPosition() const { return transform().TransformPoint(localOffset); }
+glm::vec3 TrailEffect::emitPosition() const {
+    return transform().TransformPoint(localOffset);
+}
 
 void TrailEffect::Push(const glm::vec3& p) {
     if (count == ring.size()) {
@@ -63,8 +67,12 @@ void TrailEffect::Simulate(float dt) {
     if (glm::distance(newest.position, p) > 1e-5f) Push(p);
 }
 
-float TrailEffect::WidthAt(float life) const { return glm::mix(startWidth, endWidth, std::clamp(life, 0.0f, 1.0f)); }
+float TrailEffect::WidthAt(float life) const {
+    return glm::mix(startWidth, endWidth, std::clamp(life, 0.0f, 1.0f));
+}
 
-Color TrailEffect::ColorAt(float life) const { return glm::mix(startColor, endColor, std::clamp(life, 0.0f, 1.0f)); }
+Color TrailEffect::ColorAt(float life) const {
+    return glm::mix(startColor, endColor, std::clamp(life, 0.0f, 1.0f));
+}
 
 }  // namespace lr::platform

@@ -37,7 +37,10 @@ public:
     // Oldest first.
     std::size_t pointCount() const { return count; }
     const TrailPoint& Point(std::size_t i) const { return ring[(head + i) % ring.size()]; }
-    void Clear() { count = 0; head = 0; }
+    void Clear() {
+        count = 0;
+        head = 0;
+    }
     float WidthAt(float life) const;
     Color ColorAt(float life) const;
     glm::vec3 emitPosition() const;

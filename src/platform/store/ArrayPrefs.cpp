@@ -55,7 +55,9 @@ std::size_t Utf16Length(std::string_view utf8) {
     return units;
 }
 
-void ArrayPrefs::Corrupt(std::string_view key) { log.Error("Corrupt preference file for " + std::string(key)); }
+void ArrayPrefs::Corrupt(std::string_view key) {
+    log.Error("Corrupt preference file for " + std::string(key));
+}
 
 bool ArrayPrefs::SetIntArray(std::string_view key, const std::vector<int>& values) {
     std::vector<std::uint8_t> block;

@@ -9,7 +9,9 @@ int MemoryStore::GetInt(std::string_view key, int defaultValue) {
     return defaultValue;
 }
 
-void MemoryStore::SetInt(std::string_view key, int value) { values.insert_or_assign(std::string(key), value); }
+void MemoryStore::SetInt(std::string_view key, int value) {
+    values.insert_or_assign(std::string(key), value);
+}
 
 std::string MemoryStore::GetString(std::string_view key, std::string_view defaultValue) {
     auto it = values.find(key);
@@ -22,7 +24,9 @@ void MemoryStore::SetString(std::string_view key, std::string_view value) {
     values.insert_or_assign(std::string(key), std::string(value));
 }
 
-bool MemoryStore::HasKey(std::string_view key) { return values.find(key) != values.end(); }
+bool MemoryStore::HasKey(std::string_view key) {
+    return values.find(key) != values.end();
+}
 
 void MemoryStore::DeleteKey(std::string_view key) {
     auto it = values.find(key);

@@ -1,11 +1,11 @@
 #include "platform/store/ProfileFile.h"
 
+#include <fmt/format.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <system_error>
 
 #include "platform/store/MemoryStore.h"
@@ -37,8 +37,8 @@ std::string DefaultProfilePath() {
 std::unique_ptr<SettingsStore> OpenProfileStore(const std::string& path, Log& log) {
     std::string whyNot;
     if (auto store = SqliteStore::Open(path, log, whyNot)) return store;
-    log.Error(fmt::format("Cannot use the profile file {}: {}. Progress of this session will not be saved", path,
-                          whyNot));
+    log.Error(fmt::format("Cannot use the profile file {}: {}. Progress of this session will not be saved",
+                          path, whyNot));
     return std::make_unique<MemoryStore>();
 }
 

@@ -1,9 +1,9 @@
 #include "platform/store/SqliteStore.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <climits>
-#include <fmt/format.h>
 
 namespace lr::platform {
 
@@ -83,8 +83,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     std::vector<std::string> mode;
     if (!Rows(db, "PRAGMA journal_mode = WAL", mode, whyNot)) return nullptr;
     if (mode.empty() || mode[0] != "wal")
-        log.Warning(fmt::format("The profile file {} cannot use a write-ahead log; it keeps a {} journal", path,
-                                mode.empty() ? std::string("default") : mode[0]));
+        log.Warning(fmt::format("The profile file {} cannot use a write-ahead log; it keeps a {} journal",
+                                path, mode.empty() ? std::string("default") : mode[0]));
     if (!Exec(db, "PRAGMA synchronous = NORMAL", whyNot)) return nullptr;
     // Taking the write lock once now tells a profile held by another program from a free one,
     // before any progress is entrusted to it.
@@ -99,7 +99,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     }
 
     const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK) return true;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK)
+            return true;
         whyNot = fmt::format("it is not a profile: {}", sqlite3_errmsg(db));
         return false;
     };
@@ -121,7 +122,8 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Fail(std::string_view what, std::string_view key) {
-    log.Error(fmt::format("Could not {} \"{}\" in the profile file {}: {}", what, key, filePath, sqlite3_errmsg(db)));
+    log.Error(fmt::format("Could not {} \"{}\" in the profile file {}: {}", what, key, filePath,
+                          sqlite3_errmsg(db)));
 }
 
 void SqliteStore::Reset(sqlite3_stmt* stmt) {
@@ -176,7 +178,8 @@ void SqliteStore::SetInt(std::string_view key, int value) {
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
     BindKey(upsertStmt, key);
-    sqlite3_bind_text64(upsertStmt, 2, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text64(upsertStmt, 2, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
     if (Step(upsertStmt, "save", key) == SQLITE_DONE) Reset(upsertStmt);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/backends/sdl/CanvasPainter.h"
 
+#include <stb/stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <stb/stb_truetype.h>
 
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/SpriteArt.h"
@@ -74,7 +75,9 @@ void main() {
 
 constexpr int kPad = 2;
 
-float Luminance(const glm::vec4& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luminance(const glm::vec4& c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 }  // namespace
 
@@ -165,7 +168,8 @@ bool CanvasPainter::Allocate(int w, int h, AtlasRect& out) {
 }
 
 const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int pixelSize) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(style) << 48) | (static_cast<std::uint64_t>(glyph) << 16) |
+    const std::uint64_t key = (static_cast<std::uint64_t>(style) << 48) |
+                              (static_cast<std::uint64_t>(glyph) << 16) |
                               static_cast<std::uint64_t>(pixelSize);
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second.valid ? &it->second : nullptr;
@@ -191,9 +195,10 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int p
             }
             glBindTexture(GL_TEXTURE_2D, texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
-                            static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), w, h, GL_RGBA,
-                            GL_UNSIGNED_BYTE, scratch.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0,
+                            static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
+                            static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), w, h,
+                            GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
             r.box0 = {static_cast<float>(x0), static_cast<float>(y0)};
             r.box1 = {static_cast<float>(x1), static_cast<float>(y1)};
         }
@@ -203,7 +208,8 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int p
     return stored.valid ? &stored : nullptr;
 }
 
-const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name, float pixels, bool tinted) {
+const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name, float pixels,
+                                                             bool tinted) {
     auto it = sprites.find(name);
     if (it == sprites.end()) it = sprites.emplace(name, SpriteSlot{}).first;
     SpriteSlot& slot = it->second;
@@ -236,8 +242,8 @@ const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& 
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
-                    static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), size, size, GL_RGBA,
-                    GL_UNSIGNED_BYTE, img.rgba.data());
+                    static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), size, size,
+                    GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     return &r;
 }
 
@@ -254,7 +260,8 @@ void CanvasPainter::SetClip(bool clipped, const UiRect& clip) {
     batches.push_back({verts.size(), 0, clipped, clip});
 }
 
-void CanvasPainter::Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color) {
+void CanvasPainter::Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1,
+                         const glm::vec4& color) {
     if (r.empty() || color.a <= 0.002f) return;
     // Atlas rows run top-down like the pictures; screen y runs up.
     const Vertex a{{r.min.x, r.min.y}, {uv0.x, uv1.y}, color, {}, {}};
@@ -284,8 +291,9 @@ void CanvasPainter::DrawSpriteIn(const std::string& name, const UiRect& rect, co
     // A picture tinted with a colour is drawn in greys, so it takes the colour the content
     // asks for (a gold coin, a green stamp); under white it keeps its own colours.
     const bool tinted = std::min({color.r, color.g, color.b}) < 0.97f;
-    const AtlasRect* pic =
-        name.empty() || cornerRadius > 0 ? nullptr : SpritePicture(name, std::max(r.width(), r.height()), tinted);
+    const AtlasRect* pic = name.empty() || cornerRadius > 0
+                               ? nullptr
+                               : SpritePicture(name, std::max(r.width(), r.height()), tinted);
     if (pic) {
         (void)preserveAspect;
         {
@@ -331,8 +339,7 @@ void CanvasPainter::DrawImage(const UiElement& e, const ImageView& image) {
     const float radius = image.cornerRadius * f * e.scale.x;
     // An image given corners is a panel whatever its sprite is called (a button's backdrop):
     // pictures have no corners (see DrawSpriteIn).
-    DrawSpriteIn(sprite.name, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount,
-                 radius);
+    DrawSpriteIn(sprite.name, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount, radius);
 }
 
 void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
@@ -365,7 +372,8 @@ void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
             c.a *= alpha;
             if (pass == 0) c = glm::vec4(0.0f, 0.0f, 0.0f, c.a * 0.35f);
             const glm::vec2 o = toScreen(g.origin) + off;
-            const UiRect box{o + glm::vec2(r->box0.x, -r->box1.y) * k, o + glm::vec2(r->box1.x, -r->box0.y) * k};
+            const UiRect box{o + glm::vec2(r->box0.x, -r->box1.y) * k,
+                             o + glm::vec2(r->box1.x, -r->box0.y) * k};
             Quad(box, r->uv0, r->uv1, c);
         }
     }
@@ -374,7 +382,8 @@ void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
         c.a *= alpha;
         const glm::vec2 a = toScreen(s.from), b = toScreen(s.to);
         const float th = std::max(1.5f, s.thickness * f * scale.y);
-        Quad({{std::min(a.x, b.x), a.y - th * 0.5f}, {std::max(a.x, b.x), a.y + th * 0.5f}}, white.uv0, white.uv1, c);
+        Quad({{std::min(a.x, b.x), a.y - th * 0.5f}, {std::max(a.x, b.x), a.y + th * 0.5f}}, white.uv0,
+             white.uv1, c);
     }
     for (const TextSprite& s : L.sprites) {
         glm::vec4 c(1.0f, 1.0f, 1.0f, label.color.a * alpha);
@@ -402,7 +411,8 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
         SetClip(e.clipped, e.clip);
         if (e.clipped && e.clip.Intersect(e.screenRect).empty()) continue;
         if (const auto* image = e.object->Get<ImageView>(); image && image->enabled) DrawImage(e, *image);
-        if (const auto* slider = e.object->Get<SliderView>(); slider && slider->enabled && !slider->fillRect) {
+        if (const auto* slider = e.object->Get<SliderView>();
+            slider && slider->enabled && !slider->fillRect) {
             glm::vec4 c = slider->fillImage ? slider->fillImage->color : glm::vec4(1.0f);
             c.a *= e.alpha;
             const UiRect fill = slider->FillScreenRect();
@@ -430,8 +440,10 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
         if (b.clipped) {
             if (b.clip.empty()) continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(std::floor(b.clip.min.x)), static_cast<GLint>(std::floor(b.clip.min.y)),
-                      static_cast<GLsizei>(std::ceil(b.clip.width())), static_cast<GLsizei>(std::ceil(b.clip.height())));
+            glScissor(static_cast<GLint>(std::floor(b.clip.min.x)),
+                      static_cast<GLint>(std::floor(b.clip.min.y)),
+                      static_cast<GLsizei>(std::ceil(b.clip.width())),
+                      static_cast<GLsizei>(std::ceil(b.clip.height())));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

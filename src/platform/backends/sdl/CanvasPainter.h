@@ -43,7 +43,7 @@ private:
         bool valid = false;
     };
     struct SpriteSlot {
-        bool art = false;       // a procedural picture exists for the name
+        bool art = false;  // a procedural picture exists for the name
         bool decided = false;
         AtlasRect sizes[2][3];  // [own colours, greys for tinting][64, 128, 256 pixel rasters]
     };

@@ -11,21 +11,50 @@ namespace lr::platform {
 namespace {
 bool MapKey(SDL_Keycode code, Key& out) {
     switch (code) {
-        case SDLK_LEFT: out = Key::Left; return true;
-        case SDLK_RIGHT: out = Key::Right; return true;
-        case SDLK_UP: out = Key::Up; return true;
-        case SDLK_DOWN: out = Key::Down; return true;
-        case SDLK_a: out = Key::A; return true;
-        case SDLK_d: out = Key::D; return true;
-        case SDLK_w: out = Key::W; return true;
-        case SDLK_s: out = Key::S; return true;
-        case SDLK_ESCAPE: out = Key::Escape; return true;
-        case SDLK_SPACE: out = Key::Space; return true;
-        case SDLK_RETURN: out = Key::Return; return true;
-        case SDLK_p: out = Key::P; return true;
-        case SDLK_m: out = Key::M; return true;
-        case SDLK_F1: out = Key::F1; return true;
-        default: return false;
+        case SDLK_LEFT:
+            out = Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            out = Key::Right;
+            return true;
+        case SDLK_UP:
+            out = Key::Up;
+            return true;
+        case SDLK_DOWN:
+            out = Key::Down;
+            return true;
+        case SDLK_a:
+            out = Key::A;
+            return true;
+        case SDLK_d:
+            out = Key::D;
+            return true;
+        case SDLK_w:
+            out = Key::W;
+            return true;
+        case SDLK_s:
+            out = Key::S;
+            return true;
+        case SDLK_ESCAPE:
+            out = Key::Escape;
+            return true;
+        case SDLK_SPACE:
+            out = Key::Space;
+            return true;
+        case SDLK_RETURN:
+            out = Key::Return;
+            return true;
+        case SDLK_p:
+            out = Key::P;
+            return true;
+        case SDLK_m:
+            out = Key::M;
+            return true;
+        case SDLK_F1:
+            out = Key::F1;
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -55,8 +84,8 @@ bool GameWindow::Open(const WindowConfig& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                              config.height, flags);
+    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              config.width, config.height, flags);
     if (!window) {
         error = std::string("SDL window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -112,7 +141,9 @@ void GameWindow::HandleEvent(const SDL_Event& e, World& world) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (world.app.isFocused) {
@@ -125,8 +156,11 @@ void GameWindow::HandleEvent(const SDL_Event& e, World& world) {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (!world.app.isFocused) world.SendApplicationPause(false);
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(world); break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateDrawableSize(world);
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -147,7 +181,8 @@ void GameWindow::HandleEvent(const SDL_Event& e, World& world) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown)
+                break;
             mouseDown = false;
             in.ReleaseTouch(0);
             break;
@@ -179,13 +214,18 @@ void GameWindow::HandleEvent(const SDL_Event& e, World& world) {
                 in.ReleaseKey(k);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
-bool GameWindow::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool GameWindow::OpenUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
 
-void GameWindow::Present() { SDL_GL_SwapWindow(window); }
+void GameWindow::Present() {
+    SDL_GL_SwapWindow(window);
+}
 
 void GameWindow::ReadPixels(std::vector<std::uint8_t>& out) const {
     out.resize(static_cast<std::size_t>(drawW) * static_cast<std::size_t>(drawH) * 4);

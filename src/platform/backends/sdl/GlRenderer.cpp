@@ -130,12 +130,16 @@ void main() {
 }
 )";
 
-glm::vec3 Rgb3(const Color& c) { return {c.r, c.g, c.b}; }
+glm::vec3 Rgb3(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
-GlRenderer::~GlRenderer() { Shutdown(); }
+GlRenderer::~GlRenderer() {
+    Shutdown();
+}
 
 bool GlRenderer::Init(std::string& error) {
     meshProgram = gl::BuildProgram("mesh", kMeshVs, kColorFs, error);
@@ -164,11 +168,14 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, effectBuffer.id);
     const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(EffectVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(EffectVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, uvShape)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(EffectVertex, uvShape)));
     glBindVertexArray(0);
 
     canvas = std::make_unique<CanvasPainter>();
@@ -230,8 +237,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshHandle& handle) {
     glBindVertexArray(gpu.vao);
     glGenBuffers(1, &gpu.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
     const GLsizei stride = 10 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -241,8 +248,9 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshHandle& handle) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glGenBuffers(1, &gpu.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
     for (GLuint a = 3; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -298,7 +306,9 @@ void GlRenderer::Render(World& world, int width, int height) {
     if (shakeLeft > 0) {
         shakeLeft -= realDt;
         const float t = static_cast<float>(now) * 70.0f;
-        view = glm::translate(glm::mat4(1.0f), glm::vec3(std::sin(t), std::cos(t * 1.3f), 0) * shakeAmplitude) * view;
+        view =
+            glm::translate(glm::mat4(1.0f), glm::vec3(std::sin(t), std::cos(t * 1.3f), 0) * shakeAmplitude) *
+            view;
     }
     const glm::mat4 proj = cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height));
     const glm::mat4 viewProj = proj * view;
@@ -383,9 +393,9 @@ void GlRenderer::DrawMeshes(World& world, const glm::mat4& view, const glm::mat4
             const Material* m = r->material(std::min(s, r->materials.empty() ? 0 : r->materials.size() - 1));
             if (m && m->hidden) continue;
             if (mesh->GetSubmesh(s).indexCount == 0) continue;
-            Instance inst{model, m ? m->color : Color(1.0f),
-                          m ? glm::vec4(Rgb3(m->emissive) * m->emissive.a, m->unlit ? 1.0f : 0.0f)
-                            : glm::vec4(0.0f)};
+            Instance inst{
+                model, m ? m->color : Color(1.0f),
+                m ? glm::vec4(Rgb3(m->emissive) * m->emissive.a, m->unlit ? 1.0f : 0.0f) : glm::vec4(0.0f)};
             items.push_back({mesh, &r->mesh, static_cast<std::uint32_t>(s), m && m->blended(), inst});
         }
     }
@@ -424,16 +434,18 @@ void GlRenderer::DrawMeshes(World& world, const glm::mat4& view, const glm::mat4
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id);
         const std::size_t base = i * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+            glVertexAttribPointer(
+                3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(Instance, emissive)));
         const Submesh sub = items[i].mesh->GetSubmesh(items[i].submesh);
         const auto count = static_cast<GLsizei>(j - i);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
-                                count);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)), count);
         ++frameStats.drawCalls;
         frameStats.meshInstances += count;
         frameStats.triangles += static_cast<int>(sub.indexCount / 3) * count;
@@ -443,7 +455,8 @@ void GlRenderer::DrawMeshes(World& world, const glm::mat4& view, const glm::mat4
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawEffects(World& world, const glm::mat4& view, const glm::mat4& viewProj, const glm::vec3& eye) {
+void GlRenderer::DrawEffects(World& world, const glm::mat4& view, const glm::mat4& viewProj,
+                             const glm::vec3& eye) {
     auto* registry = world.GetSystem<RenderRegistry>();
     alphaVerts.clear();
     addVerts.clear();
@@ -506,8 +519,8 @@ void GlRenderer::DrawEffects(World& world, const glm::mat4& view, const glm::mat
             const float l0 = t->lifetime > 0 ? p0.age / t->lifetime : 1.0f;
             const float l1 = t->lifetime > 0 ? p1.age / t->lifetime : 1.0f;
             if (glm::distance(p0.position, p1.position) > 1e-5f)
-                quad(out, p0.position - s0, p0.position + s0, p1.position + s1, p1.position - s1, t->ColorAt(l0),
-                     t->ColorAt(l1), 0.0f, true);
+                quad(out, p0.position - s0, p0.position + s0, p1.position + s1, p1.position - s1,
+                     t->ColorAt(l0), t->ColorAt(l1), 0.0f, true);
             s0 = s1;
         }
     }

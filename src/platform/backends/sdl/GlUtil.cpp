@@ -27,7 +27,8 @@ GLuint Compile(GLenum type, const char* source, const char* name, std::string& e
 }
 }  // namespace
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name, error);
     if (!vs) return 0;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name, error);

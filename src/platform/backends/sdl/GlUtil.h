@@ -9,7 +9,8 @@
 namespace lr::platform::gl {
 
 // Compiles and links a GLSL ES 3.00 program; 0 and a message on failure.
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    std::string& error);
 
 // A vertex buffer that is refilled every frame and only grows, so a warm frame allocates
 // nothing on either side.

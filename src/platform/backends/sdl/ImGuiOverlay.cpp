@@ -83,11 +83,14 @@ bool ImGuiOverlay::Init(SDL_Window* window, void* glContext, std::string& error)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     const GLsizei stride = sizeof(ImDrawVert);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
     ready = true;
     return true;
@@ -101,11 +104,14 @@ bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL:
+            return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-        default: return false;
+        case SDL_TEXTINPUT:
+            return io.WantCaptureKeyboard;
+        default:
+            return false;
     }
 }
 
@@ -126,15 +132,21 @@ void ImGuiOverlay::BeginPanel(std::string_view title, float x, float y) {
     ImGui::Begin(Z(title), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
 }
 
-void ImGuiOverlay::EndPanel() { ImGui::End(); }
+void ImGuiOverlay::EndPanel() {
+    ImGui::End();
+}
 
-bool ImGuiOverlay::Button(std::string_view label) { return ImGui::Button(Z(label)); }
+bool ImGuiOverlay::Button(std::string_view label) {
+    return ImGui::Button(Z(label));
+}
 
 bool ImGuiOverlay::SizedButton(std::string_view label, float width, float height) {
     return ImGui::Button(Z(label), ImVec2(width, height));
 }
 
-void ImGuiOverlay::Text(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+void ImGuiOverlay::Text(std::string_view text) {
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
 
 void ImGuiOverlay::Render(int width, int height) {
     if (!ready || !inFrame) return;
@@ -145,8 +157,9 @@ void ImGuiOverlay::Render(int width, int height) {
     const ImVec2 scale = data->FramebufferScale;
     const float L = data->DisplayPos.x, R = data->DisplayPos.x + data->DisplaySize.x;
     const float T = data->DisplayPos.y, B = data->DisplayPos.y + data->DisplaySize.y;
-    const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
-                            (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+    const float proj[16] = {
+        2.0f / (R - L),    0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R),
+        (T + B) / (B - T), 0, 1};
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -162,10 +175,12 @@ void ImGuiOverlay::Render(int width, int height) {
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * static_cast<int>(sizeof(ImDrawVert))),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->VtxBuffer.Size * static_cast<int>(sizeof(ImDrawVert))),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * static_cast<int>(sizeof(ImDrawIdx))),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->IdxBuffer.Size * static_cast<int>(sizeof(ImDrawIdx))),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
         for (int c = 0; c < list->CmdBuffer.Size; ++c) {
             const ImDrawCmd& cmd = list->CmdBuffer[c];
@@ -175,7 +190,8 @@ void ImGuiOverlay::Render(int width, int height) {
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                            sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));

@@ -49,8 +49,17 @@ struct OffscreenRenderer::Context {
             return false;
         }
         eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+        const EGLint attribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES3_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(display, attribs, &config, 1, &count) || count == 0) {
@@ -78,7 +87,8 @@ struct OffscreenRenderer::Context {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("Lane Rush (offscreen)", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow("Lane Rush (offscreen)", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) {
             error = std::string("SDL window: ") + SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -156,7 +166,9 @@ void OffscreenRenderer::Render(World& world) {
     world.input.screenHeight = sh;
 }
 
-void OffscreenRenderer::Finish() { glFinish(); }
+void OffscreenRenderer::Finish() {
+    glFinish();
+}
 
 void OffscreenRenderer::ReadPixels(std::vector<std::uint8_t>& out) {
     out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);

@@ -19,7 +19,9 @@ vec4 Hex(unsigned hex, float a = 1.0f) {
 }
 
 // Signed distances in the picture's unit square ([-1, 1], y up): negative inside.
-float Circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
+float Circle(vec2 p, vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 float Box(vec2 p, vec2 c, vec2 half, float r) {
     const vec2 q = glm::abs(p - c) - half + vec2(r);
     return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
@@ -37,7 +39,7 @@ float Polygon(vec2 p, const std::array<vec2, N>& v) {
         const vec2 e = v[j] - v[i], w = p - v[i];
         const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -72,7 +74,8 @@ struct Art {
         const float pixel = 2.0f / static_cast<float>(n);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
-                const vec2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel);
+                const vec2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f,
+                             1.0f - (static_cast<float>(y) + 0.5f) * pixel);
                 const float cover = std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f);
                 if (cover <= 0) continue;
                 vec4& d = px[static_cast<std::size_t>(y * n + x)];
@@ -111,8 +114,8 @@ void Coin(Art& a) {
 }
 
 void Sapphire(Art& a) {
-    const std::array<vec2, 5> gem = {vec2(-0.9f, 0.3f), vec2(-0.5f, 0.75f), vec2(0.5f, 0.75f), vec2(0.9f, 0.3f),
-                                     vec2(0, -0.9f)};
+    const std::array<vec2, 5> gem = {vec2(-0.9f, 0.3f), vec2(-0.5f, 0.75f), vec2(0.5f, 0.75f),
+                                     vec2(0.9f, 0.3f), vec2(0, -0.9f)};
     a.Shadow([&](vec2 p) { return Polygon(p, gem); });
     a.Fill([&](vec2 p) { return Polygon(p, gem); }, Hex(0x2F6FF0));
     const std::array<vec2, 3> crown = {vec2(-0.5f, 0.75f), vec2(0.5f, 0.75f), vec2(0, 0.3f)};
@@ -127,13 +130,14 @@ void Sapphire(Art& a) {
 }
 
 vec4 TierColor(int rank) {
-    static const unsigned tiers[] = {0xB7793F, 0xB9C3CF, 0xF4C430, 0x2ECC71, 0x2F7BFF, 0xE0384A, 0x9B59D6, 0x35E0E8};
+    static const unsigned tiers[] = {0xB7793F, 0xB9C3CF, 0xF4C430, 0x2ECC71,
+                                     0x2F7BFF, 0xE0384A, 0x9B59D6, 0x35E0E8};
     return Hex(tiers[static_cast<std::size_t>(std::max(rank, 0)) % 8]);
 }
 
 void Badge(Art& a, int rank) {
-    const std::array<vec2, 6> shield = {vec2(-0.78f, 0.85f), vec2(0.78f, 0.85f), vec2(0.78f, 0.05f),
-                                        vec2(0.0f, -0.92f), vec2(-0.78f, 0.05f), vec2(-0.78f, 0.85f)};
+    const std::array<vec2, 6> shield = {vec2(-0.78f, 0.85f), vec2(0.78f, 0.85f),  vec2(0.78f, 0.05f),
+                                        vec2(0.0f, -0.92f),  vec2(-0.78f, 0.05f), vec2(-0.78f, 0.85f)};
     const vec4 c = TierColor(rank);
     a.Shadow([&](vec2 p) { return Polygon(p, shield) - 0.04f; });
     a.Fill([&](vec2 p) { return Polygon(p, shield) - 0.04f; }, vec4(glm::vec3(c) * 0.7f, 1));
@@ -141,8 +145,12 @@ void Badge(Art& a, int rank) {
     const int chevrons = rank % 3 + 1;
     for (int i = 0; i < chevrons; ++i) {
         const float y = 0.25f - 0.32f * static_cast<float>(i);
-        a.Fill([&](vec2 p) { return std::min(Segment(p, {-0.42f, y + 0.2f}, {0, y}, 0.09f), Segment(p, {0, y}, {0.42f, y + 0.2f}, 0.09f)); },
-               kWhite);
+        a.Fill(
+            [&](vec2 p) {
+                return std::min(Segment(p, {-0.42f, y + 0.2f}, {0, y}, 0.09f),
+                                Segment(p, {0, y}, {0.42f, y + 0.2f}, 0.09f));
+            },
+            kWhite);
     }
     if (rank >= 3) {
         const auto star = Star({0, 0.6f}, 0.2f, 0.09f);
@@ -153,31 +161,46 @@ void Badge(Art& a, int rank) {
 void Check(Art& a) {
     a.Shadow([](vec2 p) { return Circle(p, {0, 0}, 0.88f); });
     a.Fill([](vec2 p) { return Circle(p, {0, 0}, 0.88f); }, Hex(0x2ECC71));
-    a.Fill([](vec2 p) { return std::min(Segment(p, {-0.42f, 0.02f}, {-0.12f, -0.3f}, 0.11f), Segment(p, {-0.12f, -0.3f}, {0.45f, 0.35f}, 0.11f)); },
-           kWhite);
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Segment(p, {-0.42f, 0.02f}, {-0.12f, -0.3f}, 0.11f),
+                            Segment(p, {-0.12f, -0.3f}, {0.45f, 0.35f}, 0.11f));
+        },
+        kWhite);
 }
 
 void Lock(Art& a) {
     a.Fill([](vec2 p) { return Arc(p, {0, 0.2f}, 0.38f, 0.1f, 0.0f, 3.14159f); }, Hex(0xC9CED6));
-    a.Fill([](vec2 p) { return std::min(Segment(p, {-0.38f, 0.2f}, {-0.38f, -0.05f}, 0.1f), Segment(p, {0.38f, 0.2f}, {0.38f, -0.05f}, 0.1f)); },
-           Hex(0xC9CED6));
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Segment(p, {-0.38f, 0.2f}, {-0.38f, -0.05f}, 0.1f),
+                            Segment(p, {0.38f, 0.2f}, {0.38f, -0.05f}, 0.1f));
+        },
+        Hex(0xC9CED6));
     a.Fill([](vec2 p) { return Box(p, {0, -0.38f}, {0.62f, 0.48f}, 0.12f); }, Hex(0xF4B82E));
-    a.Fill([](vec2 p) { return std::min(Circle(p, {0, -0.3f}, 0.12f), Box(p, {0, -0.48f}, {0.05f, 0.16f}, 0.04f)); }, Hex(0x7A5310));
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Circle(p, {0, -0.3f}, 0.12f), Box(p, {0, -0.48f}, {0.05f, 0.16f}, 0.04f));
+        },
+        Hex(0x7A5310));
 }
 
 void Music(Art& a) {
-    a.Fill([](vec2 p) {
-        float d = std::min(Circle(p, {-0.42f, -0.5f}, 0.24f), Circle(p, {0.42f, -0.35f}, 0.24f));
-        d = std::min(d, Box(p, {-0.22f, 0.1f}, {0.06f, 0.62f}, 0.02f));
-        d = std::min(d, Box(p, {0.62f, 0.24f}, {0.06f, 0.62f}, 0.02f));
-        const std::array<vec2, 4> beam = {vec2(-0.28f, 0.72f), vec2(0.68f, 0.86f), vec2(0.68f, 0.6f), vec2(-0.28f, 0.46f)};
-        return std::min(d, Polygon(p, beam));
-    }, kWhite);
+    a.Fill(
+        [](vec2 p) {
+            float d = std::min(Circle(p, {-0.42f, -0.5f}, 0.24f), Circle(p, {0.42f, -0.35f}, 0.24f));
+            d = std::min(d, Box(p, {-0.22f, 0.1f}, {0.06f, 0.62f}, 0.02f));
+            d = std::min(d, Box(p, {0.62f, 0.24f}, {0.06f, 0.62f}, 0.02f));
+            const std::array<vec2, 4> beam = {vec2(-0.28f, 0.72f), vec2(0.68f, 0.86f), vec2(0.68f, 0.6f),
+                                              vec2(-0.28f, 0.46f)};
+            return std::min(d, Polygon(p, beam));
+        },
+        kWhite);
 }
 
 void Speaker(Art& a) {
-    const std::array<vec2, 6> body = {vec2(-0.8f, 0.25f), vec2(-0.4f, 0.25f), vec2(0.05f, 0.65f), vec2(0.05f, -0.65f),
-                                      vec2(-0.4f, -0.25f), vec2(-0.8f, -0.25f)};
+    const std::array<vec2, 6> body = {vec2(-0.8f, 0.25f),  vec2(-0.4f, 0.25f),  vec2(0.05f, 0.65f),
+                                      vec2(0.05f, -0.65f), vec2(-0.4f, -0.25f), vec2(-0.8f, -0.25f)};
     a.Fill([&](vec2 p) { return Polygon(p, body) - 0.03f; }, kWhite);
     a.Fill([](vec2 p) { return Arc(p, {0.05f, 0}, 0.35f, 0.07f, -0.9f, 0.9f); }, kWhite);
     a.Fill([](vec2 p) { return Arc(p, {0.05f, 0}, 0.68f, 0.07f, -0.9f, 0.9f); }, kWhite);
@@ -194,7 +217,8 @@ void Vibrate(Art& a) {
 
 void Swipe(Art& a) {
     for (float s : {-1.0f, 1.0f}) {
-        const std::array<vec2, 3> head = {vec2(s * 0.88f, 0), vec2(s * 0.45f, 0.38f), vec2(s * 0.45f, -0.38f)};
+        const std::array<vec2, 3> head = {vec2(s * 0.88f, 0), vec2(s * 0.45f, 0.38f),
+                                          vec2(s * 0.45f, -0.38f)};
         a.Fill([&](vec2 p) { return Polygon(p, head); }, kWhite);
     }
     a.Fill([](vec2 p) { return Box(p, {0, 0}, {0.5f, 0.12f}, 0.05f); }, kWhite);
@@ -206,8 +230,12 @@ void Tap(Art& a) {
 }
 
 void Pause(Art& a) {
-    a.Fill([](vec2 p) { return std::min(Box(p, {-0.3f, 0}, {0.16f, 0.62f}, 0.06f), Box(p, {0.3f, 0}, {0.16f, 0.62f}, 0.06f)); },
-           kWhite);
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Box(p, {-0.3f, 0}, {0.16f, 0.62f}, 0.06f),
+                            Box(p, {0.3f, 0}, {0.16f, 0.62f}, 0.06f));
+        },
+        kWhite);
 }
 
 void Play(Art& a) {
@@ -229,11 +257,13 @@ void Home(Art& a) {
 }
 
 void Wrench(Art& a) {
-    a.Fill([](vec2 p) {
-        const float handle = Segment(p, {-0.5f, -0.5f}, {0.25f, 0.25f}, 0.14f);
-        const float head = Circle(p, {0.42f, 0.42f}, 0.34f);
-        return std::max(std::min(handle, head), -Box(p, {0.58f, 0.58f}, {0.14f, 0.14f}, 0.02f));
-    }, kWhite);
+    a.Fill(
+        [](vec2 p) {
+            const float handle = Segment(p, {-0.5f, -0.5f}, {0.25f, 0.25f}, 0.14f);
+            const float head = Circle(p, {0.42f, 0.42f}, 0.34f);
+            return std::max(std::min(handle, head), -Box(p, {0.58f, 0.58f}, {0.14f, 0.14f}, 0.02f));
+        },
+        kWhite);
 }
 
 void Video(Art& a) {
@@ -244,8 +274,12 @@ void Video(Art& a) {
 
 void Arrow(Art& a, bool right) {
     const float s = right ? 1.0f : -1.0f;
-    a.Fill([&](vec2 p) { return std::min(Segment(p, {-s * 0.25f, 0.6f}, {s * 0.35f, 0}, 0.15f), Segment(p, {s * 0.35f, 0}, {-s * 0.25f, -0.6f}, 0.15f)); },
-           kWhite);
+    a.Fill(
+        [&](vec2 p) {
+            return std::min(Segment(p, {-s * 0.25f, 0.6f}, {s * 0.35f, 0}, 0.15f),
+                            Segment(p, {s * 0.35f, 0}, {-s * 0.25f, -0.6f}, 0.15f));
+        },
+        kWhite);
 }
 
 void StarIcon(Art& a, vec4 color) {
@@ -255,25 +289,31 @@ void StarIcon(Art& a, vec4 color) {
 }
 
 void Close(Art& a) {
-    a.Fill([](vec2 p) { return std::min(Segment(p, {-0.5f, 0.5f}, {0.5f, -0.5f}, 0.13f), Segment(p, {-0.5f, -0.5f}, {0.5f, 0.5f}, 0.13f)); },
-           kWhite);
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Segment(p, {-0.5f, 0.5f}, {0.5f, -0.5f}, 0.13f),
+                            Segment(p, {-0.5f, -0.5f}, {0.5f, 0.5f}, 0.13f));
+        },
+        kWhite);
 }
 
 void Gear(Art& a) {
-    a.Fill([](vec2 p) {
-        float d = Circle(p, {0, 0}, 0.58f);
-        for (int i = 0; i < 8; ++i) {
-            const float ang = static_cast<float>(i) * 0.785398f;
-            const vec2 dir(std::cos(ang), std::sin(ang));
-            d = std::min(d, Segment(p, dir * 0.5f, dir * 0.8f, 0.12f));
-        }
-        return std::max(d, -Circle(p, {0, 0}, 0.24f));
-    }, kWhite);
+    a.Fill(
+        [](vec2 p) {
+            float d = Circle(p, {0, 0}, 0.58f);
+            for (int i = 0; i < 8; ++i) {
+                const float ang = static_cast<float>(i) * 0.785398f;
+                const vec2 dir(std::cos(ang), std::sin(ang));
+                d = std::min(d, Segment(p, dir * 0.5f, dir * 0.8f, 0.12f));
+            }
+            return std::max(d, -Circle(p, {0, 0}, 0.24f));
+        },
+        kWhite);
 }
 
 void Bolt(Art& a) {
-    const std::array<vec2, 6> bolt = {vec2(0.15f, 0.9f), vec2(-0.55f, -0.05f), vec2(-0.05f, -0.05f), vec2(-0.2f, -0.9f),
-                                      vec2(0.55f, 0.12f), vec2(0.05f, 0.12f)};
+    const std::array<vec2, 6> bolt = {vec2(0.15f, 0.9f),  vec2(-0.55f, -0.05f), vec2(-0.05f, -0.05f),
+                                      vec2(-0.2f, -0.9f), vec2(0.55f, 0.12f),   vec2(0.05f, 0.12f)};
     a.Shadow([&](vec2 p) { return Polygon(p, bolt); });
     a.Fill([&](vec2 p) { return Polygon(p, bolt); }, Hex(0x39D5FF));
 }
@@ -288,31 +328,50 @@ void Target(Art& a) {
 void Trophy(Art& a) {
     const vec4 gold = Hex(0xFFC933);
     a.Fill([](vec2 p) { return std::max(Circle(p, {0, 0.3f}, 0.55f), p.y - 0.75f); }, gold);
-    a.Fill([](vec2 p) { return std::min(Arc(p, {-0.55f, 0.4f}, 0.22f, 0.06f, 1.5f, 4.8f), Arc(p, {0.55f, 0.4f}, 0.22f, 0.06f, -1.6f, 1.6f)); },
-           gold);
-    a.Fill([](vec2 p) { return std::min(Box(p, {0, -0.42f}, {0.1f, 0.22f}, 0.02f), Box(p, {0, -0.72f}, {0.42f, 0.1f}, 0.04f)); },
-           Hex(0xE09A1C));
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Arc(p, {-0.55f, 0.4f}, 0.22f, 0.06f, 1.5f, 4.8f),
+                            Arc(p, {0.55f, 0.4f}, 0.22f, 0.06f, -1.6f, 1.6f));
+        },
+        gold);
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Box(p, {0, -0.42f}, {0.1f, 0.22f}, 0.02f),
+                            Box(p, {0, -0.72f}, {0.42f, 0.1f}, 0.04f));
+        },
+        Hex(0xE09A1C));
 }
 
 void Road(Art& a) {
-    const std::array<vec2, 4> road = {vec2(-0.3f, 0.85f), vec2(0.3f, 0.85f), vec2(0.8f, -0.85f), vec2(-0.8f, -0.85f)};
+    const std::array<vec2, 4> road = {vec2(-0.3f, 0.85f), vec2(0.3f, 0.85f), vec2(0.8f, -0.85f),
+                                      vec2(-0.8f, -0.85f)};
     a.Fill([&](vec2 p) { return Polygon(p, road); }, Hex(0x4B5059));
     for (int i = 0; i < 3; ++i) {
         const float y = 0.6f - 0.6f * static_cast<float>(i);
-        a.Fill([&](vec2 p) { return Box(p, {0, y}, {0.04f + 0.02f * static_cast<float>(i), 0.14f}, 0.01f); }, kWhite);
+        a.Fill(
+            [&](vec2 p) {
+                return Box(p, {0, y}, {0.04f + 0.02f * static_cast<float>(i), 0.14f}, 0.01f);
+            },
+            kWhite);
     }
 }
 
 void Car(Art& a) {
     a.Fill([](vec2 p) { return Box(p, {0, -0.12f}, {0.85f, 0.26f}, 0.12f); }, kWhite);
-    const std::array<vec2, 4> cab = {vec2(-0.5f, 0.12f), vec2(-0.28f, 0.5f), vec2(0.32f, 0.5f), vec2(0.55f, 0.12f)};
+    const std::array<vec2, 4> cab = {vec2(-0.5f, 0.12f), vec2(-0.28f, 0.5f), vec2(0.32f, 0.5f),
+                                     vec2(0.55f, 0.12f)};
     a.Fill([&](vec2 p) { return Polygon(p, cab) - 0.03f; }, kWhite);
-    a.Fill([](vec2 p) { return std::min(Circle(p, {-0.48f, -0.42f}, 0.2f), Circle(p, {0.48f, -0.42f}, 0.2f)); }, Hex(0x2B3440));
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Circle(p, {-0.48f, -0.42f}, 0.2f), Circle(p, {0.48f, -0.42f}, 0.2f));
+        },
+        Hex(0x2B3440));
 }
 
 void Flag(Art& a) {
     a.Fill([](vec2 p) { return Box(p, {-0.55f, 0}, {0.06f, 0.85f}, 0.03f); }, kWhite);
-    const std::array<vec2, 4> cloth = {vec2(-0.5f, 0.82f), vec2(0.7f, 0.62f), vec2(0.6f, 0.08f), vec2(-0.5f, 0.12f)};
+    const std::array<vec2, 4> cloth = {vec2(-0.5f, 0.82f), vec2(0.7f, 0.62f), vec2(0.6f, 0.08f),
+                                       vec2(-0.5f, 0.12f)};
     a.Fill([&](vec2 p) { return Polygon(p, cloth); }, Hex(0xE0384A));
 }
 
@@ -324,10 +383,17 @@ void Cone(Art& a) {
 }
 
 void Heli(Art& a) {
-    a.Fill([](vec2 p) { return std::min(Circle(p, {-0.15f, -0.1f}, 0.38f), Segment(p, {0, -0.05f}, {0.85f, 0.1f}, 0.08f)); },
-           kWhite);
-    a.Fill([](vec2 p) { return std::min(Segment(p, {-0.85f, 0.45f}, {0.6f, 0.45f}, 0.05f), Box(p, {-0.15f, 0.36f}, {0.05f, 0.1f}, 0)); },
-           kWhite);
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Circle(p, {-0.15f, -0.1f}, 0.38f), Segment(p, {0, -0.05f}, {0.85f, 0.1f}, 0.08f));
+        },
+        kWhite);
+    a.Fill(
+        [](vec2 p) {
+            return std::min(Segment(p, {-0.85f, 0.45f}, {0.6f, 0.45f}, 0.05f),
+                            Box(p, {-0.15f, 0.36f}, {0.05f, 0.1f}, 0));
+        },
+        kWhite);
     a.Fill([](vec2 p) { return Segment(p, {-0.55f, -0.62f}, {0.25f, -0.62f}, 0.05f); }, kWhite);
 }
 
@@ -336,7 +402,9 @@ void Dot(Art& a) {
     a.Fill([](vec2 p) { return Circle(p, {0, 0}, 0.85f); }, kWhite);
 }
 
-bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+bool Has(const std::string& s, const char* word) {
+    return s.find(word) != std::string::npos;
+}
 
 int TrailingNumber(const std::string& s) {
     std::size_t end = s.size();
@@ -352,38 +420,70 @@ bool DrawSpriteArt(std::string_view name, int size, SpriteImage& out) {
     std::string n(name);
     for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     Art a(size);
-    if (Has(n, "coin")) Coin(a);
-    else if (Has(n, "sapphire") || Has(n, "gem") || Has(n, "diamond")) Sapphire(a);
-    else if (Has(n, "rank") || Has(n, "badge") || Has(n, "reset")) Badge(a, TrailingNumber(n));
-    else if (Has(n, "check") || Has(n, "complete") || Has(n, "done") || Has(n, "tick")) Check(a);
-    else if (Has(n, "lock")) Lock(a);
-    else if (Has(n, "music")) Music(a);
-    else if (Has(n, "sound") || Has(n, "speaker") || Has(n, "audio") || Has(n, "sfx")) Speaker(a);
-    else if (Has(n, "vibra") || Has(n, "phone")) Vibrate(a);
-    else if (Has(n, "swipe") || Has(n, "control")) Swipe(a);
-    else if (Has(n, "tap") || Has(n, "touch")) Tap(a);
-    else if (Has(n, "pause")) Pause(a);
-    else if (Has(n, "restart") || Has(n, "retry") || Has(n, "replay") || Has(n, "again")) Restart(a);
-    else if (Has(n, "video") || Has(n, "film") || n == "ad" || Has(n, "advert")) Video(a);
-    else if (Has(n, "play") || Has(n, "start")) Play(a);
-    else if (Has(n, "home") || Has(n, "menu")) Home(a);
-    else if (Has(n, "garage") || Has(n, "wrench") || Has(n, "upgrade") || Has(n, "tool")) Wrench(a);
-    else if (Has(n, "left") || Has(n, "prev") || Has(n, "back")) Arrow(a, false);
-    else if (Has(n, "right") || Has(n, "next") || Has(n, "arrow")) Arrow(a, true);
-    else if (Has(n, "close") || Has(n, "cross") || n == "x") Close(a);
-    else if (Has(n, "setting") || Has(n, "gear") || Has(n, "cog")) Gear(a);
-    else if (Has(n, "boost") || Has(n, "bolt") || Has(n, "speed") || Has(n, "lightning")) Bolt(a);
-    else if (Has(n, "exp") || Has(n, "xp") || Has(n, "level") || Has(n, "star")) StarIcon(a, Hex(0xB57BFF));
-    else if (n == "mp" || Has(n, "mission point") || Has(n, "missionpoint")) StarIcon(a, Hex(0x2ECC71));
-    else if (Has(n, "mission") || Has(n, "target") || Has(n, "goal")) Target(a);
-    else if (Has(n, "trophy") || Has(n, "best") || Has(n, "record") || Has(n, "score")) Trophy(a);
-    else if (Has(n, "distance") || Has(n, "road") || Has(n, "meter")) Road(a);
-    else if (Has(n, "car") || Has(n, "traffic") || Has(n, "overtake")) Car(a);
-    else if (Has(n, "heli") || Has(n, "rocket") || Has(n, "missile")) Heli(a);
-    else if (Has(n, "cone") || Has(n, "obstacle")) Cone(a);
-    else if (Has(n, "flag") || Has(n, "finish")) Flag(a);
-    else if (Has(n, "knob") || Has(n, "handle") || Has(n, "dot") || Has(n, "circle") || Has(n, "round")) Dot(a);
-    else return false;
+    if (Has(n, "coin"))
+        Coin(a);
+    else if (Has(n, "sapphire") || Has(n, "gem") || Has(n, "diamond"))
+        Sapphire(a);
+    else if (Has(n, "rank") || Has(n, "badge") || Has(n, "reset"))
+        Badge(a, TrailingNumber(n));
+    else if (Has(n, "check") || Has(n, "complete") || Has(n, "done") || Has(n, "tick"))
+        Check(a);
+    else if (Has(n, "lock"))
+        Lock(a);
+    else if (Has(n, "music"))
+        Music(a);
+    else if (Has(n, "sound") || Has(n, "speaker") || Has(n, "audio") || Has(n, "sfx"))
+        Speaker(a);
+    else if (Has(n, "vibra") || Has(n, "phone"))
+        Vibrate(a);
+    else if (Has(n, "swipe") || Has(n, "control"))
+        Swipe(a);
+    else if (Has(n, "tap") || Has(n, "touch"))
+        Tap(a);
+    else if (Has(n, "pause"))
+        Pause(a);
+    else if (Has(n, "restart") || Has(n, "retry") || Has(n, "replay") || Has(n, "again"))
+        Restart(a);
+    else if (Has(n, "video") || Has(n, "film") || n == "ad" || Has(n, "advert"))
+        Video(a);
+    else if (Has(n, "play") || Has(n, "start"))
+        Play(a);
+    else if (Has(n, "home") || Has(n, "menu"))
+        Home(a);
+    else if (Has(n, "garage") || Has(n, "wrench") || Has(n, "upgrade") || Has(n, "tool"))
+        Wrench(a);
+    else if (Has(n, "left") || Has(n, "prev") || Has(n, "back"))
+        Arrow(a, false);
+    else if (Has(n, "right") || Has(n, "next") || Has(n, "arrow"))
+        Arrow(a, true);
+    else if (Has(n, "close") || Has(n, "cross") || n == "x")
+        Close(a);
+    else if (Has(n, "setting") || Has(n, "gear") || Has(n, "cog"))
+        Gear(a);
+    else if (Has(n, "boost") || Has(n, "bolt") || Has(n, "speed") || Has(n, "lightning"))
+        Bolt(a);
+    else if (Has(n, "exp") || Has(n, "xp") || Has(n, "level") || Has(n, "star"))
+        StarIcon(a, Hex(0xB57BFF));
+    else if (n == "mp" || Has(n, "mission point") || Has(n, "missionpoint"))
+        StarIcon(a, Hex(0x2ECC71));
+    else if (Has(n, "mission") || Has(n, "target") || Has(n, "goal"))
+        Target(a);
+    else if (Has(n, "trophy") || Has(n, "best") || Has(n, "record") || Has(n, "score"))
+        Trophy(a);
+    else if (Has(n, "distance") || Has(n, "road") || Has(n, "meter"))
+        Road(a);
+    else if (Has(n, "car") || Has(n, "traffic") || Has(n, "overtake"))
+        Car(a);
+    else if (Has(n, "heli") || Has(n, "rocket") || Has(n, "missile"))
+        Heli(a);
+    else if (Has(n, "cone") || Has(n, "obstacle"))
+        Cone(a);
+    else if (Has(n, "flag") || Has(n, "finish"))
+        Flag(a);
+    else if (Has(n, "knob") || Has(n, "handle") || Has(n, "dot") || Has(n, "circle") || Has(n, "round"))
+        Dot(a);
+    else
+        return false;
     a.Store(out);
     return true;
 }
