@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/store/SettingsStore.h"
 
@@ -19,8 +20,16 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
 
+protected:
+    void BeginLevel(int level) override;
+    bool KeepLevel(int level) override;
+    void UndoLevel(int level) override;
+
 private:
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values;
+    using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+    Values values;
+    // The values as they were when each open Transaction level began; the profile is small.
+    std::vector<Values> before;
 };
 
 }  // namespace lr::platform
