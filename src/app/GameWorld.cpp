@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/StartUp.h"
 #include "content/Scenes.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
@@ -44,9 +45,7 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-    const std::string path =
-        options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
-    world.store = platform::OpenProfileStore(path, world.log);
+    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log);
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;

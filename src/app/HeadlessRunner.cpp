@@ -12,6 +12,7 @@
 #include "app/Report.h"
 #include "app/Runners.h"
 #include "app/Screenshots.h"
+#include "app/StartUp.h"
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/RunTuning.h"
@@ -197,6 +198,7 @@ void PrintSummary(const Batch& batch, const platform::World& world, double wall,
 
 int RunHeadless(const Options& options) {
     std::string error;
+    if (!CheckOutputPaths(options, error)) return Fail(error, 2);
     if (!LoadGameData(error)) return Fail(error, 2);
 
     std::optional<InputScript> script;

@@ -8,6 +8,7 @@
 #include "app/GameWorld.h"
 #include "app/InputScript.h"
 #include "app/Runners.h"
+#include "app/StartUp.h"
 #include "platform/core/World.h"
 
 namespace lr::app {
@@ -16,8 +17,12 @@ int RunWindow(const Options& options) {
     // The bot and the script feed the world's input, so they live as long as the window loop.
     std::unique_ptr<Autopilot> autopilot;
     std::optional<InputScript> script;
+    std::string error;
+    if (!CheckOutputPaths(options, error)) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        return 2;
+    }
     if (!options.inputScript.empty()) {
-        std::string error;
         script = InputScript::Load(options.inputScript, error);
         if (!script) {
             std::fprintf(stderr, "lanerush: %s\n", error.c_str());
