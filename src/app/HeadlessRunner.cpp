@@ -208,6 +208,7 @@ int RunHeadless(const Options& options) {
     }
 
     GameWorld game = BuildGameWorld(options);
+    if (const std::string problem = AudioOutProblem(options, game); !problem.empty()) return Fail(problem, 1);
     platform::World& world = *game.world;
     world.log.echoInfo = !options.quiet;
     std::unique_ptr<Autopilot> autopilot;
@@ -229,6 +230,7 @@ int RunHeadless(const Options& options) {
     batch.Play();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     shots.Finish(world);
+    FinishAudioOut(game);
 
     const ProfileRecord profile = RunTracker::Profile();
     PrintSummary(batch, world, wall, autopilot.get(), profile);
@@ -237,7 +239,10 @@ int RunHeadless(const Options& options) {
         if (!WriteReport(options.reportPath, batch.runs().runs(), profile, error)) return Fail(error, 1);
         if (!options.quiet) std::printf("  report written to %s\n", options.reportPath.c_str());
     }
-    return shots.failed() > 0 ? 1 : 0;
+    if (const std::string problem = AudioOutProblem(options, game); !problem.empty()) return Fail(problem, 1);
+    if (shots.failed() > 0)
+        return Fail(fmt::format("{} of the screenshots could not be written", shots.failed()), 1);
+    return 0;
 }
 
 }  // namespace lr::app

@@ -29,8 +29,14 @@ int RunWindow(const Options& options) {
             return 2;
         }
     }
-    return RunWindowWith(options, [&](const Options& o) {
+    GameWorld built;
+    auto make = [&](const Options& o) -> std::unique_ptr<platform::World> {
         GameWorld game = BuildGameWorld(o);
+        if (const std::string problem = AudioOutProblem(o, game); !problem.empty()) {
+            std::fprintf(stderr, "lanerush: %s\n", problem.c_str());
+            return nullptr;
+        }
+        built.mixer = game.mixer;
         if (!o.quiet) std::printf("Lane Rush: seed %llu\n", game.seed);
         if (o.autopilot) {
             autopilot = std::make_unique<Autopilot>(*game.world);
@@ -38,7 +44,16 @@ int RunWindow(const Options& options) {
         }
         if (script) script->Attach(game.world->input);
         return std::move(game.world);
-    });
+    };
+    auto finish = [&](platform::World&) {
+        FinishAudioOut(built);
+        if (const std::string problem = AudioOutProblem(options, built); !problem.empty()) {
+            std::fprintf(stderr, "lanerush: %s\n", problem.c_str());
+            return 1;
+        }
+        return 0;
+    };
+    return RunWindowWith(options, make, finish);
 }
 
 }  // namespace lr::app
