@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/store/SettingsStore.h"
 
@@ -18,6 +19,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
+    std::vector<std::pair<std::string, Value>> AllValues() override;
 
 private:
     std::map<std::string, std::variant<int, std::string>, std::less<>> values;
