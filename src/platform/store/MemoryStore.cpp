@@ -37,4 +37,18 @@ std::vector<std::pair<std::string, SettingsStore::Value>> MemoryStore::AllValues
     return {values.begin(), values.end()};
 }
 
+void MemoryStore::BeginLevel(int) {
+    before.push_back(values);
+}
+
+bool MemoryStore::KeepLevel(int) {
+    before.pop_back();
+    return true;
+}
+
+void MemoryStore::UndoLevel(int) {
+    values = std::move(before.back());
+    before.pop_back();
+}
+
 }  // namespace lr::platform

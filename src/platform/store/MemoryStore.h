@@ -21,8 +21,16 @@ public:
     void DeleteKey(std::string_view key) override;
     std::vector<std::pair<std::string, Value>> AllValues() override;
 
+protected:
+    void BeginLevel(int level) override;
+    bool KeepLevel(int level) override;
+    void UndoLevel(int level) override;
+
 private:
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values;
+    using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+    Values values;
+    // The values as they were when each open Transaction level began; the profile is small.
+    std::vector<Values> before;
 };
 
 }  // namespace lr::platform
