@@ -239,4 +239,31 @@ void SqliteStore::DeleteKey(std::string_view key) {
     if (Step(deleteStmt, "delete", key) == SQLITE_DONE) Reset(deleteStmt);
 }
 
+std::vector<std::pair<std::string, SettingsStore::Value>> SqliteStore::AllValues() {
+    std::vector<std::pair<std::string, Value>> out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        Fail("list", "prefs");
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+            if (v >= INT_MIN && v <= INT_MAX) out.emplace_back(std::move(key), static_cast<int>(v));
+        } else if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            out.emplace_back(
+                std::move(key),
+                std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
+        }
+    }
+    if (rc != SQLITE_DONE) Fail("list", "prefs");
+    sqlite3_finalize(stmt);
+    return out;
+}
+
 }  // namespace lr::platform

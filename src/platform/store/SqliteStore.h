@@ -42,6 +42,8 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
+    // Values of another type or outside the 32-bit range read as defaults, so they are left out.
+    std::vector<std::pair<std::string, Value>> AllValues() override;
 
     const std::string& path() const { return filePath; }
 
