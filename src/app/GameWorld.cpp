@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "content/Scenes.h"
+#include "content/SoundLibrary.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -62,6 +63,8 @@ GameWorld BuildGameWorld(const Options& options) {
         world.log.Error("--audio-out needs the OpenAL mixer, which this build lacks");
 #endif
 
+    // The first frame does not wait for the sounds: they are made while the game runs.
+    world.AddSystem(std::make_unique<content::BackgroundSynthesis>());
     content::RegisterScenes(world);
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();

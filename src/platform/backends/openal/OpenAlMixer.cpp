@@ -194,7 +194,7 @@ unsigned OpenAlMixer::SourceOf(const Voice& voice, bool isMain, const Channel& c
 }
 
 void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop) {
-    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * volumeScale);
+    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * source.gainScale * volumeScale);
     alSourcef(id, AL_GAIN, std::isfinite(gain) ? gain : 0.0f);
     alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     const float pitch = std::isfinite(source.pitch) ? source.pitch : 1.0f;
