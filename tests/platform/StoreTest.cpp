@@ -394,3 +394,175 @@ TEST(ProfileFile, OpensTheFileStoreWhenTheFileIsUsable) {
     EXPECT_EQ(store->GetInt("Selected Car"), 2);
     EXPECT_TRUE(log.Lines().empty());
 }
+
+namespace {
+
+// Both stores, so the game gets the same all-or-nothing changes from the file and from memory.
+struct TransactionTest : ::testing::TestWithParam<const char*> {
+    TempDir dir;
+    Log log;
+    std::unique_ptr<SettingsStore> store;
+    void SetUp() override {
+        log.echo = false;
+        if (std::string(GetParam()) == "memory") {
+            store = std::make_unique<MemoryStore>();
+        } else {
+            std::string whyNot;
+            store = SqliteStore::Open(dir.File("profile.sqlite3"), log, whyNot);
+            ASSERT_TRUE(store) << whyNot;
+        }
+        store->SetInt("coins", 10);
+        store->SetString("upgrades", "before");
+    }
+    // What a fresh start finds: the file reopened, or the same memory.
+    SettingsStore& Restarted() {
+        if (std::string(GetParam()) == "memory") return *store;
+        store.reset();
+        std::string whyNot;
+        store = SqliteStore::Open(dir.File("profile.sqlite3"), log, whyNot);
+        EXPECT_TRUE(store) << whyNot;
+        return *store;
+    }
+};
+
+struct Thrown {};
+
+}  // namespace
+
+TEST_P(TransactionTest, KeepsEveryWriteAndReadsSeeThemInside) {
+    const bool kept = store->Transaction([&] {
+        EXPECT_TRUE(store->InTransaction());
+        store->SetInt("coins", store->GetInt("coins") + 5);
+        EXPECT_EQ(store->GetInt("coins"), 15);
+        store->SetString("upgrades", "after");
+        EXPECT_EQ(store->GetString("upgrades"), "after");
+        store->SetInt("new", 1);
+        store->DeleteKey("new");
+        EXPECT_FALSE(store->HasKey("new"));
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(store->InTransaction());
+    SettingsStore& s = Restarted();
+    EXPECT_EQ(s.GetInt("coins"), 15);
+    EXPECT_EQ(s.GetString("upgrades"), "after");
+    EXPECT_FALSE(s.HasKey("new"));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_P(TransactionTest, AThrowUndoesEveryWriteAndGoesOn) {
+    EXPECT_THROW(store->Transaction([&] {
+        store->SetInt("coins", 99);
+        store->SetString("upgrades", "half");
+        store->DeleteKey("coins");
+        store->SetInt("new", 1);
+        throw Thrown{};
+    }),
+                 Thrown);
+    EXPECT_FALSE(store->InTransaction());
+    SettingsStore& s = Restarted();
+    EXPECT_EQ(s.GetInt("coins"), 10);
+    EXPECT_EQ(s.GetString("upgrades"), "before");
+    EXPECT_FALSE(s.HasKey("new"));
+    // The store takes the next change as usual.
+    EXPECT_TRUE(s.Transaction([&] { s.SetInt("coins", 11); }));
+    EXPECT_EQ(Restarted().GetInt("coins"), 11);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_P(TransactionTest, ANestedTransactionJoinsTheOuterOne) {
+    // An inner one that ends well saves nothing until the outer one ends.
+    EXPECT_THROW(store->Transaction([&] {
+        EXPECT_TRUE(store->Transaction([&] { store->SetInt("coins", 20); }));
+        EXPECT_EQ(store->GetInt("coins"), 20);
+        store->SetInt("sapphires", 3);
+        throw Thrown{};
+    }),
+                 Thrown);
+    EXPECT_EQ(Restarted().GetInt("coins"), 10);
+    EXPECT_FALSE(store->HasKey("sapphires"));
+
+    // A throw out of an inner one that the outer body catches undoes only the inner writes.
+    EXPECT_TRUE(store->Transaction([&] {
+        store->SetInt("coins", 30);
+        try {
+            store->Transaction([&] {
+                store->SetInt("coins", 31);
+                store->SetInt("sapphires", 4);
+                throw Thrown{};
+            });
+        } catch (const Thrown&) {
+        }
+        EXPECT_EQ(store->GetInt("coins"), 30);
+        EXPECT_FALSE(store->HasKey("sapphires"));
+        store->Transaction([&] { store->SetString("upgrades", "inner"); });
+    }));
+    SettingsStore& s = Restarted();
+    EXPECT_EQ(s.GetInt("coins"), 30);
+    EXPECT_FALSE(s.HasKey("sapphires"));
+    EXPECT_EQ(s.GetString("upgrades"), "inner");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TransactionTest, ::testing::Values("memory", "file"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(StoreFixture, ATransactionCommitsOnceAtTheOutermostEnd) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 1);
+    Db other(file);  // another reader of the file sees nothing until the outermost end
+    store->Transaction([&] {
+        store->SetInt("coins", 2);
+        store->Transaction([&] { store->SetInt("sapphires", 5); });
+        EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+                  std::vector<std::string>{"coins=1"});
+        // Another table of the same file joins the change through the store's connection.
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(store->Connection(), "CREATE TABLE extra (x); INSERT INTO extra VALUES (7)",
+                               nullptr, nullptr, &message),
+                  SQLITE_OK)
+            << (message ? message : "");
+        sqlite3_free(message);
+        EXPECT_FALSE(sqlite3_get_autocommit(store->Connection()));
+    });
+    EXPECT_TRUE(sqlite3_get_autocommit(store->Connection()));
+    EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"coins=2", "sapphires=5"}));
+    EXPECT_EQ(other.Rows("SELECT x FROM extra"), std::vector<std::string>{"7"});
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreFixture, ATransactionThatCannotBeSavedSavesNothingAndSaysSo) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 1);
+    // Another program holding the file when the change starts, or a failed write inside it.
+    for (const bool atStart : {true, false}) {
+        log.Clear();
+        Db other(file);
+        if (atStart) other.Exec("BEGIN IMMEDIATE");
+        bool ran = false;
+        const bool kept = store->Transaction([&] {
+            store->SetInt("coins", 2);
+            // A write of the connection's own that fails (here a missing table) gives the
+            // whole change up, and the writes after it are not saved on their own either.
+            sqlite3_stmt* bad = nullptr;
+            if (sqlite3_prepare_v2(store->Connection(), "INSERT INTO prefs (key) VALUES ('x')", -1, &bad,
+                                   nullptr) == SQLITE_OK)
+                store->Step(bad, "save", "x");
+            sqlite3_finalize(bad);
+            store->SetInt("sapphires", 3);
+            ran = true;
+        });
+        if (atStart) other.Exec("ROLLBACK");
+        EXPECT_TRUE(ran) << atStart;
+        EXPECT_FALSE(kept) << atStart;
+        EXPECT_GE(log.Count(LogLevel::Error, file), 1) << atStart;
+        EXPECT_EQ(log.Count(LogLevel::Error, "Nothing of the change was saved"), 1) << atStart;
+        EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+                  std::vector<std::string>{"coins=1"})
+            << atStart;
+    }
+    EXPECT_TRUE(store->Transaction([&] { store->SetInt("coins", 4); }));  // usable again
+    EXPECT_EQ(store->GetInt("coins"), 4);
+}

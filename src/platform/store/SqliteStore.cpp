@@ -109,16 +109,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         !prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                  &store->upsertStmt) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", &store->deleteStmt))
+        !prepare("DELETE FROM prefs WHERE key = ?1", &store->deleteStmt) ||
+        !prepare("BEGIN IMMEDIATE", &store->beginStmt) || !prepare("COMMIT", &store->commitStmt) ||
+        !prepare("ROLLBACK", &store->rollbackStmt) || !prepare("SAVEPOINT inner", &store->savepointStmt) ||
+        !prepare("RELEASE inner", &store->releaseStmt) ||
+        !prepare("ROLLBACK TO inner", &store->rollbackToStmt))
         return nullptr;
     return store;
 }
 
 SqliteStore::~SqliteStore() {
-    sqlite3_finalize(selectStmt);
-    sqlite3_finalize(upsertStmt);
-    sqlite3_finalize(deleteStmt);
-    sqlite3_close_v2(db);
+    for (sqlite3_stmt* stmt : {selectStmt, upsertStmt, deleteStmt, beginStmt, commitStmt, rollbackStmt,
+                               savepointStmt, releaseStmt, rollbackToStmt})
+        sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);  // rolls back a transaction left open
 }
 
 void SqliteStore::Fail(std::string_view what, std::string_view key) {
@@ -136,7 +140,51 @@ int SqliteStore::Step(sqlite3_stmt* stmt, std::string_view what, std::string_vie
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return rc;
     Fail(what, key);
     Reset(stmt);
+    // Some errors (a full disk) end the transaction inside SQLite; later writes would then be
+    // committed one by one, so the whole Transaction is given up.
+    if (InTransaction()) doomed = true;
     return rc;
+}
+
+bool SqliteStore::Control(sqlite3_stmt* stmt, std::string_view what) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE) return true;
+    log.Error(fmt::format("Could not {} in the profile file {}: {}", what, filePath, sqlite3_errmsg(db)));
+    return false;
+}
+
+void SqliteStore::RollBackAll() {
+    if (!sqlite3_get_autocommit(db)) Control(rollbackStmt, "undo the unfinished change");
+    doomed = false;
+}
+
+void SqliteStore::BeginLevel(int level) {
+    if (level > 1) {
+        if (!doomed && !Control(savepointStmt, "start a change")) doomed = true;
+        return;
+    }
+    doomed = !Control(beginStmt, "start a change");
+}
+
+bool SqliteStore::KeepLevel(int level) {
+    if (level > 1) {
+        if (!doomed && !Control(releaseStmt, "finish a change")) doomed = true;
+        return !doomed;
+    }
+    if (!doomed && Control(commitStmt, "save the change")) return true;
+    log.Error(fmt::format("Nothing of the change was saved to the profile file {}", filePath));
+    RollBackAll();
+    return false;
+}
+
+void SqliteStore::UndoLevel(int level) {
+    if (level == 1) {
+        RollBackAll();
+        return;
+    }
+    if (!doomed && !(Control(rollbackToStmt, "undo a change") && Control(releaseStmt, "undo a change")))
+        doomed = true;
 }
 
 int SqliteStore::GetInt(std::string_view key, int defaultValue) {
@@ -171,12 +219,14 @@ bool SqliteStore::HasKey(std::string_view key) {
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
+    if (Doomed()) return;
     BindKey(upsertStmt, key);
     sqlite3_bind_int64(upsertStmt, 2, value);
     if (Step(upsertStmt, "save", key) == SQLITE_DONE) Reset(upsertStmt);
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    if (Doomed()) return;
     BindKey(upsertStmt, key);
     sqlite3_bind_text64(upsertStmt, 2, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
                         SQLITE_UTF8);
@@ -184,8 +234,36 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
+    if (Doomed()) return;
     BindKey(deleteStmt, key);
     if (Step(deleteStmt, "delete", key) == SQLITE_DONE) Reset(deleteStmt);
+}
+
+std::vector<std::pair<std::string, SettingsStore::Value>> SqliteStore::AllValues() {
+    std::vector<std::pair<std::string, Value>> out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        Fail("list", "prefs");
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+            if (v >= INT_MIN && v <= INT_MAX) out.emplace_back(std::move(key), static_cast<int>(v));
+        } else if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            out.emplace_back(
+                std::move(key),
+                std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
+        }
+    }
+    if (rc != SQLITE_DONE) Fail("list", "prefs");
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 }  // namespace lr::platform

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +73,8 @@ std::filesystem::path PrepareWaveDriver(const std::string& path) {
 OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::move(path)) {
     if (!OpenDevice()) {
         log->Warning("No sound device: playing silently");
+        if (!audioOutPath.empty() && recordError.empty())
+            recordError = "Cannot write the sound file " + audioOutPath + ": OpenAL could not open a device";
         CloseDevice();
         return;
     }
@@ -143,9 +147,10 @@ bool OpenAlMixer::OpenLoopback() {
     limiter = std::make_unique<Limiter>(kOutputRate, 2);
     context = alcCreateContext(Dev(device), attrs);
     if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
+    errno = 0;
     wav = std::fopen(audioOutPath.c_str(), "wb");
     if (!wav) {
-        log->Error("Cannot write the sound file " + audioOutPath);
+        RecordingFailed("cannot be opened for writing");
         return true;  // sound still runs, only unrecorded
     }
     WriteWavHeader(wav, 0);
@@ -165,13 +170,26 @@ void OpenAlMixer::CloseDevice() {
     renderSamples = nullptr;
 }
 
+void OpenAlMixer::RecordingFailed(const std::string& what) {
+    recordError = "Cannot write the sound file " + audioOutPath + ": " + what +
+                  (errno ? std::string(": ") + std::strerror(errno) : std::string());
+}
+
 void OpenAlMixer::Finish() {
     if (!wav) return;
-    std::fflush(wav);
-    std::fseek(wav, 0, SEEK_SET);
-    WriteWavHeader(wav, wavFrames);
-    std::fclose(wav);
+    // Buffered samples reach the disk here: a full disk shows at the flush or the close.
+    errno = 0;
+    bool ok = std::fflush(wav) == 0 && std::ferror(wav) == 0 && std::fseek(wav, 0, SEEK_SET) == 0;
+    if (ok) {
+        WriteWavHeader(wav, wavFrames);
+        ok = std::fflush(wav) == 0 && std::ferror(wav) == 0;
+    }
+    ok = std::fclose(wav) == 0 && ok;
     wav = nullptr;
+    if (!ok) {
+        RecordingFailed("writing failed");
+        return;
+    }
     log->Info("Sound written to " + audioOutPath + " (" + std::to_string(wavFrames / kOutputRate) + " s)");
 }
 
@@ -310,7 +328,14 @@ void OpenAlMixer::RenderFrames(double seconds) {
         pcmBuffer.resize(renderBuffer.size());
         for (std::size_t i = 0; i < renderBuffer.size(); ++i)
             pcmBuffer[i] = static_cast<std::int16_t>(std::lround(renderBuffer[i] * 32767.0f));
-        std::fwrite(pcmBuffer.data(), sizeof(std::int16_t), pcmBuffer.size(), wav);
+        errno = 0;
+        if (std::fwrite(pcmBuffer.data(), sizeof(std::int16_t), pcmBuffer.size(), wav) != pcmBuffer.size()) {
+            // Recording stops at the first failed write; the game plays on with sound.
+            RecordingFailed("writing failed");
+            std::fclose(wav);
+            wav = nullptr;
+            return;
+        }
         wavFrames += frames;
     }
 }

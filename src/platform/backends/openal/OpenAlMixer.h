@@ -51,6 +51,10 @@ public:
     // False when playing silently (no device).
     bool hasOutput() const { return context != nullptr; }
     bool rendersToFile() const { return wav != nullptr; }
+    // With audioOutPath: empty while the file is being written whole, else why it is not (it
+    // could not be opened, a write failed, no device could record it). Final after Finish().
+    // Not logged: the program reports it once, as its exit reason.
+    const std::string& recordingError() const { return recordError; }
     // The OpenAL source names behind a SoundSource (0 / empty when it has none).
     unsigned MainSourceOf(const SoundSource& source) const;
     std::vector<unsigned> OneShotSourcesOf(const SoundSource& source) const;
@@ -83,6 +87,7 @@ private:
     unsigned SourceOf(const Voice& voice, bool isMain, const Channel& channel) const;
     void Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop);
     void RenderFrames(double seconds);
+    void RecordingFailed(const std::string& what);
 
     Log* log;
     std::string audioOutPath;
@@ -91,6 +96,7 @@ private:
     void* context = nullptr;
     void* renderSamples = nullptr;  // alcRenderSamplesSOFT
     std::FILE* wav = nullptr;
+    std::string recordError;
     std::uint64_t wavFrames = 0;
     double renderDebt = 0;
     std::vector<float> renderBuffer;  // the loopback renders floats, limited before 16 bits
