@@ -47,6 +47,9 @@ int MissionPointsShown(const missions::Mission& mission) {
 // Dead screen
 
 void UIManager::Dead() {
+    // Gone with the crash rather than when the dead screen is up: a tap on it in between
+    // would pause a run that can no longer be resumed.
+    SetActive(pauseButton, false);
     SetTrigger(animator, "Death");
 }
 

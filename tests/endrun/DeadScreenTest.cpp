@@ -190,3 +190,38 @@ TEST(DeadScreen, AVideoResultAfterTheRunSceneHasGoneIsDropped) {
     EXPECT_EQ(e.store().GetInt("lifes"), -4);
     EXPECT_EQ(e.f->log.Count(platform::LogLevel::Error), 0);
 }
+
+TEST(DeadScreen, APauseTapJustAfterTheCrashChangesNothing) {
+    EndRunFixture e;
+    NoMissionCompleted(e);
+    platform::SceneObject& pause = *e.ui().pauseButton;
+    const glm::vec2 pauseAt = pause.Get<platform::LayoutRect>()->screenRect().center();
+    const int levelBefore = e.global().levelSystem.level;
+    const int experienceBefore = e.global().levelSystem.experience;
+    e.Crash(900);
+    // Gone with the crash, not only once the dead screen is up.
+    EXPECT_FALSE(pause.activeInHierarchy());
+    e.f.Seconds(0.15);
+    e.f->input.PressTouch(3, pauseAt);
+    e.f.Frames(1);
+    e.f->input.ReleaseTouch(3);
+    e.f.Frames(1);
+    // And a call that still reaches it (a stale binding) does not stop the clock either.
+    e.game().Pause();
+    EXPECT_EQ(e.f->time.timeScale, 1.0f);
+    EXPECT_FALSE(e.ui().animator->GetBool("Paused"));
+
+    ASSERT_TRUE(e.RunUntil([&] { return e.game().expIncreasing; }, 10)) << "the tally runs";
+    auto& restart = *e.ui().deadButtonsGO->Find("Restart")->Get<platform::ButtonView>();
+    ASSERT_TRUE(e.RunUntil([&] { return restart.interactable; }, 20));
+    // The run was credited: 900 m of experience is in the store and in the level system.
+    const profile::LevelSystem stored(e.store().GetInt("level"), e.store().GetInt("experience"),
+                                      e.store().GetInt("Resets"));
+    EXPECT_TRUE(stored.level > levelBefore || stored.experience >= experienceBefore + 900);
+    EXPECT_EQ(e.global().levelSystem.level, stored.level);
+    EXPECT_EQ(e.global().levelSystem.experience, stored.experience);
+    const int loadsBefore = e.f->scenes.loadCount();
+    e.TapButton(restart);
+    ASSERT_TRUE(e.RunUntil([&] { return e.f->scenes.loadCount() > loadsBefore; }, 5));
+    EXPECT_EQ(e.f->scenes.activeSceneIndex(), 1);
+}
