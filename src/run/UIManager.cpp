@@ -58,6 +58,10 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
     SetActive(deadButtonsGO, true);
     SetActive(gameOverTexts, true);
     SetActive(levelUI, true);
+    // The best distance is known from the crash on; the texts must not show the authored
+    // placeholder while the coin offer is up. (Once they are active: the label is found by
+    // name among active objects.)
+    UpdateHighscore();
 
     auto* global = Global();
     bool anyCompleted = false;

@@ -89,9 +89,17 @@ TEST(DeadScreen, BestDistanceOrNewHighscore) {
         };
         EndRunFixture e(setup);
         NoMissionCompleted(e);
+        e.InstallAds(LocalAdService::Mode::Finish);
+        e.CollectCoins(200);
         e.Crash(c.distance);
-        ASSERT_TRUE(e.RunUntil(
-            [&] { return e.HighScoreText().find('m') != std::string::npos && e.store().HasKey("level"); }));
+        // Right from the first frame the texts show, while the coin offer is still up.
+        ASSERT_TRUE(e.RunUntil([&] { return e.ui().gameOverTexts->activeInHierarchy(); }));
+        EXPECT_EQ(e.HighScoreText(), c.text);
+        ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
+        e.f.Seconds(1);
+        EXPECT_EQ(e.HighScoreText(), c.text);
+        e.TapButton(*e.alert().object().FindInDescendants("Cancel")->Get<platform::ButtonView>());
+        ASSERT_TRUE(e.RunUntil([&] { return e.store().HasKey("level"); }));
         EXPECT_EQ(e.HighScoreText(), c.text);
         auto* label = e.ui().object().FindInDescendants("High Score")->Get<platform::TextLabel>();
         EXPECT_EQ(label->color == platform::Color(1, 1, 0, 1), c.yellow);
