@@ -61,9 +61,11 @@ void ExpectInRange(const profile::GlobalController& g, run::GameManager& game, c
 TEST(StoredExtremes, TheGameStartsInItsRangesAndARunNeverWraps) {
     const std::string max = std::to_string(INT_MAX), min = std::to_string(INT_MIN);
     const Extreme cases[] = {
-        {"the largest 32-bit values", INT_MAX,
+        {"the largest 32-bit values",
+         INT_MAX,
          {"1," + max + "," + max + "," + max + "," + max + ",1," + max, "15," + max + ",1,1,1,0," + max}},
-        {"the smallest 32-bit values", INT_MIN,
+        {"the smallest 32-bit values",
+         INT_MIN,
          {"1," + min + "," + min + "," + min + "," + min + ",1," + min, "15," + min + ",1,1,1,0," + min}},
         {"level 500", 500, {}},
         {"level two billion", 2'000'000'000, {}},
@@ -146,11 +148,15 @@ TEST(StoredExtremes, LevelSystemAndPricesStopAtTheEnds) {
               profile::LevelSystem::GetTotalLevelExperience(99));
 
     profile::Upgrade u;
-    for (const auto& [base, level] : {std::pair{INT_MAX, 0}, {INT_MAX, 1}, {INT_MAX, INT_MAX}, {INT_MIN, 1}}) {
+    for (const auto& [base, level] :
+         {std::pair{INT_MAX, 0}, {INT_MAX, 1}, {INT_MAX, INT_MAX}, {INT_MIN, 1}}) {
         u.basePrice = base;
         u.level = level;
         const long long exact = static_cast<long long>(base) * (static_cast<long long>(level) + 1);
-        EXPECT_EQ(u.GetPrice(), exact > INT_MAX ? INT_MAX : exact < INT_MIN ? INT_MIN : exact) << base << " " << level;
+        EXPECT_EQ(u.GetPrice(), exact > INT_MAX   ? INT_MAX
+                                : exact < INT_MIN ? INT_MIN
+                                                  : exact)
+            << base << " " << level;
         int balance = profile::kMaxAmount;
         EXPECT_FALSE(profile::Spend(balance, u.GetPrice()));
         EXPECT_EQ(balance, profile::kMaxAmount);
