@@ -45,7 +45,8 @@ TEST(GarageVideo, ThePanelCoversTheGarageAndTakesItsTapsWhileTheVideoShows) {
 
     // Every tap the player tries meanwhile lands on the panel: no browsing, no other section,
     // no alert, no leaving.
-    for (const char* path : {"Previous Car", "Next Car", "Upgrades Tab", "Exit Button"}) g.f.Tap(g.Widget(path));
+    for (const char* path : {"Previous Car", "Next Car", "Upgrades Tab", "Exit Button"})
+        g.f.Tap(g.Widget(path));
     g.f.world.Seconds(0.5);
     EXPECT_TRUE(g.car("Beetle").preview);
     EXPECT_EQ(g->selectedSection(), Section::Cars);
