@@ -4,6 +4,7 @@
 
 #include "app/StartUp.h"
 #include "content/Scenes.h"
+#include "content/SoundLibrary.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -61,6 +62,8 @@ GameWorld BuildGameWorld(const Options& options) {
     }
 #endif
 
+    // The first frame does not wait for the sounds: they are made while the game runs.
+    world.AddSystem(std::make_unique<content::BackgroundSynthesis>());
     content::RegisterScenes(world);
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
