@@ -20,7 +20,9 @@ float Hue(const platform::Color& c) {
     const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
     const float d = hi - lo;
     if (d <= 0) return 0;
-    float h = hi == c.r ? std::fmod((c.g - c.b) / d, 6.0f) : hi == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4;
+    float h = hi == c.r   ? std::fmod((c.g - c.b) / d, 6.0f)
+              : hi == c.g ? (c.b - c.r) / d + 2
+                          : (c.r - c.g) / d + 4;
     h *= 60;
     return h < 0 ? h + 360 : h;
 }
@@ -41,8 +43,9 @@ TEST(MissionRows, AnOpenRowOfAnyRarityLooksUnlikeACompletedOne) {
     ASSERT_NE(mission.missionUI, nullptr);
     mission.RefreshUI(true);
     const platform::Color completed = mission.missionUI->panel->color;
-    for (missions::Rarity rarity : {missions::Rarity::Common, missions::Rarity::Uncommon, missions::Rarity::Rare,
-                                    missions::Rarity::Epic, missions::Rarity::Legendary}) {
+    for (missions::Rarity rarity :
+         {missions::Rarity::Common, missions::Rarity::Uncommon, missions::Rarity::Rare,
+          missions::Rarity::Epic, missions::Rarity::Legendary}) {
         SCOPED_TRACE(static_cast<int>(rarity));
         mission.rarity = rarity;
         mission.RefreshUI(false);

@@ -37,7 +37,9 @@ struct ShapedRun : test::GameFixture {
     platform::SceneObject& Screens() { return game().uiManager->object(); }
     platform::SceneObject& Hud(const char* name) { return *Screens().FindInDescendants(name); }
     platform::UiRect CanvasRect() {
-        return {{0, 0}, {static_cast<float>(world().input.screenWidth), static_cast<float>(world().input.screenHeight)}};
+        return {
+            {0, 0},
+            {static_cast<float>(world().input.screenWidth), static_cast<float>(world().input.screenHeight)}};
     }
 };
 
@@ -52,7 +54,8 @@ bool Inside(const platform::UiRect& inner, const platform::UiRect& outer) {
 
 bool OneLine(const platform::TextLabel& label) {
     const platform::TextLayout& layout = label.Layout();
-    return layout.lines.size() == 1 && layout.bounds.max.x - layout.bounds.min.x <= label.LocalSize().x + 0.5f;
+    return layout.lines.size() == 1 &&
+           layout.bounds.max.x - layout.bounds.min.x <= label.LocalSize().x + 0.5f;
 }
 
 TEST(RunLayout, ACarInAnOuterLaneStaysInThePicture) {
@@ -66,7 +69,8 @@ TEST(RunLayout, ACarInAnOuterLaneStaysInThePicture) {
             for (float dx : {-0.9f, 0.9f})
                 for (float y : {0.0f, 1.2f})
                     for (float dz : {-2.0f, 2.0f}) {
-                        const glm::vec3 at = camera.WorldToScreenPoint({lane + dx, y, z + dz}, s.width, s.height);
+                        const glm::vec3 at =
+                            camera.WorldToScreenPoint({lane + dx, y, z + dz}, s.width, s.height);
                         EXPECT_GT(at.z, 0.0f);
                         EXPECT_GE(at.x, 0.0f) << "lane " << lane;
                         EXPECT_LE(at.x, static_cast<float>(s.width)) << "lane " << lane;
@@ -83,7 +87,8 @@ TEST(RunLayout, TheHeadsUpDisplayAndTheMissionBannerKeepClearOfEachOther) {
         // The widest distance a run reaches in practice; the label is only laid out here.
         f.game().distanceText->SetText("12,345m");
         const platform::UiRect screen = f.CanvasRect();
-        platform::SceneObject* boxes[] = {&f.Hud("Run Coins Box"), &f.Hud("Balance Box"), &f.Hud("Pause Button")};
+        platform::SceneObject* boxes[] = {&f.Hud("Run Coins Box"), &f.Hud("Balance Box"),
+                                          &f.Hud("Pause Button")};
         platform::TextLabel& distance = *f.game().distanceText;
         EXPECT_TRUE(OneLine(distance)) << "12,345m on one line";
         for (platform::SceneObject* box : boxes) {
