@@ -68,19 +68,23 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
     if (global)
         for (const auto& mission : global->activeMissions) anyCompleted = anyCompleted || mission.completed;
 
+    // The run is saved before the offer, so that a game closed while the offer or its video is
+    // up keeps the run's experience and rewards; a tripling adds its share afterwards
+    // (GameManager::TripleCoins). The screens are the same as ever: the mission results work
+    // from the copy taken here, which still holds the completed missions.
+    tempMissions = global ? global->activeMissions : std::vector<missions::Mission>{};
+    if (gameManager) gameManager->SaveGame();
+
     if (gameManager && gameManager->coinsCollected > 150 && platform::Ads(world()).IsInitialized())
         ShowCoinTriplingOffer();
     if (smallAlert) co_await platform::WaitWhile{[this] { return smallAlert->IsVisible(); }};
 
     if (anyCompleted) {
-        RefreshMissionsUI();
+        for (auto& mission : tempMissions) mission.RefreshUI(mission.completed);
         SetTrigger(animator, "Quests Completed");
     } else {
         SetTrigger(animator, "Show Dead UI");
     }
-
-    tempMissions = global ? global->activeMissions : std::vector<missions::Mission>{};
-    if (gameManager) gameManager->SaveGame();
     UpdateHighscore();
 }
 

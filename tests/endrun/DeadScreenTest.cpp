@@ -47,14 +47,16 @@ TEST(DeadScreen, WaitsOnTheOfferThenChoosesTheNextScreenAndSaves) {
         if (missionDone) e.Complete(0, 20, 80, missions::Rarity::Rare);
         e.Crash(400);
         ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
-        // Nothing is saved and no next screen chosen while the offer is up.
+        // The run is already saved while the offer is up, so closing the game then loses
+        // nothing; the next screen waits for the offer.
         e.f.Seconds(3);
-        EXPECT_FALSE(e.store().HasKey("level"));
+        EXPECT_TRUE(e.store().HasKey("level"));
+        EXPECT_EQ(e.global().activeMissions[0].completed, false);
         EXPECT_TRUE(e.ScreenIs("Dead"));
         EXPECT_TRUE(e.alert().IsVisible());
 
         e.TapButton(*e.alert().object().FindInDescendants("Cancel")->Get<platform::ButtonView>());
-        ASSERT_TRUE(e.RunUntil([&] { return e.store().HasKey("level"); }, 5));
+        ASSERT_TRUE(e.RunUntil([&] { return !e.alert().IsVisible(); }, 5));
         e.f.Frames(2);
         EXPECT_TRUE(e.ScreenIs(missionDone ? "Quests Completed" : "Dead UI"))
             << e.screens().CurrentStateName();
