@@ -15,6 +15,10 @@
 
 #include "platform/audio/SoundSource.h"
 
+#ifdef LR_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace lr::platform {
 
 namespace {
@@ -68,9 +72,29 @@ std::filesystem::path PrepareWaveDriver(const std::string& path) {
     return dir;
 }
 
+#ifdef LR_HAVE_ALSA
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// OpenAL Soft, and ALSA beneath it, report every device they try and fail to open on the
+// terminal: without a sound card that is a page of library messages before the game's own
+// one-line warning. Both are quieted before the first device opens, unless the player asked
+// OpenAL for its log (ALSOFT_LOGLEVEL set).
+void QuietAudioLibraries() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    ::setenv("ALSOFT_LOGLEVEL", "0", 1);
+#ifdef LR_HAVE_ALSA
+    snd_lib_error_set_handler(QuietAlsa);
+#endif
+}
+
 }  // namespace
 
 OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::move(path)) {
+    QuietAudioLibraries();
     if (!OpenDevice()) {
         log->Warning("No sound device: playing silently");
         if (!audioOutPath.empty() && recordError.empty())
@@ -78,6 +102,7 @@ OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::
         CloseDevice();
         return;
     }
+    alListenerf(AL_GAIN, kMasterGain);
     slots.resize(kOneShotSources);
     for (Slot& s : slots) {
         alGenSources(1, &s.id);
@@ -119,7 +144,11 @@ bool OpenAlMixer::OpenDevice() {
 bool OpenAlMixer::OpenDefault() {
     device = alcOpenDevice(nullptr);
     if (!device) return false;
-    context = alcCreateContext(Dev(device), nullptr);
+    // Plain panning, no HRTF: a phone's single speaker sums the two channels, and a plain pan
+    // sums back to the same sound. The output limiter keeps stacked effects from clipping.
+    const bool soft = alcIsExtensionPresent(Dev(device), "ALC_SOFT_output_limiter") == ALC_TRUE;
+    const ALCint attrs[] = {soft ? ALC_OUTPUT_LIMITER_SOFT : 0, ALC_TRUE, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    context = alcCreateContext(Dev(device), soft ? attrs : nullptr);
     return context && alcMakeContextCurrent(Ctx(context)) == ALC_TRUE;
 }
 
@@ -133,10 +162,13 @@ bool OpenAlMixer::OpenLoopback() {
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                             ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT,
-                            ALC_SHORT_SOFT,
+                            ALC_FLOAT_SOFT,
                             ALC_FREQUENCY,
                             kOutputRate,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
                             0};
+    limiter = std::make_unique<Limiter>(kOutputRate, 2);
     context = alcCreateContext(Dev(device), attrs);
     if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
     errno = 0;
@@ -212,7 +244,7 @@ unsigned OpenAlMixer::SourceOf(const Voice& voice, bool isMain, const Channel& c
 }
 
 void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop) {
-    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * volumeScale);
+    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * source.gainScale * volumeScale);
     alSourcef(id, AL_GAIN, std::isfinite(gain) ? gain : 0.0f);
     alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     const float pitch = std::isfinite(source.pitch) ? source.pitch : 1.0f;
@@ -315,10 +347,13 @@ void OpenAlMixer::RenderFrames(double seconds) {
     renderBuffer.resize(frames * 2);
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), renderBuffer.data(),
                                                             static_cast<ALCsizei>(frames));
+    limiter->Process(renderBuffer.data(), frames);
     if (wav) {
+        pcmBuffer.resize(renderBuffer.size());
+        for (std::size_t i = 0; i < renderBuffer.size(); ++i)
+            pcmBuffer[i] = static_cast<std::int16_t>(std::lround(renderBuffer[i] * 32767.0f));
         errno = 0;
-        if (std::fwrite(renderBuffer.data(), sizeof(std::int16_t), renderBuffer.size(), wav) !=
-            renderBuffer.size()) {
+        if (std::fwrite(pcmBuffer.data(), sizeof(std::int16_t), pcmBuffer.size(), wav) != pcmBuffer.size()) {
             // Recording stops at the first failed write; the game plays on with sound.
             RecordingFailed("writing failed");
             std::fclose(wav);
