@@ -6,7 +6,9 @@
 #include "app/GameWorld.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/LayoutRect.h"
 #include "platform/ui/ScrollView.h"
 #include "support/ProfileFixture.h"
 
@@ -63,9 +65,12 @@ TEST(StartScene, AScriptedDragScrollsTheGarageList) {
     auto script = lr::app::InputScript::Parse("1 drag 540 300 540 900 0.5\n", "drag.txt", error);
     ASSERT_TRUE(script) << error;
     script->Attach(world.input);
-    for (int i = 0; i < 40; ++i) world.Tick(1.0f / 60.0f);
+    world.Tick(1.0f / 60.0f);
     auto* scroll = world.FindObjectOfType<lr::platform::ScrollView>();
     ASSERT_TRUE(scroll);
+    // The shipped upgrades all fit the list; a shorter viewport gives the drag something to scroll.
+    scroll->object().Get<lr::platform::LayoutRect>()->offsetMax.y -= 500;
+    for (int i = 1; i < 40; ++i) world.Tick(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
     for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
     EXPECT_LT(scroll->verticalNormalizedPosition(), 0.9f);
