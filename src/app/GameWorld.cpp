@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include "content/Scenes.h"
+#include "history/DailyRoad.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -29,7 +32,7 @@ int FirstScene(const Options& options) {
     if (options.scene == "menu") return 0;
     if (options.scene == "game") return 1;
     if (options.scene == "garage") return 2;
-    return options.autopilot || !options.inputScript.empty() ? 1 : 0;
+    return options.autopilot || !options.inputScript.empty() || options.daily ? 1 : 0;
 }
 
 GameWorld BuildGameWorld(const Options& options) {
@@ -46,7 +49,12 @@ GameWorld BuildGameWorld(const Options& options) {
 
     const std::string path =
         options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
-    world.store = platform::OpenProfileStore(path, world.log);
+    world.store = platform::OpenProfileStore(path, world.log, &history::RunHistory::Schema());
+    // Every run is recorded and, when saved, written to the history with its replay.
+    auto runLog = std::make_unique<history::RunLog>();
+    runLog->adsMode = options.adsMode;
+    if (options.daily) runLog->nextDaily = options.daily->empty() ? history::TodayUtc() : *options.daily;
+    world.AddSystem(std::move(runLog));
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;
@@ -63,6 +71,12 @@ GameWorld BuildGameWorld(const Options& options) {
 #endif
 
     content::RegisterScenes(world);
+    // The road of the day must not depend on what a boot draws for this profile: boot in the
+    // menu first, so the day's seed is the first thing the run draws from.
+    if (options.daily && FirstScene(options) == 1) {
+        world.scenes.LoadScene(0);
+        world.FlushSceneLoad();
+    }
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
     // A first launch sends the player straight into the game from boot: take that load now, so

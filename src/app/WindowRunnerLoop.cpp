@@ -5,6 +5,7 @@
 #include "app/Screenshots.h"
 #include "app/WindowRunner.h"
 #include "platform/core/World.h"
+#include "platform/replay/Replay.h"
 
 #ifdef LR_HAVE_WINDOW
 #include "platform/backends/sdl/GameWindow.h"
@@ -58,7 +59,8 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
     long long frames = 0;
     while (window.PumpEvents(*world)) {
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        // Whole microseconds: the run's replay stores exactly the time the world ticked with.
+        const float dt = platform::MicrosecondFrameTime(std::chrono::duration<double>(now - last).count());
         last = now;
         if (window.overlay) overlay.NewFrame();
         world->Tick(dt);
