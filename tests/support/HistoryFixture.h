@@ -22,11 +22,19 @@ namespace lr::test {
 
 // A folder of its own for each test process: the suite may run in parallel.
 inline std::string HistoryScratch(const std::string& name) {
-    static const std::string folder = [] {
-        std::string pattern = testing::TempDir() + "lanerush_history_XXXXXX";
-        return std::string(mkdtemp(pattern.data()) ? pattern : testing::TempDir());
-    }();
-    const std::string path = folder + "/" + name;
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = testing::TempDir() + "lanerush_history_XXXXXX";
+            if (mkdtemp(pattern.data())) path = pattern;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    const std::string path = folder.path + "/" + name;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
     return path;
 }
