@@ -4,13 +4,10 @@
 
 #include "app/StartUp.h"
 #include "content/Scenes.h"
-<<<<<<< HEAD
+#include "content/SoundLibrary.h"
 #include "history/DailyRoad.h"
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
-=======
-#include "content/SoundLibrary.h"
->>>>>>> main
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -52,18 +49,12 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-<<<<<<< HEAD
-    const std::string path =
-        options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
-    world.store = platform::OpenProfileStore(path, world.log, &history::RunHistory::Schema());
+    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
     // Every run is recorded and, when saved, written to the history with its replay.
     auto runLog = std::make_unique<history::RunLog>();
     runLog->adsMode = options.adsMode;
     if (options.daily) runLog->nextDaily = options.daily->empty() ? history::TodayUtc() : *options.daily;
     world.AddSystem(std::move(runLog));
-=======
-    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log);
->>>>>>> main
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/ReplayWorld.h"
+#include "app/Screenshots.h"
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/RunTuning.h"
@@ -132,7 +133,10 @@ int PlayReplay(const Options& options) {
         std::fprintf(stderr, "lanerush: %s: %s\n", source.c_str(), error.c_str());
         return 1;
     }
-    world->RunToEnd();
+    // --screenshot works here too (the game time of the replayed run), for a picture of a replay.
+    Screenshots shots(options);
+    while (world->Step()) shots.AfterTick(world->world());
+    shots.Finish(world->world());
     std::printf("  recorded: %s\n", RunSummaryLine(*recorded).c_str());
     if (!world->result()) {
         std::printf("  replayed: the run was not saved by the end of the recording\n");

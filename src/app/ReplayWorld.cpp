@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "content/MenuContent.h"
 #include "content/Scenes.h"
+#include "platform/ui/ImageView.h"
 #include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
@@ -20,6 +22,16 @@ platform::LocalAdService::Mode AdsModeOf(const std::string& mode) {
     if (mode == "fail") return Mode::Fail;
     if (mode == "off") return Mode::Off;
     return Mode::Finish;
+}
+
+// The badge over the replayed run: it shows, and takes no touch.
+void AddReplayBadge(platform::World& world) {
+    auto& canvas = content::AddScreenCanvas(world, "Replay Badge", 100);
+    auto& badge = content::AddPlaced(canvas, "Badge", {0.5f, 1}, {0, -450}, {360, 100});
+    content::AddPanel(badge, platform::Rgb(0xD32F2F, 0.9f), 30);
+    if (auto* image = badge.Get<platform::ImageView>()) image->raycastTarget = false;
+    content::AddLabel(badge, "REPLAY", {60, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                        platform::VerticalAlign::Middle, true});
 }
 
 constexpr int kMenuScene = 0;
@@ -62,6 +74,7 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     platform::RestoreStart(world, r->replay);
     world.scenes.LoadScene(kGameScene);
     world.FlushSceneLoad();
+    AddReplayBadge(world);
     return r;
 }
 

@@ -27,6 +27,9 @@ public:
     // UTC now in ISO 8601; tests fix it.
     std::function<std::string()> clock;
 
+    // Set by the records screen: the program is asked to play this run back (0: none).
+    std::int64_t watchRequest = 0;
+
     // The last run saved in this world and its row id (0: not written).
     std::optional<RunRow> lastRun;
     std::int64_t lastRowId = 0;

@@ -7,14 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-<<<<<<< HEAD
-#include <climits>
-#include <cstdlib>
-=======
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
->>>>>>> main
 
 namespace lr::platform {
 

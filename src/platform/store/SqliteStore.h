@@ -106,7 +106,6 @@ private:
     sqlite3_stmt* rollbackToStmt = nullptr;
     // Set when a statement of the running Transaction failed; cleared when it ends.
     bool doomed = false;
-<<<<<<< HEAD
     // Written by a newer build: nothing is written back (see Open).
     bool newerFile = false;
     bool readOnlyLogged = false;
@@ -114,11 +113,9 @@ private:
     bool Migrate(const TableSchema& schema, std::string& whyNot);
     std::unique_ptr<ProfileTables> tables;
     friend class SqliteTables;
-=======
     // The descriptor holding the lock that keeps a second copy of the game off the file.
     int lockFd = -1;
     std::set<std::string, std::less<>> wrongTypeLogged;
->>>>>>> main
 };
 
 }  // namespace lr::platform
