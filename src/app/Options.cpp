@@ -162,8 +162,10 @@ const std::vector<OptionSpec> kOptions = {
      ReadScreenshot},
     {"--size", "WxH", "window or screenshot size in pixels (default 540x960)", ReadSize},
     {"--input-script", "FILE",
-     "scripted input: lines \"TIME tap X Y\", \"TIME swipe left|right\",\n"
-     "\"TIME key KEY down|up\"",
+     "scripted input, one event a line: \"TIME tap X Y\", \"TIME swipe left|right\",\n"
+     "\"TIME drag X1 Y1 X2 Y2 SECONDS\", \"TIME key KEY down|up\"; TIME in seconds\n"
+     "since the start; X, Y in pixels of the screen from its bottom-left corner\n"
+     "(x to the right, y upward)",
      [](const std::string& v, Options& o) { return ReadPath(v, o.inputScript); }},
     {"--report", "FILE", "write a JSON report of the runs and the profile",
      [](const std::string& v, Options& o) { return ReadPath(v, o.reportPath); }},
