@@ -63,7 +63,9 @@ GameWorld BuildGameWorld(const Options& options) {
 #endif
 
     // The first frame does not wait for the sounds: they are made while the game runs.
-    world.AddSystem(std::make_unique<content::BackgroundSynthesis>());
+    auto background = std::make_unique<content::BackgroundSynthesis>();
+    background->waitForAskedSounds = !options.audioOut.empty();
+    world.AddSystem(std::move(background));
     content::RegisterScenes(world);
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
