@@ -74,7 +74,9 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
     EXPECT_EQ(version, 1);
     // Without the schema (an older build) the file is no longer its profile: the check that
-    // guards other databases still stands.
+    // guards other databases still stands. (The game's own store lets go of the file first: a
+    // second store on a file in use is refused as a second copy of the game.)
+    store.reset();
     std::string whyNot;
     EXPECT_FALSE(platform::SqliteStore::Open(path, log, whyNot));
     EXPECT_NE(whyNot.find("runs"), std::string::npos);
