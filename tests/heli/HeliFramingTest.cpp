@@ -17,8 +17,8 @@ TEST(HeliFraming, TheRotorShowsBelowTheDistanceCounterAtEveryShape) {
     struct Shape {
         int width, height;
     };
-    for (const Shape s : {Shape{1080, 1920}, Shape{1080, 2340}, Shape{1080, 2520}, Shape{1440, 1920},
-                          Shape{540, 960}}) {
+    for (const Shape s :
+         {Shape{1080, 1920}, Shape{1080, 2340}, Shape{1080, 2520}, Shape{1440, 1920}, Shape{540, 960}}) {
         SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
         test::HeliFixture f;
         f.world().input.screenWidth = s.width;
@@ -31,7 +31,8 @@ TEST(HeliFraming, TheRotorShowsBelowTheDistanceCounterAtEveryShape) {
         ASSERT_NE(rotor, nullptr);
         const glm::vec3 at =
             f.camera().cameraComponent->WorldToScreenPoint(rotor->transform.position(), s.width, s.height);
-        const platform::UiRect distance = f.game().distanceText->object().Get<platform::LayoutRect>()->screenRect();
+        const platform::UiRect distance =
+            f.game().distanceText->object().Get<platform::LayoutRect>()->screenRect();
         EXPECT_GT(at.z, 0.0f) << "in front of the camera";
         EXPECT_LT(at.y, distance.min.y) << "below the distance counter";
         EXPECT_GT(at.y, 0.0f) << "on screen";
