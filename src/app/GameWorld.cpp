@@ -49,7 +49,8 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
+    world.store =
+        platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
     // Every run is recorded and, when saved, written to the history with its replay.
     auto runLog = std::make_unique<history::RunLog>();
     runLog->adsMode = options.adsMode;

@@ -4,12 +4,12 @@
 
 #include "content/MenuContent.h"
 #include "content/Scenes.h"
-#include "platform/ui/ImageView.h"
 #include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/GroupedNumber.h"
+#include "platform/ui/ImageView.h"
 #include "profile/GlobalController.h"
 
 namespace lr::app {
@@ -30,8 +30,9 @@ void AddReplayBadge(platform::World& world) {
     auto& badge = content::AddPlaced(canvas, "Badge", {0.5f, 1}, {0, -450}, {360, 100});
     content::AddPanel(badge, platform::Rgb(0xD32F2F, 0.9f), 30);
     if (auto* image = badge.Get<platform::ImageView>()) image->raycastTarget = false;
-    content::AddLabel(badge, "REPLAY", {60, platform::Color{1.0f}, platform::HorizontalAlign::Center,
-                                        platform::VerticalAlign::Middle, true});
+    content::AddLabel(badge, "REPLAY",
+                      {60, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                       platform::VerticalAlign::Middle, true});
 }
 
 constexpr int kMenuScene = 0;

@@ -4,12 +4,12 @@
 
 #include "app/ReplayWorld.h"
 #include "app/Screenshots.h"
+#include "app/WindowRunner.h"
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
-#include "profile/GlobalController.h"
-#include "app/WindowRunner.h"
 #include "platform/core/World.h"
 #include "platform/replay/Replay.h"
+#include "profile/GlobalController.h"
 
 #ifdef LR_HAVE_WINDOW
 #include "platform/backends/sdl/GameWindow.h"
@@ -25,7 +25,8 @@ namespace {
 
 // Plays a run of the history back in the window until it ends or the player touches the
 // screen (or presses a key); the game's own world waits meanwhile. False when the window closed.
-bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& window, platform::GlRenderer& renderer) {
+bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& window,
+                 platform::GlRenderer& renderer) {
     platform::ProfileTables* tables = game.store ? game.store->Tables() : nullptr;
     if (!tables) return true;
     const auto row = history::RunHistory(*tables).ById(id, true);
@@ -52,7 +53,8 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
             w.input.screenHeight = height;
             bool leave = !open;
             for (const auto& e : pressed)
-                if (e.kind == platform::InputEvent::Kind::TouchPress || e.kind == platform::InputEvent::Kind::KeyPress)
+                if (e.kind == platform::InputEvent::Kind::TouchPress ||
+                    e.kind == platform::InputEvent::Kind::KeyPress)
                     leave = true;
             pressed.clear();
             if (leave) break;

@@ -4,8 +4,8 @@
 #include "content/GlobalContent.h"
 #include "content/MenuContent.h"
 #include "content/RecordsContent.h"
-#include "history/RecordsScreen.h"
 #include "content/Scenes.h"
+#include "history/RecordsScreen.h"
 #include "menu/Fader.h"
 #include "menu/MenuManager.h"
 #include "menu/OpenHyperlinks.h"
@@ -123,11 +123,12 @@ void BuildMenuScene(platform::World& world) {
     // The day's road with its best so far on the button, and the records panel (built over
     // everything else below).
     auto* c = &canvas;
-    auto& daily = AddButton(AddWidget(buttons, "Daily Button", {1.0f / 3, 0}, {2.0f / 3, 0}, {12, 0}, {-12, 150}),
-                            "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
-                                if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
-                                m->StartGame();
-                            });
+    auto& daily =
+        AddButton(AddWidget(buttons, "Daily Button", {1.0f / 3, 0}, {2.0f / 3, 0}, {12, 0}, {-12, 150}),
+                  "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
+                      if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
+                      m->StartGame();
+                  });
     AddButton(AddWidget(buttons, "Records Button", {2.0f / 3, 0}, {1, 0}, {12, 0}, {0, 150}), "RECORDS",
               kButtonColor, 38, [c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
@@ -144,7 +145,8 @@ void BuildMenuScene(platform::World& world) {
     manager.menuElements = {&title, &missions, &buttons};
 
     auto& records = AddRecordsPanel(canvas);
-    if (auto* caption = daily.object().Find("Text")) records.dailyButtonText = caption->Get<platform::TextLabel>();
+    if (auto* caption = daily.object().Find("Text"))
+        records.dailyButtonText = caption->Get<platform::TextLabel>();
 
     // The privacy-policy panel, over everything else of the menu.
     auto& alert = AddWidget(canvas, "Privacy Policy", {0, 0}, {1, 1}, {0, 0}, {0, 0});

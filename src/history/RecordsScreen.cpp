@@ -60,10 +60,11 @@ void RecordsScreen::Refresh() {
                                      platform::GroupedNumber(daily.best), daily.attempts,
                                      daily.attempts == 1 ? "attempt" : "attempts"));
     const auto t = history.LifetimeTotals();
-    Say(totalsText, fmt::format("{} runs  ·  {} m driven  ·  {} coins\n{} helicopters survived  ·  longest streak {} {}",
-                                platform::GroupedNumber(t.runs), platform::GroupedNumber(t.distance),
-                                platform::GroupedNumber(t.coins), t.helicoptersSurvived, t.longestStreak,
-                                t.longestStreak == 1 ? "day" : "days"));
+    Say(totalsText,
+        fmt::format("{} runs  ·  {} m driven  ·  {} coins\n{} helicopters survived  ·  longest streak {} {}",
+                    platform::GroupedNumber(t.runs), platform::GroupedNumber(t.distance),
+                    platform::GroupedNumber(t.coins), t.helicoptersSurvived, t.longestStreak,
+                    t.longestStreak == 1 ? "day" : "days"));
     const auto best = history.Best(kRows);
     Say(emptyText, best.empty() ? "No runs yet: drive one!" : "");
     for (int i = 0; i < kRows; ++i) {
@@ -73,8 +74,9 @@ void RecordsScreen::Refresh() {
         const RunRow& r = best[static_cast<std::size_t>(i)];
         rowIds[static_cast<std::size_t>(i)] = r.id;
         Say(rowTexts[static_cast<std::size_t>(i)],
-            fmt::format("{:>2}.  <color=#FFC107>{} m</color>   {}   {}{}", i + 1, platform::GroupedNumber(r.distance),
-                        r.finishedAt.substr(0, 10), CarName(r.car), r.daily.empty() ? "" : "  (daily)"));
+            fmt::format("{:>2}.  <color=#FFC107>{} m</color>   {}   {}{}", i + 1,
+                        platform::GroupedNumber(r.distance), r.finishedAt.substr(0, 10), CarName(r.car),
+                        r.daily.empty() ? "" : "  (daily)"));
     }
 }
 
