@@ -27,7 +27,8 @@ struct MenuWithHistory : testing::Test {
             platform::Log log;
             log.echo = false;
             std::string whyNot;
-            auto store = platform::SqliteStore::Open(options.profilePath, log, whyNot, &history::RunHistory::Schema());
+            auto store =
+                platform::SqliteStore::Open(options.profilePath, log, whyNot, &history::RunHistory::Schema());
             ASSERT_TRUE(store) << whyNot;
             history::RunHistory history(*store->Tables());
             const std::string today = history::TodayUtc();
@@ -36,7 +37,8 @@ struct MenuWithHistory : testing::Test {
                 r.distance = 300 + i * 250;
                 r.coins = 10 + i;
                 r.car = i % 3;
-                r.finishedAt = i < 3 ? "2026-11-0" + std::to_string(i + 1) + "T09:00:00Z" : today + "T08:00:00Z";
+                r.finishedAt =
+                    i < 3 ? "2026-11-0" + std::to_string(i + 1) + "T09:00:00Z" : today + "T08:00:00Z";
                 r.daily = i >= 10 ? today : "";
                 r.helicopter = i % 4 == 0 ? "survived" : "not reached";
                 history.Insert(r);
