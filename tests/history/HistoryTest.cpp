@@ -73,6 +73,7 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
     store->Tables()->Query("PRAGMA user_version", {},
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
     EXPECT_EQ(version, 1);
+    store.reset();
     // Without the schema (an older build) the file is no longer its profile: the check that
     // guards other databases still stands. (Closed first: the game turns away a second copy
     // on the file it holds.)
