@@ -13,9 +13,6 @@
 #include "app/Runners.h"
 #include "app/Screenshots.h"
 #include "app/StartUp.h"
-#include "content/DataLoader.h"
-#include "content/HeliContent.h"
-#include "content/RunTuning.h"
 #include "platform/core/World.h"
 #include "platform/ui/GroupedNumber.h"
 #include "run/GameManager.h"
@@ -34,24 +31,17 @@ constexpr double kRestartAfter = 3.0;
 // The autopilot restarts by itself once the tally is over; a run still on its dead screen this
 // long after the crash is restarted for it, so a batch never hangs on one screen.
 constexpr double kAutopilotGiveUpAfter = 300.0;
+// Game time standing still this long (seconds of the virtual real clock) ends a batch: the game
+// is paused, or the tutorial waits for a touch that nothing will give.
+constexpr double kStillLimit = 60.0;
+// With --runs, this much game time without a run starting, moving, crashing or finishing its
+// tally ends the batch: nothing is playing (a menu nobody taps, a dead screen nobody leaves).
+// Longer than the autopilot's own patience with a dead screen.
+constexpr double kIdleLimit = 360.0;
 
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "lanerush: %s\n", message.c_str());
     return code;
-}
-
-// Every data file is read before the world is built, so a broken one stops the program with
-// its message instead of a game missing its catalogue.
-bool LoadGameData(std::string& error) {
-    if (!content::LoadedGameData(&error)) return false;
-    try {
-        content::DefaultRunTuning();
-        content::DefaultHeliTuning();
-    } catch (const content::TuningError& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
 }
 
 // One headless batch: the frames played on the virtual clock, with the moments screenshots
@@ -62,6 +52,9 @@ public:
         : options(options), world(world), autopilot(autopilot), shots(shots) {
         const bool limited = options.frames >= 0 || options.seconds >= 0 || options.runs > 0;
         seconds = options.seconds >= 0 ? options.seconds : (limited ? -1 : kDefaultSeconds);
+        // A "pause+S" screenshot counts real seconds while time stands still: wait for it.
+        for (const ScreenshotRequest& shot : options.screenshots)
+            if (shot.event == "pause") stillLimit = std::max(stillLimit, shot.time + 5.0);
     }
 
     // The seconds of game time the batch stops at (negative: no time limit).
@@ -82,19 +75,47 @@ public:
 
     long long frames() const { return frameCount; }
     const RunTracker& runs() const { return tracker; }
+    // Why the batch stopped before its limit (empty when it reached it or the game quit).
+    const std::string& stuck() const { return stuckReason; }
 
 private:
     bool LimitReached() {
         if (options.frames >= 0 && frameCount >= options.frames) return true;
         if (seconds >= 0 && world.time.time >= seconds - 1e-9) return true;
-        // Game time stands still while the game is paused or the tutorial waits for a touch; a
-        // run that nobody plays must still end.
-        if (seconds >= 0 && world.time.realtimeSinceStartup >= seconds + std::max(60.0, seconds)) {
-            std::printf("Stopped: game time stood still (paused, or waiting for input) at %.1f s\n",
-                        world.time.time);
+        if (world.app.quitRequested()) return true;
+        return Stalled();
+    }
+
+    // A batch nobody plays must still end, and say why.
+    bool Stalled() {
+        const double now = world.time.realtimeSinceStartup;
+        if (world.time.time > lastGameTime) {
+            lastGameTime = world.time.time;
+            stillSince = now;
+        } else if (now - stillSince >= stillLimit) {
+            const char* why = world.Find("Tutorial")         ? "the first run's tutorial waits for a touch"
+                              : world.time.timeScale == 0.0f ? "the game is paused"
+                                                             : "nothing moves the game on";
+            stuckReason = fmt::format("game time stood still for {:.0f} s at {:.1f} s: {}", now - stillSince,
+                                      world.time.time, why);
             return true;
         }
-        return world.app.quitRequested();
+        if (options.runs <= 0) return false;
+        const RunRecord* last = tracker.runs().empty() ? nullptr : &tracker.runs().back();
+        const Progress progress{tracker.runs().size(), tracker.crashes(), tracker.tallied(),
+                                last ? last->distance : 0};
+        if (progress != lastProgress) {
+            lastProgress = progress;
+            progressAt = world.time.time;
+        } else if (world.time.time - progressAt >= kIdleLimit) {
+            stuckReason = fmt::format(
+                "nothing progressed for {:.0f} s of game time in the scene {}: no run is being played "
+                "({} of {} runs done)",
+                world.time.time - progressAt, world.scenes.activeSceneName(),
+                autopilot ? tracker.tallied() : tracker.crashes(), options.runs);
+            return true;
+        }
+        return false;
     }
 
     // The moments of the current run that screenshots can be timed from.
@@ -162,6 +183,17 @@ private:
     double seconds = -1;
     double nextProgress = 10.0;
     long long frameCount = 0;
+
+    struct Progress {
+        std::size_t runs = 0;
+        int crashes = 0, tallied = 0, distance = 0;
+        bool operator==(const Progress&) const = default;
+    };
+    double stillLimit = kStillLimit;
+    double lastGameTime = 0, stillSince = 0;
+    Progress lastProgress;
+    double progressAt = 0;
+    std::string stuckReason;
 };
 
 void PrintRun(std::size_t index, const RunRecord& r) {
@@ -199,6 +231,8 @@ void PrintSummary(const Batch& batch, const platform::World& world, double wall,
 int RunHeadless(const Options& options) {
     std::string error;
     if (!CheckOutputPaths(options, error)) return Fail(error, 2);
+    // Every data file is read before the world is built, so a broken one stops the program
+    // with its message instead of a game missing its catalogue.
     if (!LoadGameData(error)) return Fail(error, 2);
 
     std::optional<InputScript> script;
@@ -233,6 +267,7 @@ int RunHeadless(const Options& options) {
     FinishAudioOut(game);
 
     const ProfileRecord profile = RunTracker::Profile();
+    if (!batch.stuck().empty()) std::fprintf(stderr, "lanerush: stopped early: %s\n", batch.stuck().c_str());
     PrintSummary(batch, world, wall, autopilot.get(), profile);
 
     if (!options.reportPath.empty()) {
@@ -240,6 +275,7 @@ int RunHeadless(const Options& options) {
         if (!options.quiet) std::printf("  report written to %s\n", options.reportPath.c_str());
     }
     if (const std::string problem = AudioOutProblem(options, game); !problem.empty()) return Fail(problem, 1);
+    if (!batch.stuck().empty()) return 1;
     if (shots.failed() > 0)
         return Fail(fmt::format("{} of the screenshots could not be written", shots.failed()), 1);
     return 0;

@@ -13,6 +13,9 @@ namespace lr::profile {
 // the other counters run from 0 to kMaxAmount, a billion: far beyond any play, and low enough
 // that two of them added in 32 bits can never overflow.
 inline constexpr int kMaxAmount = 1'000'000'000;
+// A mission's goal and rewards, as the mission catalogue allows them.
+inline constexpr int kMaxGoal = 100'000'000;
+inline constexpr int kMaxReward = 1'000'000;
 inline constexpr int kMinLevel = 1;
 inline constexpr int kMaxLevel = 99;
 inline constexpr int kMaxRank = 10;

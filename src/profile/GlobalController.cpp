@@ -201,10 +201,11 @@ void GlobalController::InitMissions() {
                                      [id](const Mission& m) { return m.id == id; });
             if (tmpl == missionsPool.end()) return false;
             Mission mission = tmpl->Clone();
-            // A goal of 0 would be met by any run; rewards and progress stay amounts.
-            mission.selectedDifficultyGoals.goal = Bound(values[1], 1, kMaxAmount);
-            mission.selectedDifficultyGoals.coinsReward = Amount(values[2]);
-            mission.selectedDifficultyGoals.expReward = Amount(values[3]);
+            // The catalogue's ranges: a goal of 0 would be met by any run, and a reward beyond
+            // them would keep the tally going for hours.
+            mission.selectedDifficultyGoals.goal = Bound(values[1], 1, kMaxGoal);
+            mission.selectedDifficultyGoals.coinsReward = Bound(values[2], 0, kMaxReward);
+            mission.selectedDifficultyGoals.expReward = Bound(values[3], 0, kMaxReward);
             mission.rarity = static_cast<Rarity>(values[4]);
             mission.completed = values[5] == 1;
             mission.selectedDifficultyGoals.newProgress = 0;

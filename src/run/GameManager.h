@@ -101,6 +101,9 @@ public:
     bool isRankingUp = false;
     bool checkExpAndCoins = false;
     int tempCoins = 0;
+    // How far the helicopter had got when the car crashed, and when: the run's history row.
+    GameSection sectionAtCrash = GameSection::CarDodgeCar;
+    double crashedAt = -1;
 
     // Pause and the pause screen's settings switches (GameManagerSettings.cpp). Settings are
     // the store's "music", "sounds", "vibrate" and "swipe": absent or 1 is on, the switches
@@ -117,6 +120,8 @@ public:
     // Development builds: buttons that jump to situations slow to reach in play
     // (GameManagerDebug.cpp).
     void OnDebugGui(platform::DebugGui& gui) override;
+    // Where the development overlay's column starts, in overlay pixels from the top.
+    float DebugPanelTop() const;
 
     // Run start and the per-frame step.
     void OnStart() override;

@@ -47,6 +47,9 @@ int MissionPointsShown(const missions::Mission& mission) {
 // Dead screen
 
 void UIManager::Dead() {
+    // Gone with the crash rather than when the dead screen is up: a tap on it in between
+    // would pause a run that can no longer be resumed.
+    SetActive(pauseButton, false);
     SetTrigger(animator, "Death");
 }
 
@@ -55,6 +58,10 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
     SetActive(deadButtonsGO, true);
     SetActive(gameOverTexts, true);
     SetActive(levelUI, true);
+    // The best distance is known from the crash on; the texts must not show the authored
+    // placeholder while the coin offer is up. (Once they are active: the label is found by
+    // name among active objects.)
+    UpdateHighscore();
 
     auto* global = Global();
     bool anyCompleted = false;

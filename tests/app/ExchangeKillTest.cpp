@@ -50,8 +50,8 @@ Rows ReadProfile(const std::string& file, const std::vector<std::string>& ignore
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, typeof(value) || ':' || value FROM prefs", -1, &stmt, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT key, typeof(value) || ':' || value FROM prefs", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW)
                 rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -80,9 +80,9 @@ int AfterStatement(unsigned, void* context, void* statement, void*) {
     auto* point = static_cast<KillPoint*>(context);
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
     const std::string_view sql = sqlite3_sql(stmt) ? sqlite3_sql(stmt) : "";
-    const bool write = !sqlite3_stmt_readonly(stmt) || sql.starts_with("BEGIN") || sql.starts_with("COMMIT") ||
-                       sql.starts_with("SAVEPOINT") || sql.starts_with("RELEASE") ||
-                       sql.starts_with("ROLLBACK");
+    const bool write = !sqlite3_stmt_readonly(stmt) || sql.starts_with("BEGIN") ||
+                       sql.starts_with("COMMIT") || sql.starts_with("SAVEPOINT") ||
+                       sql.starts_with("RELEASE") || sql.starts_with("ROLLBACK");
     if (write && ++point->seen == point->n) kill(getpid(), SIGKILL);
     return 0;
 }
