@@ -1,11 +1,11 @@
 // Data files are authored by hand, so the loader must turn any text into either a whole
 // catalogue or one message naming the file, never a crash. The first byte picks which file of
 // a copy of the real data folder the rest of the input replaces.
-#include <cstddef>
-#include <cstdint>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
