@@ -76,7 +76,8 @@ int RunHeadless(const Options& options) {
     world.log.echoInfo = !options.quiet;
     std::unique_ptr<Autopilot> autopilot;
     if (options.autopilot) {
-        autopilot = std::make_unique<Autopilot>(world, game.seed);
+        autopilot =
+            std::make_unique<Autopilot>(world, game.seed, options.autopilotSkill, options.autopilotShop);
         autopilot->Attach();
     }
     if (script) script->Attach(world.input);
@@ -156,14 +157,21 @@ int RunHeadless(const Options& options) {
     shots.Finish(world);
 
     const ProfileRecord profile = RunTracker::Profile();
-    std::printf("Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
-                world.time.time, wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
-                autopilot
-                    ? fmt::format(", {} swipes and {} taps by the autopilot ({} videos watched, {} declined)",
-                                  autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
-                                  autopilot->offersDeclined())
-                          .c_str()
-                    : "");
+    std::printf(
+        "Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", frames,
+        world.time.time, wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
+        autopilot
+            ? fmt::format(
+                  ", {} swipes and {} taps by the autopilot ({} videos watched, {} declined){}{}",
+                  autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
+                  autopilot->offersDeclined(),
+                  options.autopilotSkill < 1
+                      ? fmt::format(", skill {:g}: {} swipes missed, {} wrong ways", options.autopilotSkill,
+                                    autopilot->missedSwipes(), autopilot->wrongChoices())
+                      : "",
+                  options.autopilotShop ? fmt::format(", {} purchases", autopilot->purchases()) : "")
+                  .c_str()
+            : "");
     for (std::size_t i = 0; i < tracker.runs().size(); ++i) PrintRun(i, tracker.runs()[i]);
     std::printf("  profile: %s coins, %s sapphires, level %d, rank %d, %d mission points\n",
                 platform::GroupedNumber(profile.coins).c_str(),
