@@ -68,7 +68,8 @@ unsigned long long Mix(unsigned long long x) {
 
 Autopilot::Autopilot(platform::World& w, unsigned long long s, double skill, bool shop)
     : world(w), seed(s), slips(Mix(s ^ 0x5EED5EED5EEDull)) {
-    const float unskilled = 1.0f - static_cast<float>(std::clamp(skill, 0.0, 1.0));
+    skillLevel = std::clamp(skill, 0.0, 1.0);
+    const float unskilled = 1.0f - static_cast<float>(skillLevel);
     reaction = kMaxReaction * unskilled;
     missRate = kMaxMissRate * unskilled;
     wrongRate = kMaxWrongRate * unskilled;

@@ -48,6 +48,8 @@ public:
     int missedSwipes() const { return missed; }
     int wrongChoices() const { return wrong; }
     int purchases() const;
+    double skill() const { return skillLevel; }
+    bool shopping() const { return shopper != nullptr; }
 
     // Called once per frame before the input is sampled.
     void Feed(platform::Input& input, double now);
@@ -126,6 +128,7 @@ private:
 
     // Skill: seconds it reacts late, and the chances per lane change of a missed swipe and of
     // the wrong way; all 0 at skill 1.
+    double skillLevel = 1;
     float reaction = 0;
     float missRate = 0;
     float wrongRate = 0;

@@ -33,6 +33,10 @@ void MemoryStore::DeleteKey(std::string_view key) {
     if (it != values.end()) values.erase(it);
 }
 
+std::vector<std::pair<std::string, SettingsStore::Value>> MemoryStore::AllValues() {
+    return {values.begin(), values.end()};
+}
+
 void MemoryStore::BeginLevel(int) {
     before.push_back(values);
 }

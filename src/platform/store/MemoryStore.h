@@ -19,6 +19,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
+    std::vector<std::pair<std::string, Value>> AllValues() override;
 
 protected:
     void BeginLevel(int level) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -34,14 +35,17 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    // A value stored under another type (a string where an integer is asked for, an integer
-    // outside the 32-bit range, and the reverse) reads as the default, as a missing key does.
+    // A value stored under another type (a string where an integer is asked for, a real number,
+    // an integer outside the 32-bit range, and the reverse) reads as the default, as a missing
+    // key does, and is logged as corrupt (once per key).
     int GetInt(std::string_view key, int defaultValue = 0) override;
     void SetInt(std::string_view key, int value) override;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
+    // Values of another type or outside the 32-bit range read as defaults, so they are left out.
+    std::vector<std::pair<std::string, Value>> AllValues() override;
 
     const std::string& path() const { return filePath; }
 
@@ -67,6 +71,8 @@ private:
     SqliteStore(std::string path, Log& log) : filePath(std::move(path)), log(log) {}
 
     void Fail(std::string_view what, std::string_view key);
+    // Logs the value the select statement stands on as not of the kind wanted.
+    void WrongType(std::string_view key, std::string_view wanted);
     // Whether a write must be skipped: a Transaction whose change can no longer be kept takes
     // no more writes, so nothing of it can reach the file on its own.
     bool Doomed() const { return InTransaction() && doomed; }
@@ -89,6 +95,9 @@ private:
     sqlite3_stmt* rollbackToStmt = nullptr;
     // Set when a statement of the running Transaction failed; cleared when it ends.
     bool doomed = false;
+    // The descriptor holding the lock that keeps a second copy of the game off the file.
+    int lockFd = -1;
+    std::set<std::string, std::less<>> wrongTypeLogged;
 };
 
 }  // namespace lr::platform
