@@ -199,6 +199,11 @@ class DataDirectory(unittest.TestCase):
             shutil.copytree(os.path.join(ROOT, "data"), broken)
             with open(os.path.join(broken, "upgrades.json"), "w") as f:
                 f.write('{"upgrades": [')
+            # The road's tuning comes from the same folder as the catalogs.
+            road = os.path.join(tmp, "road")
+            shutil.copytree(os.path.join(ROOT, "data"), road)
+            with open(os.path.join(road, "run.json"), "w") as f:
+                f.write("{")
             a_file = os.path.join(tmp, "file")
             open(a_file, "w").close()
             cases = [
@@ -206,6 +211,7 @@ class DataDirectory(unittest.TestCase):
                 (["--data", a_file], ": not a directory"),
                 (["--data", broken], "cannot use this data: " + os.path.join(broken, "upgrades.json")),
                 (["--compare", broken], "--compare " + broken),
+                (["--data", road], "cannot use this data: " + os.path.join(road, "run.json")),
             ]
             for args, message in cases:
                 with self.subTest(args=args):
