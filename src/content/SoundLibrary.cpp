@@ -358,8 +358,14 @@ std::map<std::string, std::shared_future<platform::SoundClip>, std::less<>> song
 
 void StartSongJobs() {
     if (!songJobs.empty()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: each song is made when it is first asked for.
+    constexpr auto policy = std::launch::deferred;
+#else
+    constexpr auto policy = std::launch::async;
+#endif
     for (const auto& name : SongNames())
-        songJobs.emplace(name, std::async(std::launch::async, [name] { return RenderSong(name); }).share());
+        songJobs.emplace(name, std::async(policy, [name] { return RenderSong(name); }).share());
 }
 
 }  // namespace
