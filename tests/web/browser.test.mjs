@@ -55,20 +55,32 @@ async function booted(page) {
 }
 
 // Real touches through the DevTools protocol, as a finger makes them.
-async function touchSwipe(page, from, to, steps = 6) {
+async function touchSwipe(page, from, to, steps = 6, stepMs = 16) {
   const cdp = await page.context().newCDPSession(page);
   const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(0) });
   for (let i = 1; i <= steps; ++i) {
-    await page.waitForTimeout(16);
+    await page.waitForTimeout(stepMs);
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(i / steps) });
   }
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await cdp.detach();
 }
 
+// Held for a few frames, as a finger does: the game reads touches once per frame.
 async function touchTap(page, at) {
-  await touchSwipe(page, at, at, 1);
+  await touchSwipe(page, at, at, 1, 150);
+}
+
+// The first run's tutorial waits for a touch; a tap in the middle puts it away.
+async function passTutorial(page) {
+  let s = await status(page);
+  for (let i = 0; i < 10 && s.tutorial; ++i) {
+    await touchTap(page, { x: 270, y: 600 });
+    await page.waitForTimeout(400);
+    s = await status(page);
+  }
+  assert.equal(s.tutorial, false, "the tutorial went away on a tap");
 }
 
 // Distinct colours of the page's screenshot, counted by the browser's own PNG decoder.
@@ -107,15 +119,7 @@ describe("web build", () => {
     const { context, page, problems } = await newPhone();
     await page.goto(server.url("/?seed=1&scene=game"));
     await booted(page);
-    const centre = { x: 270, y: 600 };
-    // The first run's tutorial waits for a touch.
-    let s = await status(page);
-    for (let i = 0; i < 10 && s.tutorial; ++i) {
-      await touchTap(page, centre);
-      await page.waitForTimeout(400);
-      s = await status(page);
-    }
-    assert.equal(s.tutorial, false, "the tutorial went away on a tap");
+    await passTutorial(page);
     await waitForStatus(page, (t) => t.distance > 5 && !t.crashed, "the car to drive off");
     assert.equal((await status(page)).lane, 0);
     await touchSwipe(page, { x: 170, y: 600 }, { x: 400, y: 600 });
@@ -126,10 +130,11 @@ describe("web build", () => {
   });
 
   test("the autopilot drives past 500 m", async () => {
-    const { context, page, problems } = await newPhone();
+    // A smaller screen keeps software WebGL near the game's frame rate on a busy machine.
+    const { context, page, problems } = await newPhone({ viewport: { width: 360, height: 640 } });
     await page.goto(server.url("/?autopilot=1&seed=1"));
     await booted(page);
-    const s = await waitForStatus(page, (t) => t.distance > 500 || t.runs > 1, "500 m", 180000);
+    const s = await waitForStatus(page, (t) => t.distance > 500 || t.crashed, "500 m", 180000);
     assert.ok(s.distance > 500, `the first run ended at ${s.distance} m`);
     assert.deepEqual(problems, []);
     await context.close();
@@ -160,19 +165,37 @@ describe("web build", () => {
 
   test("a link of the privacy panel opens an https address in a new tab", async () => {
     const { context, page, problems } = await newPhone();
-    // A returning player (the first launch skips the menu): the profile is made by a run first.
-    await page.goto(server.url("/?seed=3&scene=menu"));
+    // A first launch skips the menu for the tutorial run; a returning player sees the menu.
+    await page.goto(server.url("/?seed=3&scene=game"));
     await booted(page);
+    await passTutorial(page);
+    await page.waitForTimeout(500);
+    await page.goto(server.url("/?seed=3&scene=menu"));
+    assert.equal((await booted(page)).scene, "menu");
     const button = await page.evaluate(() => window.lanerush.find("Privacy Button"));
     assert.ok(button, "the menu has its privacy button");
     await touchTap(page, { x: button.x + button.width / 2, y: button.y + button.height / 2 });
-    let text = null;
-    for (let i = 0; i < 20 && !(text && text.links.length); ++i) {
+    // The links are at the end of the policy: the player scrolls the panel up to them.
+    const textPath = "Privacy Policy/Panel/Scroll View/Content/Text";
+    let view = null;
+    for (let i = 0; i < 20 && !view; ++i) {
       await page.waitForTimeout(200);
-      text = await page.evaluate(() => window.lanerush.find("Text"));
+      view = await page.evaluate(() => window.lanerush.find("Privacy Policy/Panel/Scroll View"));
     }
-    assert.ok(text && text.links.length > 0, "the privacy panel shows its links");
-    const link = text.links.find((l) => l.y > 0 && l.y + l.height < 960) ?? text.links[0];
+    assert.ok(view, "the privacy panel opened");
+    const visible = (l) => l.y >= view.y && l.y + l.height <= view.y + view.height;
+    let link = null;
+    for (let i = 0; i < 8 && !link; ++i) {
+      const text = await page.evaluate((p) => window.lanerush.find(p), textPath);
+      assert.ok(text && text.links.length > 0, "the policy has links");
+      link = text.links.find(visible) ?? null;
+      if (!link) {
+        const x = view.x + view.width / 2;
+        await touchSwipe(page, { x, y: view.y + view.height * 0.8 }, { x, y: view.y + view.height * 0.3 }, 8, 30);
+        await page.waitForTimeout(600);
+      }
+    }
+    assert.ok(link, "a link scrolled into view");
     // Nothing leaves the machine: the new tab's request is answered here.
     await context.route((url) => !url.href.startsWith(server.url("/")), (route) => route.fulfill({ body: "ok" }));
     const [tab] = await Promise.all([

@@ -225,13 +225,17 @@ std::string WebStatus() {
         profile.rank);
 }
 
-// Where an active object of that name is on the canvas, in canvas pixels from the top left, with
-// the links of its text; "null" when there is none. Tests and bug reports point at widgets
+// Where an active object of that name (or path, "Parent/Child") is on the canvas, in canvas pixels from the
+// top left, with the links of its text; "null" when there is none. Tests and bug reports point at widgets
 // with it.
 std::string WebFind(const std::string& name) {
     if (!game || !game->world) return "null";
     const platform::World& world = *game->world;
-    const platform::SceneObject* object = world.Find(name);
+    // "A/B/C": the active object A, then its children by path.
+    const std::size_t slash = name.find('/');
+    const platform::SceneObject* object = world.Find(name.substr(0, slash));
+    if (object && slash != std::string::npos) object = object->Find(name.substr(slash + 1));
+    if (object && !object->activeInHierarchy()) object = nullptr;
     const auto* rect = object ? object->Get<platform::LayoutRect>() : nullptr;
     if (!rect) return "null";
     const float height = static_cast<float>(world.input.screenHeight);
