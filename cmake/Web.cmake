@@ -14,7 +14,7 @@ endif()
 set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
 set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
 
-foreach(pkg bullet libsdl2 sqlite3 imgui)
+foreach(pkg bullet libsdl2 sqlite3 zlib imgui)
   if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
     message(FATAL_ERROR "The wasm build of ${pkg} is missing from ${LR_WEB_DEPS}: run scripts/web-deps first")
   endif()
@@ -44,6 +44,7 @@ set(_lr_web_system_includes
   ${LR_WEB_DEPS}/bullet/include/bullet
   ${LR_WEB_DEPS}/libsdl2/include/SDL2
   ${LR_WEB_DEPS}/sqlite3/include
+  ${LR_WEB_DEPS}/zlib/include
   ${LR_WEB_DEPS}/imgui/include/imgui)
 
 file(GLOB_RECURSE _lr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
@@ -77,7 +78,8 @@ target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/bullet/lib/libBulletDynamics.a
   ${LR_WEB_DEPS}/bullet/lib/libBulletCollision.a
   ${LR_WEB_DEPS}/bullet/lib/libLinearMath.a
-  ${LR_WEB_DEPS}/sqlite3/lib/libsqlite3.a)
+  ${LR_WEB_DEPS}/sqlite3/lib/libsqlite3.a
+  ${LR_WEB_DEPS}/zlib/lib/libz.a)
 target_link_options(lanerush PRIVATE
   ${_lr_web_flags}
   -lopenal -lidbfs.js

@@ -2,7 +2,12 @@
 
 #include <chrono>
 
+#include "app/StartUp.h"
 #include "content/Scenes.h"
+#include "content/SoundLibrary.h"
+#include "history/DailyRoad.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -29,7 +34,7 @@ int FirstScene(const Options& options) {
     if (options.scene == "menu") return 0;
     if (options.scene == "game") return 1;
     if (options.scene == "garage") return 2;
-    return options.autopilot || !options.inputScript.empty() ? 1 : 0;
+    return options.autopilot || !options.inputScript.empty() || options.daily ? 1 : 0;
 }
 
 GameWorld BuildGameWorld(const Options& options) {
@@ -44,9 +49,13 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-    const std::string path =
-        options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
-    world.store = platform::OpenProfileStore(path, world.log);
+    world.store =
+        platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
+    // Every run is recorded and, when saved, written to the history with its replay.
+    auto runLog = std::make_unique<history::RunLog>();
+    runLog->adsMode = options.adsMode;
+    if (options.daily) runLog->nextDaily = options.daily->empty() ? history::TodayUtc() : *options.daily;
+    world.AddSystem(std::move(runLog));
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;
@@ -55,20 +64,55 @@ GameWorld BuildGameWorld(const Options& options) {
     // Sound goes through OpenAL whenever it can be heard or recorded; a headless run without a
     // wave file keeps the silent clock, which is all the game needs to know what is playing.
 #ifdef LR_HAVE_OPENAL
-    if (!options.audioOut.empty() || !options.headless)
-        world.AddSystem(platform::CreateOpenAlMixer(world.log, options.audioOut));
-#else
-    if (!options.audioOut.empty())
-        world.log.Error("--audio-out needs the OpenAL mixer, which this build lacks");
+    if (!options.audioOut.empty() || !options.headless) {
+        auto mixer = std::make_unique<platform::OpenAlMixer>(world.log, options.audioOut);
+        g.mixer = mixer.get();
+        world.AddSystem(std::move(mixer));
+    }
 #endif
 
+    // The first frame does not wait for the sounds: they are made while the game runs.
+    auto background = std::make_unique<content::BackgroundSynthesis>();
+    background->waitForAskedSounds = !options.audioOut.empty();
+    world.AddSystem(std::move(background));
     content::RegisterScenes(world);
+    // The road of the day must not depend on what a boot draws for this profile: boot in the
+    // menu first, so the day's seed is the first thing the run draws from.
+    if (options.daily && FirstScene(options) == 1) {
+        world.scenes.LoadScene(0);
+        world.FlushSceneLoad();
+    }
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
-    // A first launch sends the player straight into the game from boot: take that load now, so
-    // the first frame already plays in the scene the player will see.
-    if (world.scenes.loadPending()) world.FlushSceneLoad();
+    // A first launch sends the player straight into the game from boot. --scene overrides that
+    // jump: the scene asked for is the one shown, and the tutorial (which the game scene marks
+    // as seen) waits for the first real run. Otherwise the jump is taken now, so that the first
+    // frame already plays in the scene the player will see.
+    if (world.scenes.loadPending()) {
+        if (!options.scene.empty())
+            world.scenes.CancelPendingLoad();
+        else
+            world.FlushSceneLoad();
+    }
     return g;
+}
+
+std::string AudioOutProblem(const Options& options, const GameWorld& game) {
+    if (options.audioOut.empty()) return {};
+#ifdef LR_HAVE_OPENAL
+    if (game.mixer) return game.mixer->recordingError();
+#else
+    (void)game;
+#endif
+    return "--audio-out needs the OpenAL mixer, which this build lacks";
+}
+
+void FinishAudioOut(GameWorld& game) {
+#ifdef LR_HAVE_OPENAL
+    if (game.mixer) game.mixer->Finish();
+#else
+    (void)game;
+#endif
 }
 
 }  // namespace lr::app

@@ -1,3 +1,4 @@
+#include "content/AdPanel.h"
 #include "content/FaderContent.h"
 #include "content/GarageContent.h"
 #include "content/GlobalContent.h"
@@ -9,6 +10,7 @@
 #include "menu/Fader.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -31,24 +33,30 @@ using platform::HorizontalAlign;
 using platform::VerticalAlign;
 
 const platform::Color kWhite{1.0f};
+// Top edge of the car view's panel, in canvas units above the bottom edge.
+constexpr float kCarSelectTop = 720;
+// The upgrade list: rows and the gaps between them, in canvas units.
+constexpr float kUpgradeRowHeight = 200;
+constexpr float kUpgradeRowSpacing = 16;
 
 void BuildUpgradeRow(platform::SceneObject& root) {
-    root.Add<platform::LayoutRect>().Place({0.5f, 1}, {0, -115}, {1000, 230});
+    // Four rows and their gaps fit the list's viewport, so the whole catalogue shows at once.
+    root.Add<platform::LayoutRect>().Place({0.5f, 1}, {0, -kUpgradeRowHeight / 2}, {1000, kUpgradeRowHeight});
     AddPanel(root, kPanelColor, 28);
 
     auto& row = root.Add<garage::UpgradeRow>();
-    auto& name = AddWidget(root, "Name", {0, 1}, {1, 1}, {36, -90}, {-330, -20});
+    auto& name = AddWidget(root, "Name", {0, 1}, {1, 1}, {36, -84}, {-330, -16});
     row.upgradeName = &AddLabel(name, "", {54, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
-    auto& description = AddWidget(root, "Description", {0, 0}, {1, 1}, {36, 24}, {-330, -100});
+    auto& description = AddWidget(root, "Description", {0, 0}, {1, 1}, {36, 18}, {-330, -92});
     row.upgradeDescription =
         &AddLabel(description, "", {44, kMutedText, HorizontalAlign::Left, VerticalAlign::Middle});
 
-    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -80}, {-30, -20});
+    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -72}, {-30, -14});
     row.upgradePrice =
         &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
 
-    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 24}, {-30, 140});
-    row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 44);
+    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 16}, {-30, 124});
+    row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 40);
     row.buyButtonImage = buttonObject.Get<platform::ImageView>();
     row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
 }
@@ -71,6 +79,25 @@ std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
         .Build();
 }
 
+// The section tabs show which section is open: the open one in the button colour, the other
+// dimmed. Follows the garage's own record of the section, whoever switched it.
+class SectionTabs : public platform::Behaviour {
+public:
+    garage::GarageManager* manager = nullptr;
+    platform::ImageView* upgradesTab = nullptr;
+    platform::ImageView* carsTab = nullptr;
+
+    void OnUpdate() override {
+        if (!manager) return;
+        const bool cars = manager->selectedSection() == garage::GarageManager::GarageSection::Cars;
+        if (upgradesTab) upgradesTab->color = cars ? kIdleTab : kButtonColor;
+        if (carsTab) carsTab->color = cars ? kButtonColor : kIdleTab;
+    }
+
+private:
+    static inline const platform::Color kIdleTab = platform::Rgb(0x37474F);
+};
+
 }  // namespace
 
 platform::ObjectTemplate UpgradeRowTemplate() {
@@ -83,22 +110,16 @@ platform::MaterialHandle HiddenCarMaterial() {
     return material;
 }
 
-void BuildGarageScene(platform::World& world) {
-    AddLoader(world);
-    menu::Fader& fader = AddFader(world);
+namespace {
 
-    world.BeginCreateBatch();
-    auto& manager = world.CreateObject("GarageManager").Add<garage::GarageManager>();
-    auto* g = &manager;
-    manager.fader = &fader;
-    manager.upgradeRowTemplate = UpgradeRowTemplate();
-    manager.hiddenMaterial = HiddenCarMaterial();
-
-    // The stage: camera, light, floor and the turntable at the origin.
+// The stage: camera, light, floor and the turntable at the origin with the selected car.
+void AddGarageStage(platform::World& world, garage::GarageManager& manager) {
     auto& cameraObject = world.CreateObject("Main Camera");
     auto& camera = cameraObject.Add<platform::Camera>();
     camera.main = true;
     camera.fog = false;
+    // Taller phones than 9:16 see more floor and wall, the same width of the turntable.
+    camera.fitAspect = 9.0f / 16.0f;
     camera.skyTop = platform::Rgb(0x1B2430);
     camera.skyHorizon = platform::Rgb(0x37474F);
     manager.cameraAnimator = &cameraObject.Add<platform::AnimationController>(CloseLookAnimation());
@@ -120,10 +141,11 @@ void BuildGarageScene(platform::World& world) {
     if (auto* global = profile::GlobalController::instance)
         if (auto* car = global->SelectedCar(); car && car->carTemplate)
             if (auto* model = world.Clone(car->carTemplate)) model->SetParent(&showcase, false);
+}
 
-    // The screens.
-    auto& canvas = AddScreenCanvas(world, "Garage Canvas");
-
+// The top bar: back, balances, level and rank, mission points.
+void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& topBar = AddWidget(canvas, "Top Bar", {0, 1}, {1, 1}, {0, -260}, {0, 0});
     AddPanel(topBar, platform::Rgb(0x101820, 0.85f), 0);
     auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
@@ -140,21 +162,32 @@ void BuildGarageScene(platform::World& world) {
         &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
     auto& pointsObject = AddWidget(topBar, "Mission Points", {0, 0}, {1, 0}, {30, 15}, {-30, 85});
     manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
+}
 
+// The two section tabs; the open one stands out.
+void AddSectionTabs(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
-    AddButton(AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0}), "UPGRADES", kButtonColor,
-              50, [g] { g->SwitchGarageSectionHandler(1); });
-    AddButton(AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0}), "CARS", kButtonColor, 50,
-              [g] { g->SwitchGarageSectionHandler(2); });
+    auto& upgradesTab = AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0});
+    AddButton(upgradesTab, "UPGRADES", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(1); });
+    auto& carsTab = AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0});
+    AddButton(carsTab, "CARS", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(2); });
+    auto& sectionTabs = tabs.Add<SectionTabs>();
+    sectionTabs.manager = g;
+    sectionTabs.upgradesTab = upgradesTab.Get<platform::ImageView>();
+    sectionTabs.carsTab = carsTab.Get<platform::ImageView>();
+}
 
-    // Upgrade list: the lower part of the screen, below the car.
+// The upgrade list in its scroll view, and the burst a bought upgrade plays.
+void AddUpgradesPanel(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    // The lower part of the screen, below the car.
     auto& upgradesPanel = AddWidget(canvas, "Upgrades Panel", {0, 0}, {1, 0}, {30, 40}, {-30, 1000});
     AddPanel(upgradesPanel, platform::Rgb(0x101820, 0.6f), 32);
     auto& scrollObject = AddWidget(upgradesPanel, "Scroll View", {0, 0}, {1, 1}, {10, 10}, {-10, -10});
     auto& scroll = scrollObject.Add<platform::ScrollView>();
     auto& upgradesContent = AddWidget(scrollObject, "Upgrades Content", {0, 1}, {1, 1}, {0, -10}, {0, 0});
     auto& stack = upgradesContent.Add<RowStack>();
-    stack.spacing = 20;
+    stack.spacing = kUpgradeRowSpacing;
     stack.padding = 10;
     scroll.content = upgradesContent.Get<platform::LayoutRect>();
     manager.upgradesContent = &upgradesContent;
@@ -179,9 +212,12 @@ void BuildGarageScene(platform::World& world) {
     burst.endColor = platform::Rgb(0xFFC107, 0);
     burst.useUnscaledTime = true;
     manager.particles = &burst;
+}
 
-    // Car view.
-    auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, 720});
+// The car view: arrows, name, price or unlocked note, and the buy button.
+void AddCarView(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
+    auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, kCarSelectTop});
     AddPanel(carSelect, platform::Rgb(0x101820, 0.6f), 32);
     auto& leftArrow = AddWidget(carSelect, "Previous Car", {0, 1}, {0, 1}, {0, -200}, {160, -40});
     AddButton(leftArrow, "<", platform::Rgb(0x546E7A), 90, [g] { g->NextCar(-1); });
@@ -212,8 +248,11 @@ void BuildGarageScene(platform::World& world) {
     manager.usingThisCar = &using_;
     carSelect.SetActive(false);
     manager.carSelect = &carSelect;
+}
 
-    // The garage alert, above everything else of the garage.
+// The garage alert, above everything else of the garage.
+void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& alert = AddWidget(canvas, "Alert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     alert.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.7f));  // takes stray taps
     auto& alertPanel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -320}, {470, 320});
@@ -230,6 +269,32 @@ void BuildGarageScene(platform::World& world) {
     manager.alertCancel = &cancel;
     alert.SetActive(false);
     manager.alert = &alert;
+}
+
+}  // namespace
+
+void BuildGarageScene(platform::World& world) {
+    AddLoader(world);
+    menu::Fader& fader = AddFader(world);
+    // The car view's WATCH VIDEO plays here: the panel covers the garage while it shows, and its
+    // result note stands over the turntable, clear of the car view that shows the unlock.
+    AddAdPanel(world, kCarSelectTop + 40);
+
+    world.BeginCreateBatch();
+    auto& manager = world.CreateObject("GarageManager").Add<garage::GarageManager>();
+    manager.fader = &fader;
+    manager.upgradeRowTemplate = UpgradeRowTemplate();
+    manager.hiddenMaterial = HiddenCarMaterial();
+
+    AddGarageStage(world, manager);
+
+    // The screens, in drawing order.
+    auto& canvas = AddScreenCanvas(world, "Garage Canvas");
+    AddTopBar(canvas, manager);
+    AddSectionTabs(canvas, manager);
+    AddUpgradesPanel(canvas, manager);
+    AddCarView(canvas, manager);
+    AddGarageAlert(canvas, manager);
 
     world.EndCreateBatch();
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/Bounded.h"
 #include "profile/GlobalController.h"
 
 namespace lr::garage {
@@ -198,30 +199,42 @@ void GarageManager::BuyUpgradeModal(int id) {
 
 void GarageManager::BuyUpgrade(int id) {
     auto* global = GlobalController::instance;
-    if (auto* audio = Audio()) audio->Play("Upgrade Bought");
     profile::Upgrade* upgrade = FindUpgrade(id);
-    if (!global || !upgrade) return;
+    if (!global || !upgrade) {
+        if (auto* audio = Audio()) audio->Play("Upgrade Bought");
+        return;
+    }
+    // The price of the level being bought, taken before the level rises. The balance is
+    // checked again here, not only when the alert opened: a price the balance does not cover
+    // (or one that is not a price at all) buys nothing.
+    const int cost = upgrade->GetPrice();
+    const bool coins = upgrade->currency == profile::CurrencyType::Coin;
+    int& balance = coins ? global->coins : global->sapphires;
+    if (int left = balance; !profile::Spend(left, cost)) {
+        world().log.Warning(
+            fmt::format("GarageManager: the {0} costs {1}, more than the balance of {2}; not bought",
+                        upgrade->name, cost, balance));
+        CloseAlert();
+        return;
+    }
 
+    if (auto* audio = Audio()) audio->Play("Upgrade Bought");
     if (particles && upgrade->row && upgrade->row->upgradeName) {
         particles->transform().SetPosition(platform::UiWorldPosition(upgrade->row->upgradeName->object()));
         particles->Play();
     }
 
-    // The price of the level being bought, taken before the level rises.
-    const int cost = upgrade->GetPrice();
-    if (upgrade->currency == profile::CurrencyType::Coin) {
-        global->coins -= cost;
-        world().store->SetInt("coins", global->coins);
-    } else {
-        global->sapphires -= cost;
-        world().store->SetInt("sapphires", global->sapphires);
-    }
-    upgrade->level += 1;
+    // The price and the new level are one change of the profile: never paid without the level.
+    world().store->Transaction([&] {
+        profile::Spend(balance, cost);
+        world().store->SetInt(coins ? "coins" : "sapphires", balance);
+        upgrade->level += 1;
 
-    std::vector<std::string> entries;
-    entries.reserve(upgrades->size());
-    for (const auto& u : *upgrades) entries.push_back(fmt::format("{0},{1}", u.id, u.level));
-    platform::ArrayPrefs(*world().store, world().log).SetStringArray("upgrades", entries);
+        std::vector<std::string> entries;
+        entries.reserve(upgrades->size());
+        for (const auto& u : *upgrades) entries.push_back(fmt::format("{0},{1}", u.id, u.level));
+        platform::ArrayPrefs(*world().store, world().log).SetStringArray("upgrades", entries);
+    });
 
     CloseAlert();
     UpdateCoins();
@@ -270,6 +283,17 @@ void GarageManager::NextCar(int nextCar) {
     if (nextCar != 0)
         if (auto* audio = Audio()) audio->PlayOneShot("Switch Car");
 
+    profile::Car& car = MovePreview(nextCar);
+    ResetCarView();
+    if (car.acquired)
+        ShowOwnedCar(car);
+    else if (!ShowCarForSale(car))
+        return;  // a requirement unmet: the view is complete
+    SetText(carName, car.name);
+    UpdateCarShowcase(&car, false);
+}
+
+profile::Car& GarageManager::MovePreview(int step) {
     const int count = static_cast<int>(cars->size());
     int cur = -1;
     for (int i = 0; i < count && cur < 0; ++i)
@@ -281,72 +305,82 @@ void GarageManager::NextCar(int nextCar) {
         for (int i = 0; i < count && cur < 0; ++i)
             if ((*cars)[static_cast<std::size_t>(i)].selected) cur = i;
         if (cur < 0) cur = 0;
-        nextCar = 0;
+        step = 0;
     }
     (*cars)[static_cast<std::size_t>(cur)].preview = false;
 
-    int i = cur + nextCar;
+    int i = cur + step;
     if (i > count - 1)
         i = 0;
     else if (i < 0)
         i = count - 1;
     profile::Car& car = (*cars)[static_cast<std::size_t>(i)];
     car.preview = true;
+    return car;
+}
 
+void GarageManager::ResetCarView() {
     SetActive(buyButton, true);
-    platform::ButtonView* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr;
-    platform::ImageView* buttonImage = buyButton ? buyButton->Get<platform::ImageView>() : nullptr;
-    if (button) button->RemoveAllListeners();
+    if (auto* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr)
+        button->RemoveAllListeners();
     SetActive(usingThisCar, false);
     SetActive(price, false);
     SetActive(unlockedText, false);
+}
 
-    const int carId = car.id;
-    if (car.acquired) {
-        SetActive(unlockedText, true);
-        if (car.selected) {
-            SetActive(usingThisCar, true);
-            SetActive(buyButton, false);
-        } else {
-            SetText(buyButtonText, "USE THIS CAR");
-            if (buttonImage) buttonImage->color = global->confirmColor;
-            if (button) button->AddListener([this, carId] { SelectCar(carId); });
-        }
-    } else {
-        SetActive(price, true);
-        platform::TextLabel* priceLabel = price ? price->GetInChildren<platform::TextLabel>(true) : nullptr;
-        SetText(priceLabel, fmt::format("<sprite name=\"{0}\">{1}", "Coin", GroupedNumber(car.price)));
-
-        const int resets = global->levelSystem.resets;
-        const int playerLevel = global->levelSystem.level;
-        const bool available =
-            resets > car.requiredReset || (resets == car.requiredReset && playerLevel >= car.requiredLevel);
-        if (!available && resets < car.requiredReset) {
-            SetText(buyButtonText, fmt::format("Rank {0} Required", car.requiredReset));
-            if (buttonImage) buttonImage->color = global->deniedColor;
-            SetText(carName, "???");
-            UpdateCarShowcase(&car, true);
-            return;
-        }
-        if (!available) {
-            SetText(buyButtonText, fmt::format("Level {0} Required", car.requiredLevel));
-            if (buttonImage) buttonImage->color = global->deniedColor;
-            SetText(carName, car.name);
-            UpdateCarShowcase(&car, false);
-            return;
-        }
-        if (buttonImage) buttonImage->color = global->confirmColor;
-        if (car.unlockableWithAd) {
-            SetText(priceLabel, "WATCH A VIDEO TO UNLOCK NOW");
-            SetText(buyButtonText, "WATCH VIDEO");
-            if (button) button->AddListener([this, carId] { UnlockWithAd(carId); });
-        } else {
-            SetText(buyButtonText, "BUY");
-            if (button) button->AddListener([this, carId] { BuyCarModal(carId); });
-        }
+void GarageManager::ShowOwnedCar(const profile::Car& car) {
+    SetActive(unlockedText, true);
+    if (car.selected) {
+        SetActive(usingThisCar, true);
+        SetActive(buyButton, false);
+        return;
     }
-    SetText(carName, car.name);
-    UpdateCarShowcase(&car, false);
+    SetText(buyButtonText, "USE THIS CAR");
+    if (auto* image = buyButton ? buyButton->Get<platform::ImageView>() : nullptr)
+        image->color = GlobalController::instance->confirmColor;
+    const int carId = car.id;
+    if (auto* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr)
+        button->AddListener([this, carId] { SelectCar(carId); });
+}
+
+bool GarageManager::ShowCarForSale(profile::Car& car) {
+    auto* global = GlobalController::instance;
+    platform::ButtonView* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr;
+    platform::ImageView* buttonImage = buyButton ? buyButton->Get<platform::ImageView>() : nullptr;
+    SetActive(price, true);
+    platform::TextLabel* priceLabel = price ? price->GetInChildren<platform::TextLabel>(true) : nullptr;
+    SetText(priceLabel, fmt::format("<sprite name=\"{0}\">{1}", "Coin", GroupedNumber(car.price)));
+
+    // Rank first, then level: a higher rank outranks any level.
+    const int resets = global->levelSystem.resets;
+    const int playerLevel = global->levelSystem.level;
+    const bool available =
+        resets > car.requiredReset || (resets == car.requiredReset && playerLevel >= car.requiredLevel);
+    if (!available && resets < car.requiredReset) {
+        SetText(buyButtonText, fmt::format("Rank {0} Required", car.requiredReset));
+        if (buttonImage) buttonImage->color = global->deniedColor;
+        SetText(carName, "???");
+        UpdateCarShowcase(&car, true);
+        return false;
+    }
+    if (!available) {
+        SetText(buyButtonText, fmt::format("Level {0} Required", car.requiredLevel));
+        if (buttonImage) buttonImage->color = global->deniedColor;
+        SetText(carName, car.name);
+        UpdateCarShowcase(&car, false);
+        return false;
+    }
+    if (buttonImage) buttonImage->color = global->confirmColor;
+    const int carId = car.id;
+    if (car.unlockableWithAd) {
+        SetText(priceLabel, "WATCH A VIDEO TO UNLOCK NOW");
+        SetText(buyButtonText, "WATCH VIDEO");
+        if (button) button->AddListener([this, carId] { UnlockWithAd(carId); });
+    } else {
+        SetText(buyButtonText, "BUY");
+        if (button) button->AddListener([this, carId] { BuyCarModal(carId); });
+    }
+    return true;
 }
 
 void GarageManager::UpdateCarShowcase(profile::Car* carSelected, bool hidden) {
@@ -411,13 +445,25 @@ void GarageManager::BuyCar(int carID) {
     profile::Car* car = FindCar(carID);
     if (!global || !car) return;
 
-    platform::ArrayPrefs prefs(*world().store, world().log);
-    std::vector<int> unlocked = prefs.GetIntArray("Unlocked Cars");
-    unlocked.push_back(carID);
-    prefs.SetIntArray("Unlocked Cars", unlocked);
+    const int cost = car->unlockableWithAd ? 0 : car->price;
+    if (int left = global->coins; !profile::Spend(left, cost)) {
+        world().log.Warning(
+            fmt::format("GarageManager: the {0} costs {1}, more than the balance of {2}; not bought",
+                        car->name, cost, global->coins));
+        CloseAlert();
+        return;
+    }
 
-    global->coins -= car->unlockableWithAd ? 0 : car->price;
-    world().store->SetInt("coins", global->coins);
+    // The car and its price are one change of the profile: never paid without the car.
+    world().store->Transaction([&] {
+        platform::ArrayPrefs prefs(*world().store, world().log);
+        std::vector<int> unlocked = prefs.GetIntArray("Unlocked Cars");
+        unlocked.push_back(carID);
+        prefs.SetIntArray("Unlocked Cars", unlocked);
+
+        profile::Spend(global->coins, cost);
+        world().store->SetInt("coins", global->coins);
+    });
 
     CloseAlert();
     UpdateCoins();

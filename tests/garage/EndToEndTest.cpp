@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/ArrayPrefs.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/ButtonView.h"
@@ -88,13 +91,25 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     ASSERT_TRUE(p.TapWhenReady("Exit Button"));
     ASSERT_TRUE(p.InScene(0));
 
-    // Everything bought is in the profile file, as another program opening it sees it.
+    // Everything bought is in the profile file, as another program opening it sees it (the
+    // game itself would refuse a second store on the file it holds).
     {
         platform::Log log;
         log.echo = false;
-        std::string whyNot;
-        auto file = platform::SqliteStore::Open(path, log, whyNot);
-        ASSERT_NE(file, nullptr) << whyNot;
+        auto file = std::make_unique<platform::MemoryStore>();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &rows, nullptr), SQLITE_OK);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+            if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER)
+                file->SetInt(key, sqlite3_column_int(rows, 1));
+            else
+                file->SetString(key, reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
         platform::ArrayPrefs prefs(*file, log);
         EXPECT_EQ(file->GetInt("coins"), expectedCoins);
         EXPECT_EQ(file->GetInt("Selected Car"), second.id);

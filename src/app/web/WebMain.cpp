@@ -170,7 +170,14 @@ void Frame() {
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
     g.lastFrame = now;
     if (g.window.overlay) g.overlay.NewFrame();
-    world.Tick(dt);
+    if (g.autopilot) {
+        // The bot decides once per tick; where software WebGL draws few frames a second, the
+        // frame's time is cut into ticks of at most a 60th so it plays as on a fast screen.
+        const int ticks = std::clamp(static_cast<int>(std::ceil(dt * 60.0f)), 1, 6);
+        for (int i = 0; i < ticks; ++i) world.Tick(dt / static_cast<float>(ticks));
+    } else {
+        world.Tick(dt);
+    }
     g.tracker.Observe(world);
     const int dw = g.window.drawableWidth(), dh = g.window.drawableHeight();
     g.renderer.Render(world, dw, dh);
@@ -206,8 +213,11 @@ std::string WebStatus() {
     int lane = 0, distance = 0, coins = 0, sapphires = 0;
     bool crashed = false;
     const bool tutorial = world.Find("Tutorial") != nullptr;
+    const char* helicopter = "none";
     if (const run::GameManager* manager = g.tracker.current()) {
         distance = manager->distanceTraveled;
+        if (manager->gameSection == run::GameSection::PreMissiles) helicopter = "warning";
+        if (manager->gameSection == run::GameSection::Missiles) helicopter = "attack";
         coins = manager->coinsCollected;
         if (!g.tracker.runs().empty()) sapphires = g.tracker.runs().back().sapphires;
         if (const run::Player* car = manager->playerComponent) crashed = car->isDead;
@@ -217,11 +227,11 @@ std::string WebStatus() {
     }
     return fmt::format(
         R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},)"
-        R"("tutorial":{},"paused":{},)"
+        R"("tutorial":{},"paused":{},"helicopter":"{}",)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
         Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
         crashed ? "true" : "false", g.tracker.runs().size(), g.fps, tutorial ? "true" : "false",
-        world.app.isFocused ? "false" : "true", profile.coins, profile.sapphires, profile.level,
+        world.app.isFocused ? "false" : "true", helicopter, profile.coins, profile.sapphires, profile.level,
         profile.rank);
 }
 
