@@ -72,7 +72,9 @@ GameWorld BuildGameWorld(const Options& options) {
 #endif
 
     // The first frame does not wait for the sounds: they are made while the game runs.
-    world.AddSystem(std::make_unique<content::BackgroundSynthesis>());
+    auto background = std::make_unique<content::BackgroundSynthesis>();
+    background->waitForAskedSounds = !options.audioOut.empty();
+    world.AddSystem(std::move(background));
     content::RegisterScenes(world);
     // The road of the day must not depend on what a boot draws for this profile: boot in the
     // menu first, so the day's seed is the first thing the run draws from.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content/DataLoader.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunTuning.h"
@@ -259,7 +260,7 @@ HeliTuning LoadHeliTuning(const std::string& path) {
 }
 
 const HeliTuning& DefaultHeliTuning() {
-    static const HeliTuning tuning = LoadHeliTuning(std::string(LR_DATA_DIR) + "/heli.json");
+    static const HeliTuning tuning = LoadHeliTuning(DataDirectory() + "/heli.json");
     return tuning;
 }
 

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content/DataLoader.h"
+
 namespace lr::content {
 
 namespace {
@@ -134,7 +136,9 @@ RunTuning LoadRunTuning(const std::string& path) {
 }
 
 const RunTuning& DefaultRunTuning() {
-    static const RunTuning tuning = LoadRunTuning(std::string(LR_DATA_DIR) + "/run.json");
+    // The same data folder as the catalogs ($LANERUSH_DATA_DIR or the override), so a study of
+    // another tuning plays its road too.
+    static const RunTuning tuning = LoadRunTuning(DataDirectory() + "/run.json");
     return tuning;
 }
 

@@ -355,8 +355,17 @@ void MapController::OnStart() {
 }
 
 void MapController::RegisterPatterns() {
-    for (const PatternEntry& entry : kPatterns)
+    int number = 0;
+    for (const PatternEntry& entry : kPatterns) {
         Pattern(entry.grid, this->*entry.pool, this->*entry.list, entry.width);
+        (this->*entry.list).back().number = ++number;
+    }
+    placedBy.reserve(256);
+}
+
+int MapController::PatternOf(const platform::SceneObject& placed) const {
+    const auto it = placedBy.find(&placed);
+    return it == placedBy.end() ? 0 : it->second;
 }
 
 void MapController::OnUpdate() {
@@ -427,6 +436,7 @@ void MapController::PlacePattern(const Pattern& chosen) {
         platform::SceneObject* placed = pool.GetInactiveFromPool();
         if (!placed) continue;
         pool.ResetObject(*placed);
+        placedBy[placed] = chosen.number;
         placed->transform.SetPosition(
             {Pattern::ColumnX(chosen.factor, column), pool.templateHeight, objectsDistanceCounter});
     }
