@@ -47,6 +47,8 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     }
     std::unique_ptr<ReplayWorld> r(new ReplayWorld());
     r->replay = std::move(replay);
+    r->otherGlobal = profile::GlobalController::instance;
+    profile::GlobalController::instance = nullptr;
     r->w = std::make_unique<platform::World>(1);
     platform::World& world = *r->w;
     world.log.echoInfo = false;
@@ -79,7 +81,10 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     return r;
 }
 
-ReplayWorld::~ReplayWorld() = default;
+ReplayWorld::~ReplayWorld() {
+    w.reset();
+    profile::GlobalController::instance = otherGlobal;
+}
 
 bool ReplayWorld::Step() {
     if (done()) return false;

@@ -11,6 +11,9 @@
 namespace lr::history {
 class RunLog;
 }
+namespace lr::profile {
+class GlobalController;
+}
 
 namespace lr::app {
 
@@ -37,6 +40,10 @@ public:
 private:
     ReplayWorld() = default;
     platform::Replay replay;
+    // The game's own global state, if a game world is alive beside this one: put aside while the
+    // replay boots and plays its own (a replay must never reach the player's profile), and put
+    // back when the replay ends.
+    profile::GlobalController* otherGlobal = nullptr;
     std::unique_ptr<platform::World> w;
     history::RunLog* log = nullptr;
     std::size_t frame = 0, nextEvent = 0;

@@ -36,8 +36,6 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
         game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
         return true;
     }
-    // The replayed world boots a global state of its own; the game's comes back afterwards.
-    auto* gameGlobal = profile::GlobalController::instance;
     bool open = true;
     {
         auto watched = ReplayWorld::Create(std::move(*replay), error);
@@ -62,7 +60,6 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
             window.Present();
         }
     }
-    profile::GlobalController::instance = gameGlobal;
     game.input.ReleaseAll();
     return open;
 }

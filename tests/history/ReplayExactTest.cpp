@@ -135,3 +135,34 @@ TEST(ReplayExact, VaryingFrameTimesReplayExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReplayExact, WatchingBesideTheGameLeavesThePlayersProfileAlone) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("watch.sqlite3");
+    test::WriteProfile(options.profilePath, {0, {1, 1, 0, 0}, 3, true});
+    options.seed = 31;
+    options.adsMode = "off";
+    const auto rows = test::PlayRuns(options, 1, {}, [](platform::World& w) {
+        const auto* m = w.FindObjectOfType<run::GameManager>();
+        return m && m->distanceTraveled >= 200;
+    });
+    ASSERT_EQ(rows.size(), 1u);
+
+    // The game is back in its menu, as when the player presses WATCH.
+    options.scene = "menu";
+    options.headless = true;
+    app::GameWorld game = app::BuildGameWorld(options);
+    game.world->log.echo = false;
+    for (int i = 0; i < 3; ++i) game.world->Tick(1.0f / 60.0f);
+    auto* gameGlobal = profile::GlobalController::instance;
+    ASSERT_TRUE(gameGlobal);
+    const auto before = game.world->store->AllValues();
+
+    EXPECT_TRUE(app::SameRun(rows[0], Replayed(rows[0].replay)));
+    EXPECT_EQ(profile::GlobalController::instance, gameGlobal);
+    EXPECT_EQ(game.world->store->AllValues(), before);
+}
+
+}  // namespace
