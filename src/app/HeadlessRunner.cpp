@@ -13,8 +13,6 @@
 #include "app/Runners.h"
 #include "app/Screenshots.h"
 #include "content/DataLoader.h"
-#include "content/HeliContent.h"
-#include "content/RunTuning.h"
 #include "platform/core/World.h"
 #include "platform/ui/GroupedNumber.h"
 #include "run/GameManager.h"
@@ -52,13 +50,6 @@ int RunHeadless(const Options& options) {
     std::string error;
     if (!content::LoadedGameData(&error)) {
         std::fprintf(stderr, "lanerush: %s\n", error.c_str());
-        return 2;
-    }
-    try {
-        content::DefaultRunTuning();
-        content::DefaultHeliTuning();
-    } catch (const content::TuningError& e) {
-        std::fprintf(stderr, "lanerush: %s\n", e.what());
         return 2;
     }
 

@@ -33,6 +33,8 @@ public:
     ObjectPool* sapphireGemPool = nullptr;
     ObjectPool* conesPool = nullptr;
     MapPool* mapPool = nullptr;
+    // The level design, registered in this order when the spawner starts.
+    std::vector<SpawnGrid> spawnGrids;
 
     std::vector<Pattern> coinPatterns;
     std::vector<Pattern> specialCoinPatterns;
