@@ -80,6 +80,11 @@ void MapController::SilenceChances() {
     coneChance = 0;
 }
 
+void MapController::ClearHazards() {
+    for (ObjectPool* pool : {enemiesPool, boostsPool, conesPool})
+        if (pool) pool->DisableAllObjects();
+}
+
 void MapController::MapUpdate() {
     const float z = player->transform.position().z;
     ObjectStep(z);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "road/Pattern.h"
+#include "run/RoadPieces.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -21,7 +22,7 @@ class MapPool;
 // Builds the road ahead of the car while it drives: keeps the stretch up to
 // maxDistanceInstancing ahead filled, one spawn pattern and one road segment per frame at most,
 // chosen by a weighted roll over five chances.
-class MapController : public platform::Behaviour {
+class MapController : public platform::Behaviour, public run::RoadSpawner {
 public:
     // authored
     int maxDistanceInstancing = 0;
@@ -70,8 +71,9 @@ public:
     void OnUpdate() override;
 
     void MapUpdate();
-    void ResetChances();
-    void SilenceChances();
+    void ResetChances() override;
+    void SilenceChances() override;
+    void ClearHazards() override;
     void RegisterPatterns();
 
     // One pattern laid out from the current counter (the object step without the roll).
