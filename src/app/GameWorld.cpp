@@ -45,7 +45,7 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenHeight = options.height;
 
     const std::string path =
-        options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
+        options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
     world.store = platform::OpenProfileStore(path, world.log);
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));

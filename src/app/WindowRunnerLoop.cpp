@@ -23,6 +23,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
 
     platform::GameWindow window;
     platform::WindowConfig config;
+    config.title = "Lane Rush";
     config.width = options.width;
     config.height = options.height;
     std::string error;

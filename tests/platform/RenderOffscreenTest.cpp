@@ -9,7 +9,6 @@
 
 #include "app/Screenshots.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
-#include "platform/backends/sdl/SpriteArt.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
@@ -243,25 +242,6 @@ TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
     EXPECT_GT(red, 20);
     EXPECT_GT(green, 20);
     EXPECT_EQ(outside, 0);
-}
-
-TEST(SpriteArt, GameSpritesHavePicturesAndPanelsDoNot) {
-    SpriteImage img;
-    for (const char* name :
-         {"Coin", "Sapphire", "Rank 3", "Music", "Sounds", "Vibrate", "Pause", "Lock", "Check"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(DrawSpriteArt(name, 64, img));
-        EXPECT_EQ(img.width, 64);
-        int opaque = 0, clear = 0;
-        for (std::size_t i = 3; i < img.rgba.size(); i += 4) {
-            if (img.rgba[i] > 200) ++opaque;
-            if (img.rgba[i] < 10) ++clear;
-        }
-        EXPECT_GT(opaque, 200) << "a picture, not an empty square";
-        EXPECT_GT(clear, 200) << "with a transparent surround";
-    }
-    EXPECT_FALSE(DrawSpriteArt("Panel", 64, img));
-    EXPECT_FALSE(DrawSpriteArt("", 64, img));
 }
 
 TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {

@@ -375,7 +375,7 @@ TEST(ProfileFile, DefaultPathFollowsTheDataHome) {
     setenv("HOME", homeDir.c_str(), 1);
     for (const auto& c : cases) {
         restore("XDG_DATA_HOME", c.xdg);
-        const std::string path = DefaultProfilePath();
+        const std::string path = DefaultProfilePath("lanerush");
         EXPECT_EQ(path, c.expected);
         EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << path;
     }
