@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
 #include "app/WindowRunner.h"
@@ -20,33 +21,35 @@
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/core/World.h"
 
-// Allocations made while rendering (the world's own tick is not counted). The replaced global
-// operators pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long long> allocations{0};
-static std::atomic<bool> countAllocations{false};
-void* operator new(std::size_t n) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
-// Renders once with the allocation counter on; returns the allocations of that frame.
+// Renders once, counting the allocations of rendering alone (the world's tick is not counted)
+// and recording where they come from; returns the allocations of that frame.
 long long CountedRender(lr::platform::OffscreenRenderer& renderer, lr::platform::World& world) {
     const long long before = allocations.load();
-    countAllocations = true;
+    recordAllocationSites = true;
     renderer.Render(world);
-    countAllocations = false;
+    recordAllocationSites = false;
     return allocations.load() - before;
 }
+
+// Allocation figures of a measured stretch of frames.
+struct RenderAllocations {
+    long long total = 0, worst = 0;
+    void Add(long long frame) {
+        total += frame;
+        worst = std::max(worst, frame);
+    }
+    void Report(benchmark::State& state, const char* what) const {
+        state.counters["render_allocs_per_frame"] =
+            static_cast<double>(total) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        state.counters["render_allocs_worst_frame"] = static_cast<double>(worst);
+        std::fprintf(stderr, "%s at %lldx%lld, %lld frames:\n", what, static_cast<long long>(state.range(0)),
+                     static_cast<long long>(state.range(1)), static_cast<long long>(state.iterations()));
+        PrintAllocationSites(stderr, 8, static_cast<long>(state.iterations()));
+        for (auto& s : alloc_sites::table) s = {};
+    }
+};
 
 std::string pngPath;
 double warmSeconds = 1.0;
@@ -78,15 +81,14 @@ void BM_RenderShowcase(benchmark::State& state) {
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    long long allocs = 0;
+    RenderAllocations allocs;
     for (auto _ : state) {
         scene.world.Tick(1.0f / 60);
-        allocs += CountedRender(scene.renderer, scene.world);
+        allocs.Add(CountedRender(scene.renderer, scene.world));
         scene.renderer.Finish();
     }
     const auto& s = scene.renderer.stats();
-    state.counters["render_allocs_per_frame"] =
-        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    allocs.Report(state, "showcase");
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
@@ -127,16 +129,15 @@ void BM_RenderGameScene(benchmark::State& state) {
         renderer.Finish();
     }
     int maxDraws = 0;
-    long long allocs = 0;
+    RenderAllocations allocs;
     for (auto _ : state) {
         game.world->Tick(1.0f / 60);
-        allocs += CountedRender(renderer, *game.world);
+        allocs.Add(CountedRender(renderer, *game.world));
         renderer.Finish();
         maxDraws = std::max(maxDraws, renderer.stats().drawCalls);
     }
     const auto& s = renderer.stats();
-    state.counters["render_allocs_per_frame"] =
-        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    allocs.Report(state, "game scene");
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;

@@ -1,6 +1,7 @@
 // The game scene driven by the autopilot for ten minutes of game time on the 60 fps clock:
 // frames per wall second, mean and 99th-percentile frame cost, heap allocations per frame once
-// warm (after the first 30 s of each run), and the pools' sizes. A crashed run is restarted
+// warm (after the first 30 s of each run) on average and in the worst frame, the call stacks
+// that allocated while warm, and the pools' sizes. A crashed run is restarted
 // three seconds after the crash, as a player would; frames that load a scene are left out of
 // the per-frame figures.
 #include <benchmark/benchmark.h>
@@ -79,7 +80,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
 
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(kGameSeconds * 60) + 16);
-        long warmAllocations = 0, warmFrames = 0, crashes = 0, growth = 0;
+        long warmAllocations = 0, warmFrames = 0, crashes = 0, growth = 0, worstAllocations = 0;
+        double worstAt = 0;
         double runStart = world.time.time, crashedAt = -1;
         PoolSizes atOneMinute, atEnd;
         bool minuteTaken = false;
@@ -87,11 +89,14 @@ void BM_RunTenMinutes(benchmark::State& state) {
         while (world.time.time < kGameSeconds) {
             const int loads = world.scenes.loadCount();
             const long before = allocations.load(std::memory_order_relaxed);
+            recordAllocationSites = world.time.time - runStart > kWarm;
+            BeginAllocationFrame();
             const auto t0 = std::chrono::steady_clock::now();
             world.Tick(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
             const long allocated = allocations.load(std::memory_order_relaxed) - before;
             if (world.scenes.loadCount() != loads) {
+                DiscardAllocationFrame();
                 runStart = world.time.time;
                 crashedAt = -1;
                 minuteTaken = false;
@@ -101,6 +106,10 @@ void BM_RunTenMinutes(benchmark::State& state) {
             if (world.time.time - runStart > kWarm) {
                 warmAllocations += allocated;
                 ++warmFrames;
+                if (allocated > worstAllocations) {
+                    worstAllocations = allocated;
+                    worstAt = world.time.time;
+                }
             }
             if (!minuteTaken && world.time.time - runStart >= 60) {
                 atOneMinute = Sizes(world);
@@ -119,6 +128,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
                 }
             }
         }
+        recordAllocationSites = false;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         atEnd = Sizes(world);
@@ -132,6 +142,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["p99_frame_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
         state.counters["allocations_per_warm_frame"] =
             warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0;
+        state.counters["worst_warm_frame_allocations"] = static_cast<double>(worstAllocations);
+        state.counters["worst_warm_frame_at_s"] = worstAt;
         state.counters["crashes"] = static_cast<double>(crashes);
         state.counters["swipes"] = pilot.swipes();
         state.counters["pool_coins"] = static_cast<double>(atEnd.coins);
@@ -144,6 +156,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["pool_explosions"] = static_cast<double>(atEnd.explosions);
         if (minuteTaken) growth += Growth(atOneMinute, atEnd);
         state.counters["pool_growth_after_one_minute"] = static_cast<double>(growth);
+        PrintAllocationSites(stderr, 12, warmFrames);
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile + suffix);
 }

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "app/StartUp.h"
 #include "content/Scenes.h"
+#include "content/SoundLibrary.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -44,9 +46,7 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-    const std::string path =
-        options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
-    world.store = platform::OpenProfileStore(path, world.log);
+    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log);
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;
@@ -55,13 +55,15 @@ GameWorld BuildGameWorld(const Options& options) {
     // Sound goes through OpenAL whenever it can be heard or recorded; a headless run without a
     // wave file keeps the silent clock, which is all the game needs to know what is playing.
 #ifdef LR_HAVE_OPENAL
-    if (!options.audioOut.empty() || !options.headless)
-        world.AddSystem(platform::CreateOpenAlMixer(world.log, options.audioOut));
-#else
-    if (!options.audioOut.empty())
-        world.log.Error("--audio-out needs the OpenAL mixer, which this build lacks");
+    if (!options.audioOut.empty() || !options.headless) {
+        auto mixer = std::make_unique<platform::OpenAlMixer>(world.log, options.audioOut);
+        g.mixer = mixer.get();
+        world.AddSystem(std::move(mixer));
+    }
 #endif
 
+    // The first frame does not wait for the sounds: they are made while the game runs.
+    world.AddSystem(std::make_unique<content::BackgroundSynthesis>());
     content::RegisterScenes(world);
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
@@ -69,6 +71,24 @@ GameWorld BuildGameWorld(const Options& options) {
     // the first frame already plays in the scene the player will see.
     if (world.scenes.loadPending()) world.FlushSceneLoad();
     return g;
+}
+
+std::string AudioOutProblem(const Options& options, const GameWorld& game) {
+    if (options.audioOut.empty()) return {};
+#ifdef LR_HAVE_OPENAL
+    if (game.mixer) return game.mixer->recordingError();
+#else
+    (void)game;
+#endif
+    return "--audio-out needs the OpenAL mixer, which this build lacks";
+}
+
+void FinishAudioOut(GameWorld& game) {
+#ifdef LR_HAVE_OPENAL
+    if (game.mixer) game.mixer->Finish();
+#else
+    (void)game;
+#endif
 }
 
 }  // namespace lr::app

@@ -5,6 +5,10 @@
 #include "app/Options.h"
 #include "platform/core/World.h"
 
+namespace lr::platform {
+class OpenAlMixer;
+}
+
 namespace lr::app {
 
 // The world the program plays in, built from the command line: the profile store, the
@@ -14,6 +18,8 @@ struct GameWorld {
     std::unique_ptr<platform::World> world;
     // The seed actually used (drawn from the clock when --seed is absent).
     unsigned long long seed = 0;
+    // The mixer when one was installed (the window, or --audio-out); owned by the world.
+    platform::OpenAlMixer* mixer = nullptr;
 };
 
 // Scene index to start in: --scene when given; otherwise the game for a bot or a script (a
@@ -21,5 +27,11 @@ struct GameWorld {
 int FirstScene(const Options& options);
 
 GameWorld BuildGameWorld(const Options& options);
+
+// --audio-out: empty while the sound file is being written whole, else why it is not (it could
+// not be opened, a write failed, the build cannot record). Without --audio-out always empty.
+std::string AudioOutProblem(const Options& options, const GameWorld& game);
+// Completes the --audio-out file; AudioOutProblem then tells whether it was written whole.
+void FinishAudioOut(GameWorld& game);
 
 }  // namespace lr::app

@@ -1,182 +1,226 @@
 #include "app/Options.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace lr::app {
 
 namespace {
 
-bool ParseLong(const std::string& s, long long& out) {
+// Values are read strictly: the whole text must be the number, in decimal, finite and in range.
+// A stray space, a hex prefix, "nan" or "inf" or a number too big for a double is refused rather
+// than read as something the player did not write.
+bool ReadWhole(const std::string& s, long long min, long long max, long long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
+    return !s.empty() && ec == std::errc() && p == end && out >= min && out <= max;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size();
+bool ReadUnsigned(const std::string& s, unsigned long long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && p == end;
+}
+
+bool ReadNumber(const std::string& s, double min, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] =
+        std::from_chars(s.data(), end, out, std::chars_format::fixed | std::chars_format::scientific);
+    return !s.empty() && ec == std::errc() && p == end && std::isfinite(out) && out >= min;
+}
+
+std::string Refuse(std::string_view what, const std::string& value) {
+    return fmt::format("takes {}, not '{}'", what, value);
+}
+
+// A path option: any non-empty text (an empty one would quietly fall back to a default).
+std::string ReadPath(const std::string& value, std::string& out) {
+    if (value.empty()) return "needs a file path, not an empty text";
+    out = value;
+    return {};
+}
+
+std::string ReadChoice(const std::string& value, std::initializer_list<std::string_view> choices,
+                       std::string_view list, std::string& out) {
+    for (std::string_view c : choices)
+        if (value == c) {
+            out = value;
+            return {};
+        }
+    return Refuse(list, value);
+}
+
+std::string ReadScreenshot(const std::string& v, Options& o) {
+    const auto colon = v.find(':');
+    std::string when = colon == std::string::npos ? std::string() : v.substr(0, colon);
+    std::string event;
+    for (std::string_view name : {"warning", "attack", "crash", "pause"}) {
+        const std::string_view w = when;
+        if (w == name) {
+            event = name;
+            when = "0";
+        } else if (w.size() > name.size() && w.substr(0, name.size()) == name && w[name.size()] == '+') {
+            event = name;
+            when = std::string(w.substr(name.size() + 1));
+        }
+    }
+    double d = 0;
+    if (colon == std::string::npos || !ReadNumber(when, 0, d) || colon + 1 >= v.size())
+        return Refuse("TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack, crash or pause)", v);
+    o.screenshots.push_back({d, v.substr(colon + 1), event});
+    return {};
+}
+
+std::string ReadSize(const std::string& v, Options& o) {
+    const auto x = v.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ReadWhole(v.substr(0, x), 64, 8192, w) ||
+        !ReadWhole(v.substr(x + 1), 64, 8192, h))
+        return Refuse("WIDTHxHEIGHT between 64 and 8192", v);
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    o.sizeGiven = true;
+    return {};
+}
+
+const std::vector<OptionSpec> kOptions = {
+    {"--profile", "PATH",
+     "profile database (default: $XDG_DATA_HOME/lanerush/profile.sqlite3,\n"
+     "else ~/.local/share/lanerush/profile.sqlite3)",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.profilePath); }},
+    {"--seed", "N", "seed of the world's random generator (replays a run)",
+     [](const std::string& v, Options& o) -> std::string {
+         unsigned long long n = 0;
+         if (!ReadUnsigned(v, n)) return Refuse("a whole number of 0 or more", v);
+         o.seed = n;
+         return {};
+     }},
+    {"--ads", "MODE", "outcome of rewarded videos: finish, skip, fail or off (default finish)",
+     [](const std::string& v, Options& o) {
+         return ReadChoice(v, {"finish", "skip", "fail", "off"}, "finish, skip, fail or off", o.adsMode);
+     }},
+    {"--dev", "", "development build: debug overlay and keyboard control",
+     [](const std::string&, Options& o) {
+         o.dev = true;
+         return std::string();
+     }},
+    {"--headless", "", "no window: a virtual 60 fps clock, as fast as the CPU allows",
+     [](const std::string&, Options& o) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--autopilot", "", "a bot plays through the real input path",
+     [](const std::string&, Options& o) {
+         o.autopilot = true;
+         return std::string();
+     }},
+    {"--frames", "N", "stop after N frames",
+     [](const std::string& v, Options& o) -> std::string {
+         if (!ReadWhole(v, 0, std::numeric_limits<long long>::max(), o.frames))
+             return Refuse("a whole number of 0 or more", v);
+         return {};
+     }},
+    {"--seconds", "S", "stop after S seconds of game time",
+     [](const std::string& v, Options& o) -> std::string {
+         if (!ReadNumber(v, 0, o.seconds)) return Refuse("a number of 0 or more", v);
+         return {};
+     }},
+    {"--runs", "N", "stop after N runs (with --seconds, whichever comes first)",
+     [](const std::string& v, Options& o) -> std::string {
+         long long n = 0;
+         if (!ReadWhole(v, 1, 1000000, n)) return Refuse("a whole number from 1 to 1000000", v);
+         o.runs = static_cast<int>(n);
+         return {};
+     }},
+    {"--quiet", "", "print only the final summary",
+     [](const std::string&, Options& o) {
+         o.quiet = true;
+         return std::string();
+     }},
+    {"--scene", "NAME", "start in menu, game or garage (after boot)",
+     [](const std::string& v, Options& o) {
+         return ReadChoice(v, {"menu", "game", "garage"}, "menu, game or garage", o.scene);
+     }},
+    {"--screenshot", "T:FILE",
+     "write a PNG of the frame at game time T (repeatable); T may also be\n"
+     "warning+S, attack+S, crash+S or pause+S: S seconds after that\n"
+     "moment of the first run that has it (headless runs)",
+     ReadScreenshot},
+    {"--size", "WxH", "window or screenshot size in pixels (default 540x960)", ReadSize},
+    {"--input-script", "FILE",
+     "scripted input: lines \"TIME tap X Y\", \"TIME swipe left|right\",\n"
+     "\"TIME key KEY down|up\"",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.inputScript); }},
+    {"--report", "FILE", "write a JSON report of the runs and the profile",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.reportPath); }},
+    {"--audio-out", "FILE.wav", "render the mixed sound of the whole run to a wave file",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.audioOut); }},
+    {"--help", "", "this text",
+     [](const std::string&, Options& o) {
+         o.help = true;
+         return std::string();
+     },
+     "-h"},
+};
+
+const OptionSpec* Find(std::string_view word) {
+    for (const OptionSpec& spec : kOptions)
+        if (word == spec.name || (!spec.alias.empty() && word == spec.alias)) return &spec;
+    return nullptr;
 }
 
 }  // namespace
 
-std::string UsageText() {
-    return R"(Usage: lanerush [options]
+const std::vector<OptionSpec>& OptionTable() {
+    return kOptions;
+}
 
-  --profile PATH        profile database (default: $XDG_DATA_HOME/lanerush/profile.sqlite3,
-                        else ~/.local/share/lanerush/profile.sqlite3)
-  --seed N              seed of the world's random generator (replays a run)
-  --ads MODE            outcome of rewarded videos: finish, skip, fail or off (default finish)
-  --dev                 development build: debug overlay and keyboard control
-  --headless            no window: a virtual 60 fps clock, as fast as the CPU allows
-  --autopilot           a bot plays through the real input path
-  --frames N            stop after N frames
-  --seconds S           stop after S seconds of game time
-  --runs N              stop after N runs (with --seconds, whichever comes first)
-  --quiet               print only the final summary
-  --scene NAME          start in menu, game or garage (after boot)
-  --screenshot T:FILE   write a PNG of the frame at game time T (repeatable); T may also be
-                        warning+S, attack+S, crash+S or pause+S: S seconds after that
-                        moment of the first run that has it (headless runs)
-  --size WxH            window or screenshot size in pixels (default 540x960)
-  --input-script FILE   scripted input: lines "TIME tap X Y", "TIME swipe left|right",
-                        "TIME key KEY down|up"
-  --report FILE         write a JSON report of the runs and the profile
-  --audio-out FILE.wav  render the mixed sound of the whole run to a wave file
-  --help                this text
-)";
+std::string UsageText() {
+    constexpr std::size_t kColumn = 24;
+    std::string text = "Usage: lanerush [options]\n\n";
+    for (const OptionSpec& spec : kOptions) {
+        std::string head =
+            fmt::format("  {}{}{}", spec.name, spec.argument.empty() ? "" : " ", spec.argument);
+        if (head.size() + 1 > kColumn)
+            head += "\n" + std::string(kColumn, ' ');
+        else
+            head.resize(kColumn, ' ');
+        text += head;
+        for (char c : spec.help) {
+            text += c;
+            if (c == '\n') text.append(kColumn, ' ');
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     Options o;
-    auto value = [&](int& i, const std::string& flag) -> std::optional<std::string> {
-        if (i + 1 >= argc) {
-            error = flag + " needs a value";
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const OptionSpec* spec = Find(word);
+        if (!spec) {
+            error = "unknown option '" + word + "' (see --help)";
             return std::nullopt;
         }
-        return std::string(argv[++i]);
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        long long n = 0;
-        double d = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--dev") {
-            o.dev = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autopilot") {
-            o.autopilot = true;
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--profile") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            o.profilePath = *v;
-        } else if (a == "--seed") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            if (!ParseLong(*v, n) || n < 0) {
-                error = "--seed takes a whole number of 0 or more, not '" + *v + "'";
+        std::string value;
+        if (!spec->argument.empty()) {
+            // The next word is the value, unless it is itself an option: "--report --quiet" is a
+            // forgotten file name, not a report called "--quiet".
+            if (i + 1 >= argc || Find(argv[i + 1])) {
+                error = fmt::format("{} needs a value ({})", word, spec->argument);
                 return std::nullopt;
             }
-            o.seed = static_cast<unsigned long long>(n);
-        } else if (a == "--ads") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            if (*v != "finish" && *v != "skip" && *v != "fail" && *v != "off") {
-                error = "--ads takes finish, skip, fail or off, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.adsMode = *v;
-        } else if (a == "--frames") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            if (!ParseLong(*v, n) || n < 0) {
-                error = "--frames takes a whole number of 0 or more, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.frames = n;
-        } else if (a == "--seconds") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            if (!ParseDouble(*v, d) || d < 0) {
-                error = "--seconds takes a number of 0 or more, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.seconds = d;
-        } else if (a == "--runs") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            if (!ParseLong(*v, n) || n < 1 || n > 1000000) {
-                error = "--runs takes a whole number of 1 or more, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.runs = static_cast<int>(n);
-        } else if (a == "--scene") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            if (*v != "menu" && *v != "game" && *v != "garage") {
-                error = "--scene takes menu, game or garage, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.scene = *v;
-        } else if (a == "--screenshot") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            const auto colon = v->find(':');
-            std::string when = colon == std::string::npos ? std::string() : v->substr(0, colon);
-            std::string event;
-            for (std::string_view name : {"warning", "attack", "crash", "pause"}) {
-                const std::string_view w = when;
-                if (w == name) {
-                    event = name;
-                    when = "0";
-                } else if (w.size() > name.size() && w.substr(0, name.size()) == name &&
-                           w[name.size()] == '+') {
-                    event = name;
-                    when = std::string(w.substr(name.size() + 1));
-                }
-            }
-            if (colon == std::string::npos || !ParseDouble(when, d) || d < 0 || colon + 1 >= v->size()) {
-                error =
-                    "--screenshot takes TIME:FILE.png or EVENT+TIME:FILE.png (EVENT warning, attack, crash "
-                    "or pause), not '" +
-                    *v + "'";
-                return std::nullopt;
-            }
-            o.screenshots.push_back({d, v->substr(colon + 1), event});
-        } else if (a == "--size") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            const auto x = v->find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseLong(v->substr(0, x), w) || !ParseLong(v->substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 8192 || h > 8192) {
-                error = "--size takes WIDTHxHEIGHT between 64 and 8192, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-            o.sizeGiven = true;
-        } else if (a == "--input-script") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            o.inputScript = *v;
-        } else if (a == "--report") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            o.reportPath = *v;
-        } else if (a == "--audio-out") {
-            auto v = value(i, a);
-            if (!v) return std::nullopt;
-            o.audioOut = *v;
-        } else {
-            error = "unknown option '" + a + "' (see --help)";
+            value = argv[++i];
+        }
+        const std::string problem = spec->parse(value, o);
+        if (!problem.empty()) {
+            error = fmt::format("{} {}", word, problem);
             return std::nullopt;
         }
     }

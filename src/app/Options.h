@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lr::app {
@@ -37,6 +38,21 @@ struct Options {
     std::string audioOut;  // --audio-out FILE.wav
     bool help = false;
 };
+
+// One command-line option: adding an option is a field in Options and one entry in the table
+// in Options.cpp, which both the parser and --help read.
+struct OptionSpec {
+    std::string_view name;      // "--seed"
+    std::string_view argument;  // what --help shows for the value ("N", "PATH"); empty: a switch
+    std::string_view help;      // its lines after the first start with '\n'
+    // Stores the value (empty for a switch) in the options; returns nothing, or what is wrong
+    // with the value, worded to follow the option's name ("takes a number of 0 or more, not 'x'").
+    std::string (*parse)(const std::string& value, Options& options);
+    std::string_view alias = {};  // another spelling ("-h")
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionSpec>& OptionTable();
 
 // Parses argv. On a bad option returns nothing and fills `error` with a message for the user.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 
+#include "platform/core/FileWrite.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
@@ -151,18 +151,7 @@ std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& 
 
 bool WriteReport(const std::string& path, const std::vector<RunRecord>& runs, const ProfileRecord& profile,
                  std::string& error) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    out << ReportJson(runs, profile);
-    out.close();
-    if (!out) {
-        error = path + ": writing failed";
-        return false;
-    }
-    return true;
+    return platform::WriteWholeFile(path, ReportJson(runs, profile), error);
 }
 
 }  // namespace lr::app

@@ -61,6 +61,15 @@ bool Screenshots::Due(const platform::World& world) const {
     return now + 1e-6 >= requests[next].time;
 }
 
+namespace {
+
+// The writer's messages mostly name the file already.
+std::string Problem(const ScreenshotRequest& r, const std::string& error) {
+    return "Screenshot " + (error.rfind(r.file + ":", 0) == 0 ? error : r.file + ": " + error);
+}
+
+}  // namespace
+
 void Screenshots::Wrote(const ScreenshotRequest& r, int w, int h) {
     ++writtenCount;
     if (!quiet) std::printf("screenshot at %.2f s: %s (%dx%d)\n", r.time, r.file.c_str(), w, h);
@@ -88,7 +97,7 @@ void Screenshots::AfterTick(platform::World& world) {
             Wrote(r, width, height);
         else {
             ++failedCount;
-            world.log.Error("Screenshot " + r.file + ": " + error);
+            world.log.Error(Problem(r, error));
         }
 #else
         ++failedCount;
@@ -108,7 +117,7 @@ void Screenshots::AfterFrame(platform::World& world, const FrameReader& read) {
             Wrote(r, w, h);
         else {
             ++failedCount;
-            world.log.Error("Screenshot " + r.file + ": " + error);
+            world.log.Error(Problem(r, error));
         }
 #else
         (void)read;

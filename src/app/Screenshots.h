@@ -54,11 +54,12 @@ private:
     std::vector<ScreenshotRequest> requests;
     std::size_t next = 0;
     void Sort();
-    int width, height;
+    // Used only by the offscreen renderer, which a build without the window backend leaves out.
+    [[maybe_unused]] int width, height;
     bool quiet;
     int writtenCount = 0, failedCount = 0;
     std::unique_ptr<Offscreen> offscreen;
-    bool offscreenFailed = false;
+    [[maybe_unused]] bool offscreenFailed = false;
     std::vector<std::uint8_t> pixels;
 };
 

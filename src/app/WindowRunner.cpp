@@ -8,6 +8,7 @@
 #include "app/GameWorld.h"
 #include "app/InputScript.h"
 #include "app/Runners.h"
+#include "app/StartUp.h"
 #include "platform/core/World.h"
 
 namespace lr::app {
@@ -16,16 +17,26 @@ int RunWindow(const Options& options) {
     // The bot and the script feed the world's input, so they live as long as the window loop.
     std::unique_ptr<Autopilot> autopilot;
     std::optional<InputScript> script;
+    std::string error;
+    if (!CheckOutputPaths(options, error)) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        return 2;
+    }
     if (!options.inputScript.empty()) {
-        std::string error;
         script = InputScript::Load(options.inputScript, error);
         if (!script) {
             std::fprintf(stderr, "lanerush: %s\n", error.c_str());
             return 2;
         }
     }
-    return RunWindowWith(options, [&](const Options& o) {
+    GameWorld built;
+    auto make = [&](const Options& o) -> std::unique_ptr<platform::World> {
         GameWorld game = BuildGameWorld(o);
+        if (const std::string problem = AudioOutProblem(o, game); !problem.empty()) {
+            std::fprintf(stderr, "lanerush: %s\n", problem.c_str());
+            return nullptr;
+        }
+        built.mixer = game.mixer;
         if (!o.quiet) std::printf("Lane Rush: seed %llu\n", game.seed);
         if (o.autopilot) {
             autopilot = std::make_unique<Autopilot>(*game.world);
@@ -33,7 +44,16 @@ int RunWindow(const Options& options) {
         }
         if (script) script->Attach(game.world->input);
         return std::move(game.world);
-    });
+    };
+    auto finish = [&](platform::World&) {
+        FinishAudioOut(built);
+        if (const std::string problem = AudioOutProblem(options, built); !problem.empty()) {
+            std::fprintf(stderr, "lanerush: %s\n", problem.c_str());
+            return 1;
+        }
+        return 0;
+    };
+    return RunWindowWith(options, make, finish);
 }
 
 }  // namespace lr::app

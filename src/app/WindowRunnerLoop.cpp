@@ -16,7 +16,7 @@ namespace lr::app {
 
 #ifdef LR_HAVE_WINDOW
 
-int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
+int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const WorldFinish& finish) {
     using Clock = std::chrono::steady_clock;
     std::unique_ptr<platform::World> world = makeWorld(options);
     if (!world) return 1;
@@ -89,12 +89,13 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld) {
         std::printf("%lld frames in %.1f s (%.1f fps), game time %.1f s\n", frames, real,
                     real > 0 ? static_cast<double>(frames) / real : 0.0, world->time.time);
     world->debugGui = nullptr;
-    return shots.failed() > 0 ? 1 : 0;
+    const int finished = finish ? finish(*world) : 0;
+    return shots.failed() > 0 ? 1 : finished;
 }
 
 #else
 
-int RunWindowWith(const Options&, const WorldFactory&) {
+int RunWindowWith(const Options&, const WorldFactory&, const WorldFinish&) {
     std::fprintf(stderr, "lanerush: this build has no window; run with --headless\n");
     return 1;
 }

@@ -26,6 +26,54 @@ void AudioManager::OnCreate() {
     ToggleMuteMusic(musicMuted);
     ToggleMuteSounds(soundsMuted);
     engineSound = FindSound("Car Engine");
+    helicopterSound = FindSound("Helicopter");
+    missingClips = 0;
+    for (const auto& sound : sounds)
+        if (!sound.clip) ++missingClips;
+}
+
+void AudioManager::OnUpdate() {
+    if (missingClips > 0 && clipSource) {
+        for (auto& sound : sounds)
+            if (!sound.clip)
+                if (auto clip = clipSource->Ready(sound.name)) AttachClip(sound, std::move(clip));
+    }
+    if (engineSound && engineSound->source) {
+        const bool heli = helicopterSound && helicopterSound->source && helicopterSound->source->isPlaying();
+        const float target = heli ? engineDuckWhileHelicopter : 1.0f;
+        float& gain = engineSound->source->gainScale;
+        const float step = duckSeconds > 0 ? world().time.deltaTime / duckSeconds : 1.0f;
+        gain = gain < target ? std::min(target, gain + step) : std::max(target, gain - step);
+    }
+}
+
+void AudioManager::AttachClip(Sound& sound, std::shared_ptr<const platform::SoundClip> clip) {
+    sound.clip = std::move(clip);
+    --missingClips;
+    if (!sound.source) return;
+    sound.source->clip = sound.clip;
+    // A few one-shots asked for at once are one sound; more would only be louder.
+    const int oneShots = std::min(sound.oneShotsWhenReady, 1);
+    sound.oneShotsWhenReady = 0;
+    for (int i = 0; i < oneShots; ++i) sound.source->PlayOneShot(sound.clip);
+    if (sound.fadeInWhenReady) {
+        sound.fadeInWhenReady = sound.playWhenReady = false;
+        StartRoutine(FadeInRoutine(sound.name));
+    } else if (sound.playWhenReady) {
+        sound.playWhenReady = false;
+        sound.source->Play();
+    }
+}
+
+void AudioManager::PlaySound(Sound& sound, bool fadeIn) {
+    if (!sound.source) return;
+    if (!sound.clip && clipSource) {
+        sound.playWhenReady = true;
+        sound.fadeInWhenReady = sound.fadeInWhenReady || fadeIn;
+        clipSource->Hurry(sound.name);
+        return;
+    }
+    sound.source->Play();
 }
 
 Sound* AudioManager::FindSound(std::string_view name) {
@@ -36,31 +84,43 @@ Sound* AudioManager::FindSound(std::string_view name) {
 
 namespace {
 
-platform::SoundSource* SourceOrWarn(AudioManager& manager, std::string_view name) {
+Sound* SoundOrWarn(AudioManager& manager, std::string_view name) {
     Sound* sound = manager.FindSound(name);
     if (!sound || !sound->source) {
         manager.world().log.Warning(fmt::format("Sound: {} not found!", name));
         return nullptr;
     }
-    return sound->source;
+    return sound;
 }
 
 }  // namespace
 
 void AudioManager::PlayOneShot(std::string_view name) {
-    if (auto* source = SourceOrWarn(*this, name)) source->PlayOneShot(source->clip);
+    Sound* sound = SoundOrWarn(*this, name);
+    if (!sound) return;
+    if (!sound->clip && clipSource) {
+        ++sound->oneShotsWhenReady;
+        clipSource->Hurry(sound->name);
+        return;
+    }
+    sound->source->PlayOneShot(sound->source->clip);
 }
 
 void AudioManager::Play(std::string_view name) {
-    if (auto* source = SourceOrWarn(*this, name)) source->Play();
+    if (Sound* sound = SoundOrWarn(*this, name)) PlaySound(*sound, false);
 }
 
 void AudioManager::Stop(std::string_view name) {
-    if (auto* source = SourceOrWarn(*this, name)) source->Stop();
+    Sound* sound = SoundOrWarn(*this, name);
+    if (!sound) return;
+    sound->playWhenReady = sound->fadeInWhenReady = false;
+    sound->oneShotsWhenReady = 0;
+    sound->source->Stop();
 }
 
 platform::SoundSource* AudioManager::GetSoundSource(std::string_view name) {
-    return SourceOrWarn(*this, name);
+    Sound* sound = SoundOrWarn(*this, name);
+    return sound ? sound->source : nullptr;
 }
 
 void AudioManager::PlayRandomSong(GamePhase gamePhase) {
@@ -72,7 +132,8 @@ void AudioManager::PlayRandomSong(GamePhase gamePhase) {
         return;
     }
     Sound* song = songs[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(songs.size())))];
-    if (song->source) song->source->Play();
+    // A song still being made starts with its fade-in once it is there.
+    PlaySound(*song, true);
 }
 
 void AudioManager::ToggleMuteMusic(bool mute) {
@@ -100,7 +161,7 @@ platform::StagedRoutine AudioManager::FadeInRoutine(std::string soundName) {
         co_return;
     }
     platform::SoundSource& source = *sound->source;
-    Play(soundName);
+    PlaySound(*sound, false);
     const float target = source.volume;
     source.volume = 0;
     while (source.volume < target) {
@@ -141,6 +202,8 @@ void AudioManager::FadeOutEverything() {
 
 void AudioManager::StopAllAudio() {
     for (auto& sound : sounds) {
+        sound.playWhenReady = sound.fadeInWhenReady = false;
+        sound.oneShotsWhenReady = 0;
         if (!sound.source || !sound.source->isPlaying()) continue;
         sound.source->Stop();
         sound.source->volume = sound.volume;

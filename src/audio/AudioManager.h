@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "audio/ClipSource.h"
 #include "audio/GamePhase.h"
 #include "audio/Sound.h"
 #include "platform/core/Behaviour.h"
@@ -13,17 +15,30 @@ namespace lr::audio {
 // Plays every sound of the game by name. Lives on the GlobalController's object, so it is
 // created once and its sources keep playing across scene loads until stopped or faded.
 // Look-ups are by exact name; the first record wins. Unknown names are logged and skipped.
+//
+// A sound may come without its clip when the clip is still being made (`clipSource`): asked
+// for before then, it plays as soon as the clip arrives (a song with its fade-in), unless it
+// was stopped meanwhile.
 class AudioManager : public platform::Behaviour {
 public:
     // authored
     std::vector<Sound> sounds;  // not resized after creation: each record owns a source
     float musicFadeOutTime = 1;
+    // Where the clips the catalogue lacks at creation come from; none: every clip is authored.
+    std::shared_ptr<ClipSource> clipSource;
+    // The engine's loudness while the helicopter is heard, as a fraction of its own.
+    float engineDuckWhileHelicopter = 0.7f;
+    float duckSeconds = 0.6f;  // time the duck takes to go down or back up
 
     // run-time
     Sound* engineSound = nullptr;  // "Car Engine"
+    Sound* helicopterSound = nullptr;
+    int missingClips = 0;
 
     // Gives every sound its source and applies the stored "music" / "sounds" switches.
     void OnCreate() override;
+    // Takes the clips made since the last frame, and ducks the engine under the helicopter.
+    void OnUpdate() override;
 
     void PlayOneShot(std::string_view name);  // an overlapping copy on the sound's source
     void Play(std::string_view name);         // restarts the sound's source
@@ -49,6 +64,10 @@ public:
     void UpdateEngineSpeedPitch(float pitch);
 
     Sound* FindSound(std::string_view name);
+
+private:
+    void PlaySound(Sound& sound, bool fadeIn);
+    void AttachClip(Sound& sound, std::shared_ptr<const platform::SoundClip> clip);
 };
 
 }  // namespace lr::audio

@@ -24,6 +24,10 @@ struct Sound {
     float fadeOutTime = 1;
     // The sound's own source, added to the manager's object when the manager is created.
     platform::SoundSource* source = nullptr;
+    // Asked for before its clip was made: played as soon as the clip arrives.
+    bool playWhenReady = false;
+    bool fadeInWhenReady = false;  // a song: starts with its fade-in
+    int oneShotsWhenReady = 0;
 };
 
 }  // namespace lr::audio

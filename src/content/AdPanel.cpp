@@ -22,7 +22,9 @@ namespace {
 using overlay::Widget;
 
 constexpr int kAdPanelSortOrder = 80;
+constexpr float kResultHeight = 110;
 
+// Nothing for a video that could not be shown: the player saw no video to hear about.
 const char* ResultText(platform::AdResult result) {
     switch (result) {
         case platform::AdResult::Finished:
@@ -32,7 +34,7 @@ const char* ResultText(platform::AdResult result) {
         case platform::AdResult::Failed:
             break;
     }
-    return "THE VIDEO COULD NOT BE SHOWN";
+    return nullptr;
 }
 
 // Called every frame the panel shows: a text only becomes a string when it changes.
@@ -60,31 +62,30 @@ void AdPanel::OnUpdate() {
     if (seenResults < 0) seenResults = state.results;
     if (state.results != seenResults) {
         seenResults = state.results;
-        SetText(result, ResultText(state.lastResult));
-        resultUntil = now + resultSeconds;
+        if (const char* text = ResultText(state.lastResult)) {
+            SetText(result, text);
+            resultUntil = now + resultSeconds;
+        } else {
+            resultUntil = -1;
+        }
     }
 
-    const bool telling = now < resultUntil;
-    const bool visible = state.showing || telling;
-    if (screen->activeSelf() != visible) screen->SetActive(visible);
-    if (!visible) return;
-
-    if (skipButton && skipButton->activeSelf() != state.showing) skipButton->SetActive(state.showing);
-    if (result && result->object().activeSelf() == state.showing) result->object().SetActive(!state.showing);
-    if (state.showing) {
-        SetText(caption, state.placement == "video" ? "A WORD FROM OUR SPONSORS" : "YOUR REWARD IS COMING");
-        const int seconds = static_cast<int>(std::ceil(state.secondsLeft));
-        if (seconds != shownSeconds) {
-            shownSeconds = seconds;
-            SetText(countdown, std::to_string(seconds));
-        }
-    } else {
+    if (screen->activeSelf() != state.showing) screen->SetActive(state.showing);
+    const bool telling = !state.showing && now < resultUntil;
+    if (result && result->object().activeSelf() != telling) result->object().SetActive(telling);
+    if (!state.showing) {
         shownSeconds = -1;
-        SetText(countdown, "");
+        return;
+    }
+    SetText(caption, state.placement == "video" ? "A WORD FROM OUR SPONSORS" : "YOUR REWARD IS COMING");
+    const int seconds = static_cast<int>(std::ceil(state.secondsLeft));
+    if (seconds != shownSeconds) {
+        shownSeconds = seconds;
+        SetText(countdown, std::to_string(seconds));
     }
 }
 
-AdPanel& AddAdPanel(platform::World& world) {
+AdPanel& AddAdPanel(platform::World& world, float resultBottom) {
     platform::SceneObject& root = world.CreateObject("Ad Panel");
     root.Add<platform::Canvas>().sortOrder = kAdPanelSortOrder;
 
@@ -100,14 +101,21 @@ AdPanel& AddAdPanel(platform::World& world) {
     auto& countdown = AddLabel(countdownObject, "",
                                {240, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                 platform::VerticalAlign::Middle, true});
-    platform::SceneObject& resultObject =
-        Widget(screen, "Result", {0, 0.5f}, {1, 0.5f}, {40, -120}, {-40, 120});
-    auto& result = AddLabel(
-        resultObject, "",
-        {72, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
-
     platform::SceneObject& skipObject =
         Widget(screen, "Skip Button", {0.3f, 0}, {0.7f, 0}, {0, 200}, {0, 340});
+
+    // The result note: a pill that lets every tap through to the screen below it.
+    platform::SceneObject& resultObject =
+        Widget(root, "Result", {0.1f, 0}, {0.9f, 0}, {0, resultBottom}, {0, resultBottom + kResultHeight});
+    auto& pill =
+        resultObject.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x05070A, 0.8f));
+    pill.cornerRadius = kResultHeight / 2;
+    pill.raycastTarget = false;
+    auto& result = AddLabel(
+        resultObject, "",
+        {56, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
+    result.wrap = false;
+
     auto& panel = root.Add<AdPanel>();
     AdPanel* p = &panel;
     AddButton(skipObject, "SKIP", overlay::kCancel, 56, [p] { p->Skip(); });
@@ -118,6 +126,7 @@ AdPanel& AddAdPanel(platform::World& world) {
     panel.countdown = &countdown;
     panel.result = &result;
     screen.SetActive(false);
+    resultObject.SetActive(false);
     return panel;
 }
 

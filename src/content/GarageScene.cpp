@@ -1,3 +1,4 @@
+#include "content/AdPanel.h"
 #include "content/FaderContent.h"
 #include "content/GarageContent.h"
 #include "content/GlobalContent.h"
@@ -31,6 +32,8 @@ using platform::HorizontalAlign;
 using platform::VerticalAlign;
 
 const platform::Color kWhite{1.0f};
+// Top edge of the car view's panel, in canvas units above the bottom edge.
+constexpr float kCarSelectTop = 720;
 
 void BuildUpgradeRow(platform::SceneObject& root) {
     root.Add<platform::LayoutRect>().Place({0.5f, 1}, {0, -115}, {1000, 230});
@@ -86,6 +89,9 @@ platform::MaterialHandle HiddenCarMaterial() {
 void BuildGarageScene(platform::World& world) {
     AddLoader(world);
     menu::Fader& fader = AddFader(world);
+    // The car view's WATCH VIDEO plays here: the panel covers the garage while it shows, and its
+    // result note stands over the turntable, clear of the car view that shows the unlock.
+    AddAdPanel(world, kCarSelectTop + 40);
 
     world.BeginCreateBatch();
     auto& manager = world.CreateObject("GarageManager").Add<garage::GarageManager>();
@@ -181,7 +187,7 @@ void BuildGarageScene(platform::World& world) {
     manager.particles = &burst;
 
     // Car view.
-    auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, 720});
+    auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, kCarSelectTop});
     AddPanel(carSelect, platform::Rgb(0x101820, 0.6f), 32);
     auto& leftArrow = AddWidget(carSelect, "Previous Car", {0, 1}, {0, 1}, {0, -200}, {160, -40});
     AddButton(leftArrow, "<", platform::Rgb(0x546E7A), 90, [g] { g->NextCar(-1); });

@@ -95,7 +95,14 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 const GameData& data = *shared;
                 auto& audio = root.Add<audio::AudioManager>();
                 audio.sounds = data.sounds;
-                for (auto& sound : audio.sounds) sound.clip = SynthesizedClip(sound.name);
+                // With background synthesis the catalogue takes what is made already and the
+                // rest as it comes; otherwise it waits for every clip here.
+                if (auto* background = root.world().GetSystem<BackgroundSynthesis>()) {
+                    audio.clipSource = background->library;
+                    for (auto& sound : audio.sounds) sound.clip = background->library->Ready(sound.name);
+                } else {
+                    for (auto& sound : audio.sounds) sound.clip = SynthesizedClip(sound.name);
+                }
                 audio.musicFadeOutTime = data.musicFadeOutTime;
 
                 // The banner: its own canvas above every scene's, so it shows over the run.

@@ -13,9 +13,15 @@ namespace {
 
 using synth::Wave;
 
-constexpr int kSongRate = 22050;  // plenty for the phone speakers; keeps start-up short
-constexpr int kBars = 16;
+constexpr int kSongRate = 22050;  // plenty for the phone speakers; keeps synthesis short
+// 32 bars: a minute or more at these tempos, in two halves that differ (drums lift, the pads
+// gain an arpeggio, the second half's tune has its own phrases), so a run does not hear the
+// same 30 seconds over and over.
+constexpr int kBars = 32;
 constexpr int kStepsPerBar = 16;
+constexpr int kPhrases = kBars / 4;
+// Samples filtered or scaled per step of the renderer.
+constexpr std::size_t kChunk = 1 << 15;
 
 enum class Groove { FourOnFloor, Backbeat, HalfTime };
 
@@ -47,6 +53,8 @@ int ScaleNote(const Style& s, int degree) {
     return s.root + 12 * octave + (s.minor ? minor[idx] : major[idx]);
 }
 
+}  // namespace
+
 class Sequencer {
 public:
     Sequencer(const Style& s)
@@ -54,28 +62,62 @@ public:
           step(60.0 / s.bpm / 4.0),
           length(step * kStepsPerBar * kBars),
           out(kSongRate, length),
-          rng(s.seed) {}
-
-    platform::SoundClip Render() {
-        for (int bar = 0; bar < kBars; ++bar) {
-            Drums(bar);
-            Bass(bar);
-            Harmony(bar);
-        }
-        Melody();
-        // The naive oscillators' highest partials only add fizz on small speakers.
-        auto tone = synth::Biquad::LowPass(kSongRate, 6500, 0.6);
-        for (float& x : out.data) x = tone.Process(x);
-        synth::Normalize(out, 0.8f);
-        synth::TaperEdges(out, 0.002);
-        return synth::ToClip(style.name, std::move(out));
+          rng(s.seed) {
+        DrawTune();
     }
 
+    // One bounded piece of the song: a bar of the backing, a phrase of the tune, or a chunk of
+    // the final filtering and levelling. True once the song is complete.
+    bool Step() {
+        switch (stage) {
+            case Stage::Backing:
+                Drums(next);
+                Bass(next);
+                Harmony(next);
+                if (++next == kBars) stage = Stage::Tune, next = 0;
+                return false;
+            case Stage::Tune:
+                Phrase(next);
+                if (++next == kPhrases) stage = Stage::Tone, next = 0;
+                return false;
+            case Stage::Tone: {
+                // The naive oscillators' highest partials only add fizz on small speakers.
+                const std::size_t end = std::min(out.data.size(), cursor + kChunk);
+                for (std::size_t i = cursor; i < end; ++i) {
+                    out.data[i] = tone.Process(out.data[i]);
+                    peak = std::max(peak, std::abs(out.data[i]));
+                }
+                cursor = end;
+                if (cursor == out.data.size()) stage = Stage::Level, cursor = 0;
+                return false;
+            }
+            case Stage::Level: {
+                const float k = peak > 0 ? 0.8f / peak : 1.0f;
+                const std::size_t end = std::min(out.data.size(), cursor + kChunk);
+                for (std::size_t i = cursor; i < end; ++i) out.data[i] *= k;
+                cursor = end;
+                if (cursor < out.data.size()) return false;
+                synth::TaperEdges(out, 0.002);
+                stage = Stage::Done;
+                return true;
+            }
+            case Stage::Done:
+                return true;
+        }
+        return true;
+    }
+    platform::SoundClip Take() { return synth::ToClip(style.name, std::move(out)); }
+
 private:
+    enum class Stage { Backing, Tune, Tone, Level, Done };
+
     double At(int bar, int s) const { return (bar * kStepsPerBar + s) * step; }
     // Keeps every note inside the loop so the song wraps in silence.
     double Fit(double start, double duration) const { return std::min(duration, length - start - 1e-4); }
-    int Chord(int bar) const { return style.chords[static_cast<std::size_t>(bar % 4)]; }
+    // The second half plays the progression from its middle, so it is a section of its own.
+    int Chord(int bar) const {
+        return style.chords[static_cast<std::size_t>((bar + (Lift(bar) ? 2 : 0)) % 4)];
+    }
 
     void Kick(double t) {
         synth::Note n;
@@ -104,8 +146,12 @@ private:
         synth::AddNoise(out, h);
     }
 
+    // The second half of the song lifts: busier hats and kicks.
+    static bool Lift(int bar) { return bar >= kBars / 2; }
+
     void Drums(int bar) {
         const bool fill = bar % 4 == 3;
+        const bool lift = Lift(bar);
         for (int s = 0; s < kStepsPerBar; ++s) {
             const double t = At(bar, s);
             switch (style.groove) {
@@ -113,16 +159,18 @@ private:
                     if (s % 4 == 0) Kick(t);
                     if (s == 4 || s == 12) Snare(t, 0.5f);
                     if (s % 2 == 0) Hat(t, s % 4 == 2 ? 0.35f : 0.18f, s % 4 == 2 ? 0.09 : 0.04);
+                    if (lift && s % 2 == 1) Hat(t, 0.08f, 0.03);
                     break;
                 case Groove::Backbeat:
-                    if (s == 0 || s == 6 || s == 8 || (s == 10 && bar % 2 == 1)) Kick(t);
+                    if (s == 0 || s == 6 || s == 8 || (s == 10 && bar % 2 == 1) || (lift && s == 14)) Kick(t);
                     if (s == 4 || s == 12) Snare(t, 0.5f);
-                    if (s % 2 == 0) Hat(t, 0.2f, 0.04);
+                    if (s % 2 == 0)
+                        Hat(t, lift && s % 4 == 2 ? 0.3f : 0.2f, lift && s % 4 == 2 ? 0.08 : 0.04);
                     break;
                 case Groove::HalfTime:
                     if (s == 0 || s == 10) Kick(t);
                     if (s == 8) Snare(t, 0.4f);
-                    if (s % 4 == 2) Hat(t, 0.15f, 0.05);
+                    if (s % 4 == 2 || (lift && s % 4 == 0)) Hat(t, 0.15f, 0.05);
                     break;
             }
             if (fill && s >= 13) Snare(t, 0.25f + 0.08f * static_cast<float>(s - 13));
@@ -148,16 +196,19 @@ private:
         const int d = Chord(bar);
         const int notes[3] = {ScaleNote(style, d) - 12, ScaleNote(style, d + 2) - 12,
                               ScaleNote(style, d + 4) - 12};
-        if (style.arpeggio) {
+        // Pad songs gain a soft arpeggio in their second half.
+        if (style.arpeggio || Lift(bar)) {
             for (int s = 0; s < kStepsPerBar; ++s) {
                 synth::Note n;
                 n.start = At(bar, s);
                 n.duration = Fit(n.start, step * 0.9);
                 n.freq = synth::Midi(notes[s % 3] + (s % 6 >= 3 ? 12 : 0));
-                n.wave = Wave::Triangle, n.amp = 0.09f, n.attack = 0.002, n.decay = 0.08, n.release = 0.02;
+                n.wave = Wave::Triangle, n.amp = style.arpeggio ? 0.09f : 0.045f, n.attack = 0.002,
+                n.decay = 0.08, n.release = 0.02;
                 synth::AddNote(out, n);
             }
-        } else {
+        }
+        if (!style.arpeggio) {
             for (int v = 0; v < 3; ++v) {
                 synth::Note n;
                 n.start = At(bar, 0);
@@ -176,7 +227,7 @@ private:
         int steps;
         int degree;
     };
-    std::vector<Event> Phrase(std::uint32_t seed, int chordOffset) {
+    std::vector<Event> Draw(std::uint32_t seed, int chordOffset) {
         std::mt19937 r(seed);
         std::vector<Event> ev;
         int degree = 7;
@@ -208,27 +259,37 @@ private:
         return ev;
     }
 
-    void Melody() {
-        const auto a = Phrase(style.seed * 7 + 1, 0);
-        auto a2 = Phrase(style.seed * 7 + 2, 0);
-        std::erase_if(a2, [](const Event& e) { return e.stepInPhrase < 3 * kStepsPerBar; });
-        for (const Event& e : a)
-            if (e.stepInPhrase < 3 * kStepsPerBar) a2.push_back(e);
-        const auto b = Phrase(style.seed * 7 + 3, 0);
-        const std::vector<Event>* form[4] = {&a, &a2, &b, &a};
-        for (int p = 0; p < 4; ++p) {
-            for (const Event& e : *form[p]) {
-                synth::Note n;
-                n.start = At(p * 4, e.stepInPhrase);
-                n.duration = Fit(n.start, step * e.steps * 0.9);
-                n.freq = synth::Midi(ScaleNote(style, e.degree) - 12 + (p == 2 ? 0 : 0));
-                n.wave = style.lead;
-                n.amp = style.lead == Wave::Triangle ? 0.3f : 0.14f;
-                n.attack = 0.01, n.decay = 0.6, n.release = 0.04;
-                n.vibratoHz = 5.5, n.vibratoDepth = 0.004;
-                n.brightness = style.lead == Wave::Triangle ? 0.3f : 0.0f;
-                synth::AddNote(out, n);
-            }
+    // The tune in the form A A' B A, then, over the shifted progression, C C' D C: the first
+    // half recognisable, the second its own section. A' and C' redraw only their last bar.
+    void DrawTune() {
+        auto variant = [this](const std::vector<Event>& base, std::uint32_t seed, int offset) {
+            auto v = Draw(seed, offset);
+            std::erase_if(v, [](const Event& e) { return e.stepInPhrase < 3 * kStepsPerBar; });
+            for (const Event& e : base)
+                if (e.stepInPhrase < 3 * kStepsPerBar) v.push_back(e);
+            return v;
+        };
+        a = Draw(style.seed * 7 + 1, 0);
+        a2 = variant(a, style.seed * 7 + 2, 0);
+        b = Draw(style.seed * 7 + 3, 0);
+        c = Draw(style.seed * 7 + 4, 2);
+        c2 = variant(c, style.seed * 7 + 5, 2);
+        d = Draw(style.seed * 7 + 6, 2);
+    }
+
+    void Phrase(int p) {
+        const std::vector<Event>* form[kPhrases] = {&a, &a2, &b, &a, &c, &c2, &d, &c};
+        for (const Event& e : *form[p]) {
+            synth::Note n;
+            n.start = At(p * 4, e.stepInPhrase);
+            n.duration = Fit(n.start, step * e.steps * 0.9);
+            n.freq = synth::Midi(ScaleNote(style, e.degree) - 12);
+            n.wave = style.lead;
+            n.amp = style.lead == Wave::Triangle ? 0.3f : 0.14f;
+            n.attack = 0.01, n.decay = 0.6, n.release = 0.04;
+            n.vibratoHz = 5.5, n.vibratoDepth = 0.004;
+            n.brightness = style.lead == Wave::Triangle ? 0.3f : 0.0f;
+            synth::AddNote(out, n);
         }
     }
 
@@ -237,9 +298,13 @@ private:
     double length;
     synth::Buffer out;
     std::mt19937 rng;
+    std::vector<Event> a, a2, b, c, c2, d;
+    synth::Biquad tone = synth::Biquad::LowPass(kSongRate, 6500, 0.6);
+    Stage stage = Stage::Backing;
+    int next = 0;
+    std::size_t cursor = 0;
+    float peak = 0;
 };
-
-}  // namespace
 
 std::vector<std::string> SongNames() {
     std::vector<std::string> names;
@@ -247,10 +312,26 @@ std::vector<std::string> SongNames() {
     return names;
 }
 
-platform::SoundClip RenderSong(std::string_view name) {
+SongRenderer::SongRenderer(std::string_view name) {
     for (const Style& s : kStyles)
-        if (name == s.name) return Sequencer(s).Render();
-    return {};
+        if (name == s.name) sequencer = std::make_unique<Sequencer>(s);
+}
+SongRenderer::~SongRenderer() = default;
+SongRenderer::SongRenderer(SongRenderer&&) noexcept = default;
+
+bool SongRenderer::Step() {
+    return !sequencer || sequencer->Step();
+}
+
+platform::SoundClip SongRenderer::Take() {
+    if (!sequencer) return {};
+    while (!sequencer->Step()) {
+    }
+    return sequencer->Take();
+}
+
+platform::SoundClip RenderSong(std::string_view name) {
+    return SongRenderer(name).Take();
 }
 
 }  // namespace lr::content

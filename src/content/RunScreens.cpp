@@ -201,7 +201,9 @@ std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
 RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     RunScreens built;
     menu::Fader& fader = AddFader(world);
-    AddAdPanel(world);
+    // The result note goes below the dead screen's buttons, clear of the coin burst at the top
+    // and of the mission rewards flying to their counters.
+    AddAdPanel(world, 60);
 
     SceneObject& root = world.CreateObject("Run Screens");
     auto& canvas = root.Add<platform::Canvas>();

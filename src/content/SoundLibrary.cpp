@@ -1,10 +1,8 @@
 #include "content/SoundLibrary.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <functional>
-#include <future>
-#include <map>
-#include <mutex>
 
 #include "content/Music.h"
 #include "content/Synth.h"
@@ -348,21 +346,207 @@ const Entry kEffects[] = {
      }},
 };
 
-std::mutex cacheMutex;
-std::map<std::string, std::shared_ptr<const platform::SoundClip>, std::less<>> cache;
-
-// Songs take most of the synthesis time; the first request for any sound starts all of them
-// on worker threads, so they are ready (or nearly) by the time the catalogue asks for them
-// after its effects. The workers only compute samples; nothing else is shared.
-std::map<std::string, std::shared_future<platform::SoundClip>, std::less<>> songJobs;
-
-void StartSongJobs() {
-    if (!songJobs.empty()) return;
-    for (const auto& name : SongNames())
-        songJobs.emplace(name, std::async(std::launch::async, [name] { return RenderSong(name); }).share());
-}
+// The order sounds are made in: what the menu and the first seconds of a run play, then the
+// rest of the effects in catalogue order, then the songs (the run's first).
+constexpr const char* kUrgent[] = {"Car Engine", "Confirm",        "Cancel",    "Whoosh",      "Coin Pick Up",
+                                   "Cone Hit",   "Crash",          "Boost",     "Gem Pick Up", "Alert",
+                                   "Switch Car", "Upgrade Bought", "Helicopter"};
+constexpr const char* kSongOrder[] = {"Game Theme", "Menu Theme", "Garage Theme", "Game Theme 2"};
 
 }  // namespace
+
+struct SoundLibrary::Job {
+    std::string name;
+    const Entry* effect = nullptr;
+    std::unique_ptr<SongRenderer> song;
+    bool busy = false;  // a worker, or Get on some thread, is making it now
+    bool done = false;
+    platform::SoundClip clip;
+
+    // One step; true when the clip is complete.
+    bool StepOnce() {
+        if (effect) {
+            clip = ToClip(effect->name, effect->make());
+            return done = true;
+        }
+        if (!song) song = std::make_unique<SongRenderer>(name);
+        if (song->Step()) {
+            clip = song->Take();
+            song.reset();
+            done = true;
+        }
+        return done;
+    }
+};
+
+SoundLibrary::Mode SoundLibrary::DefaultMode() {
+#ifdef LR_NO_THREADS
+    return Mode::Slices;
+#else
+    return Mode::Threads;
+#endif
+}
+
+SoundLibrary::SoundLibrary(Mode mode) : runMode(mode) {
+#ifdef LR_NO_THREADS
+    if (runMode == Mode::Threads) runMode = Mode::Slices;
+#endif
+    auto add = [this](std::string_view name) {
+        if (Find(name)) return;
+        auto job = std::make_unique<Job>();
+        job->name = std::string(name);
+        for (const Entry& e : kEffects)
+            if (name == e.name) job->effect = &e;
+        queue.push_back(std::move(job));
+    };
+    for (const char* name : kUrgent) add(name);
+    for (const Entry& e : kEffects) add(e.name);
+    for (const char* name : kSongOrder) add(name);
+    for (const auto& name : SongNames()) add(name);
+}
+
+SoundLibrary::~SoundLibrary() {
+#ifndef LR_NO_THREADS
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (auto& w : workers) w.join();
+#endif
+}
+
+SoundLibrary::Job* SoundLibrary::Find(std::string_view name) {
+    for (auto& job : queue)
+        if (job->name == name) return job.get();
+    return nullptr;
+}
+
+SoundLibrary::Job* SoundLibrary::Next() {
+    for (auto& job : queue)
+        if (!job->busy) return job.get();
+    return nullptr;
+}
+
+void SoundLibrary::Publish(Job& job) {
+    made.emplace(job.name, std::make_shared<const platform::SoundClip>(std::move(job.clip)));
+    std::erase_if(queue, [&](const std::unique_ptr<Job>& j) { return j.get() == &job; });
+    changed.notify_all();
+}
+
+void SoundLibrary::RunToEnd(std::unique_lock<std::mutex>& lock, Job& job) {
+    job.busy = true;
+    lock.unlock();
+    while (!job.StepOnce()) {
+    }
+    lock.lock();
+    Publish(job);
+}
+
+std::shared_ptr<const platform::SoundClip> SoundLibrary::Ready(std::string_view name) {
+    std::lock_guard lock(mutex);
+    auto it = made.find(name);
+    return it == made.end() ? nullptr : it->second;
+}
+
+void SoundLibrary::Hurry(std::string_view name) {
+    std::lock_guard lock(mutex);
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const auto& j) { return j->name == name; });
+    if (it == queue.end() || it == queue.begin()) return;
+    std::rotate(queue.begin(), it, it + 1);
+}
+
+void SoundLibrary::Pump(double budgetSeconds) {
+    switch (runMode) {
+        case Mode::Threads: {
+#ifndef LR_NO_THREADS
+            std::lock_guard lock(mutex);
+            if (!workers.empty() || queue.empty()) return;
+            const unsigned cores = std::thread::hardware_concurrency();
+            const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+            for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
+#endif
+            return;
+        }
+        case Mode::Slices: {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+            while (Step() && std::chrono::steady_clock::now() < end) {
+            }
+            return;
+        }
+        case Mode::Manual:
+            return;
+    }
+}
+
+bool SoundLibrary::Step() {
+    std::unique_lock lock(mutex);
+    Job* job = Next();
+    if (!job) return false;
+    job->busy = true;
+    lock.unlock();
+    const bool finished = job->StepOnce();
+    lock.lock();
+    job->busy = false;
+    if (finished) Publish(*job);
+    return Next() != nullptr;
+}
+
+void SoundLibrary::Finish() {
+    std::unique_lock lock(mutex);
+    while (!queue.empty()) {
+        if (Job* job = Next())
+            RunToEnd(lock, *job);
+        else
+            changed.wait(lock);
+    }
+}
+
+std::shared_ptr<const platform::SoundClip> SoundLibrary::Get(std::string_view name) {
+    std::unique_lock lock(mutex);
+    while (true) {
+        if (auto it = made.find(name); it != made.end()) return it->second;
+        Job* job = Find(name);
+        if (!job) return nullptr;
+        if (!job->busy)
+            RunToEnd(lock, *job);
+        else
+            changed.wait(lock);
+    }
+}
+
+bool SoundLibrary::Done() const {
+    std::lock_guard lock(mutex);
+    return queue.empty();
+}
+
+#ifndef LR_NO_THREADS
+void SoundLibrary::Work() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        Job* job = Next();
+        if (!job) {
+            if (queue.empty()) return;
+            changed.wait(lock);
+            continue;
+        }
+        job->busy = true;
+        lock.unlock();
+        bool finished = false;
+        // Step by step, so a program that ends early does not wait for a whole song.
+        while (!finished && !stopping) finished = job->StepOnce();
+        lock.lock();
+        job->busy = false;
+        if (finished) Publish(*job);
+        changed.notify_all();
+    }
+}
+#endif
+
+std::shared_ptr<SoundLibrary> SharedSoundLibrary() {
+    static const auto library = std::make_shared<SoundLibrary>();
+    return library;
+}
 
 platform::SoundClip RenderSynthesized(std::string_view name) {
     for (const Entry& e : kEffects)
@@ -371,20 +555,7 @@ platform::SoundClip RenderSynthesized(std::string_view name) {
 }
 
 std::shared_ptr<const platform::SoundClip> SynthesizedClip(std::string_view name) {
-    std::lock_guard lock(cacheMutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    StartSongJobs();
-    platform::SoundClip rendered;
-    if (auto job = songJobs.find(name); job != songJobs.end()) {
-        rendered = job->second.get();
-    } else {
-        for (const Entry& e : kEffects)
-            if (name == e.name) rendered = ToClip(e.name, e.make());
-    }
-    if (rendered.samples.empty()) return nullptr;
-    auto clip = std::make_shared<const platform::SoundClip>(std::move(rendered));
-    cache.emplace(std::string(name), clip);
-    return clip;
+    return SharedSoundLibrary()->Get(name);
 }
 
 std::vector<std::string> SynthesizedNames() {

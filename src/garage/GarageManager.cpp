@@ -17,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/Bounded.h"
 #include "profile/GlobalController.h"
 
 namespace lr::garage {
@@ -198,30 +199,42 @@ void GarageManager::BuyUpgradeModal(int id) {
 
 void GarageManager::BuyUpgrade(int id) {
     auto* global = GlobalController::instance;
-    if (auto* audio = Audio()) audio->Play("Upgrade Bought");
     profile::Upgrade* upgrade = FindUpgrade(id);
-    if (!global || !upgrade) return;
+    if (!global || !upgrade) {
+        if (auto* audio = Audio()) audio->Play("Upgrade Bought");
+        return;
+    }
+    // The price of the level being bought, taken before the level rises. The balance is
+    // checked again here, not only when the alert opened: a price the balance does not cover
+    // (or one that is not a price at all) buys nothing.
+    const int cost = upgrade->GetPrice();
+    const bool coins = upgrade->currency == profile::CurrencyType::Coin;
+    int& balance = coins ? global->coins : global->sapphires;
+    if (int left = balance; !profile::Spend(left, cost)) {
+        world().log.Warning(
+            fmt::format("GarageManager: the {0} costs {1}, more than the balance of {2}; not bought",
+                        upgrade->name, cost, balance));
+        CloseAlert();
+        return;
+    }
 
+    if (auto* audio = Audio()) audio->Play("Upgrade Bought");
     if (particles && upgrade->row && upgrade->row->upgradeName) {
         particles->transform().SetPosition(platform::UiWorldPosition(upgrade->row->upgradeName->object()));
         particles->Play();
     }
 
-    // The price of the level being bought, taken before the level rises.
-    const int cost = upgrade->GetPrice();
-    if (upgrade->currency == profile::CurrencyType::Coin) {
-        global->coins -= cost;
-        world().store->SetInt("coins", global->coins);
-    } else {
-        global->sapphires -= cost;
-        world().store->SetInt("sapphires", global->sapphires);
-    }
-    upgrade->level += 1;
+    // The price and the new level are one change of the profile: never paid without the level.
+    world().store->Transaction([&] {
+        profile::Spend(balance, cost);
+        world().store->SetInt(coins ? "coins" : "sapphires", balance);
+        upgrade->level += 1;
 
-    std::vector<std::string> entries;
-    entries.reserve(upgrades->size());
-    for (const auto& u : *upgrades) entries.push_back(fmt::format("{0},{1}", u.id, u.level));
-    platform::ArrayPrefs(*world().store, world().log).SetStringArray("upgrades", entries);
+        std::vector<std::string> entries;
+        entries.reserve(upgrades->size());
+        for (const auto& u : *upgrades) entries.push_back(fmt::format("{0},{1}", u.id, u.level));
+        platform::ArrayPrefs(*world().store, world().log).SetStringArray("upgrades", entries);
+    });
 
     CloseAlert();
     UpdateCoins();
@@ -411,13 +424,25 @@ void GarageManager::BuyCar(int carID) {
     profile::Car* car = FindCar(carID);
     if (!global || !car) return;
 
-    platform::ArrayPrefs prefs(*world().store, world().log);
-    std::vector<int> unlocked = prefs.GetIntArray("Unlocked Cars");
-    unlocked.push_back(carID);
-    prefs.SetIntArray("Unlocked Cars", unlocked);
+    const int cost = car->unlockableWithAd ? 0 : car->price;
+    if (int left = global->coins; !profile::Spend(left, cost)) {
+        world().log.Warning(
+            fmt::format("GarageManager: the {0} costs {1}, more than the balance of {2}; not bought",
+                        car->name, cost, global->coins));
+        CloseAlert();
+        return;
+    }
 
-    global->coins -= car->unlockableWithAd ? 0 : car->price;
-    world().store->SetInt("coins", global->coins);
+    // The car and its price are one change of the profile: never paid without the car.
+    world().store->Transaction([&] {
+        platform::ArrayPrefs prefs(*world().store, world().log);
+        std::vector<int> unlocked = prefs.GetIntArray("Unlocked Cars");
+        unlocked.push_back(carID);
+        prefs.SetIntArray("Unlocked Cars", unlocked);
+
+        profile::Spend(global->coins, cost);
+        world().store->SetInt("coins", global->coins);
+    });
 
     CloseAlert();
     UpdateCoins();

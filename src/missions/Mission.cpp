@@ -1,5 +1,6 @@
 #include "missions/Mission.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "missions/MissionUI.h"
@@ -69,7 +70,9 @@ std::string Mission::FormattedDescription() const {
     const auto& goals = selectedDifficultyGoals;
     ReplaceAll(text, "{0}", std::to_string(goals.goal));
     if (isAccumulative)
-        ReplaceAll(text, "{1}", std::to_string(goals.goal - goals.newProgress - goals.oldProgress));
+        ReplaceAll(
+            text, "{1}",
+            std::to_string(static_cast<std::int64_t>(goals.goal) - goals.newProgress - goals.oldProgress));
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/store/ArrayPrefs.h"
 #include "platform/ui/ImageView.h"
+#include "profile/Bounded.h"
 
 namespace lr::profile {
 
@@ -77,9 +78,11 @@ void GlobalController::OnCreate() {
     RestoreCars();
 
     auto& store = *world().store;
-    sapphires = store.GetInt("sapphires");
-    coins = store.GetInt("coins");
-    missionPoints = store.GetInt("Mission Points");
+    // An edited or damaged profile may hold any 32-bit number; the game only works inside its
+    // ranges (the level system brings level, experience and rank into theirs).
+    sapphires = Amount(store.GetInt("sapphires"));
+    coins = Amount(store.GetInt("coins"));
+    missionPoints = Amount(store.GetInt("Mission Points"));
 
     levelSystem = LevelSystem(store.GetInt("level"), store.GetInt("experience"), store.GetInt("Resets"));
     levelSystem.resetImages = &resetImages;
@@ -155,7 +158,7 @@ std::string MissionEntry(const Mission& mission) {
     std::string entry =
         fmt::format("{},{},{},{},{},{}", mission.id, goals.goal, goals.coinsReward, goals.expReward,
                     static_cast<int>(mission.rarity), mission.completed ? 1 : 0);
-    const int progress = goals.oldProgress + goals.newProgress;
+    const int progress = AddAmount(goals.oldProgress, goals.newProgress);
     if (progress > 0) entry += fmt::format(",{}", progress);
     return entry;
 }
@@ -198,13 +201,15 @@ void GlobalController::InitMissions() {
                                      [id](const Mission& m) { return m.id == id; });
             if (tmpl == missionsPool.end()) return false;
             Mission mission = tmpl->Clone();
-            mission.selectedDifficultyGoals.goal = values[1];
-            mission.selectedDifficultyGoals.coinsReward = values[2];
-            mission.selectedDifficultyGoals.expReward = values[3];
+            // The catalogue's ranges: a goal of 0 would be met by any run, and a reward beyond
+            // them would keep the tally going for hours.
+            mission.selectedDifficultyGoals.goal = Bound(values[1], 1, kMaxGoal);
+            mission.selectedDifficultyGoals.coinsReward = Bound(values[2], 0, kMaxReward);
+            mission.selectedDifficultyGoals.expReward = Bound(values[3], 0, kMaxReward);
             mission.rarity = static_cast<Rarity>(values[4]);
             mission.completed = values[5] == 1;
             mission.selectedDifficultyGoals.newProgress = 0;
-            mission.selectedDifficultyGoals.oldProgress = values.size() >= 7 ? values[6] : 0;
+            mission.selectedDifficultyGoals.oldProgress = values.size() >= 7 ? Amount(values[6]) : 0;
             activeMissions.push_back(std::move(mission));
         }
         return true;
@@ -279,7 +284,7 @@ void GlobalController::MissionCheck(MissionType type, int value1, int value2) {
         case MissionType::CollectCoinsAccumulative:
         case MissionType::PickUpBoostsAccumulative:
             goals.newProgress = value1;
-            done = goals.oldProgress + goals.newProgress >= goals.goal;
+            done = AddAmount(goals.oldProgress, goals.newProgress) >= goals.goal;
             break;
     }
     if (done) ShowMissionComplete(mission);

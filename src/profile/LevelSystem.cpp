@@ -1,18 +1,25 @@
 #include "profile/LevelSystem.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "profile/Bounded.h"
 
 namespace lr::profile {
 
 LevelSystem::LevelSystem(int _level, int _experience, int _resets) {
-    experience = _experience;
-    level = _level < 1 ? 1 : _level;
-    resets = _resets;
-    experienceToNextLevel = GetTotalLevelExperience(level) - experience;
+    // Whatever a profile holds, the system starts inside its ranges: a level beyond 99 would
+    // have no span to fill, and a rank beyond the last one no badge.
+    level = Bound(_level, kMinLevel, kMaxLevel);
+    resets = Bound(_resets, 0, kMaxRank);
+    const int span = GetTotalLevelExperience(level);
+    experience = Bound(_experience, 0, span - 1);
+    experienceToNextLevel = span - experience;
 }
 
 int LevelSystem::GetTotalLevelExperience(int calcLevel) {
     if (calcLevel <= 0) return 0;
+    calcLevel = std::min(calcLevel, kMaxLevel);  // no level lies beyond; keeps the walk short
     const float growth = 1.0f + EXP_MODIFICATOR / 100.0f;
     // Each span is rounded up before the next one grows from it, so the chain has to be
     // walked from level 1; a closed formula drifts by a point here and there.
@@ -25,11 +32,13 @@ int LevelSystem::GetTotalLevelExperience(int calcLevel) {
 }
 
 std::pair<bool, bool> LevelSystem::AddExperience(int exp, bool leveledUp, bool rankUp) {
+    exp = std::max(exp, 0);
     while (exp >= experienceToNextLevel) {
         level += 1;
-        if (level >= 100) {
+        if (level > kMaxLevel) {
             level = 1;
-            resets += 1;
+            // The last rank is kept once reached: the levels go round again without it rising.
+            resets = std::min(resets + 1, kMaxRank);
             rankUp = true;
         }
         exp -= experienceToNextLevel;

@@ -5,7 +5,7 @@
 #include "platform/core/Color.h"
 
 namespace lr::platform {
-class Material;
+struct Material;
 }
 
 namespace lr::profile {

@@ -1,13 +1,15 @@
 #include "profile/Upgrade.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace lr::profile {
 
 int Upgrade::GetPrice() const {
-    // 32-bit arithmetic as the stored balances are; wraps instead of overflowing undefined.
+    // Computed wide and stopped at the 32-bit ends: a wrapped price would turn negative and a
+    // purchase would add to the balance. A price above every balance is simply unaffordable.
     const auto price = static_cast<std::int64_t>(basePrice) * (static_cast<std::int64_t>(level) + 1);
-    return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(price)));
+    return static_cast<int>(std::clamp<std::int64_t>(price, INT32_MIN, INT32_MAX));
 }
 
 float Upgrade::GetValue() const {

@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/Bounded.h"
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
 #include "run/Player.h"
@@ -66,17 +67,19 @@ void GameManager::OnStart() {
     FillLevelDisplay();
 
     auto& store = *world().store;
-    highscore = store.HasKey("highscore") ? store.GetInt("highscore") : 0;
+    highscore = store.HasKey("highscore") ? profile::Amount(store.GetInt("highscore")) : 0;
     if (auto* global = Global()) oldCoins = global->coins;
     Show(oldCoinText, Grouped(oldCoins));
 
     tutorialShown = store.GetInt("tutorial") == 1;
-    lifesToAd = store.GetInt("lifes");
+    // Runs left before a forced video: a stored value far below 0 must not wrap when the next
+    // long run takes one off.
+    lifesToAd = profile::Amount(store.GetInt("lifes"));
     if (!tutorialShown) {
         // The first run ever starts with the full count of runs before a forced video; the
         // tutorial overlay itself belongs to the run screens.
         store.SetInt("lifes", lifesForAd);
-        lifesToAd = store.GetInt("lifes");
+        lifesToAd = profile::Amount(store.GetInt("lifes"));
         store.SetInt("tutorial", 1);
         if (uiManager) uiManager->ShowTutorial();
     }
@@ -182,10 +185,10 @@ void GameManager::Collected(std::string_view item) {
     auto* global = Global();
     if (item == "coins") {
         if (global) {
-            global->coins += 1;
+            global->coins = profile::AddAmount(global->coins, 1);
             world().store->SetInt("coins", global->coins);
         }
-        coinsCollected += 1;
+        coinsCollected = profile::AddAmount(coinsCollected, 1);
         Show(newCoinText, Grouped(coinsCollected));
         if (global) {
             global->MissionCheck(MissionType::CollectCoins, coinsCollected, 0);
@@ -194,7 +197,7 @@ void GameManager::Collected(std::string_view item) {
         lastCoinPickedAt = distanceTraveled;
     } else if (item == "sapphires") {
         if (global) {
-            global->sapphires += 1;
+            global->sapphires = profile::AddAmount(global->sapphires, 1);
             world().store->SetInt("sapphires", global->sapphires);
         }
     }

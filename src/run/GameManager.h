@@ -134,6 +134,9 @@ public:
     // of the tallies, the forced video's refill, leaving the run, the tallies, the coin
     // tripling and the rank badge beside the level.
     int CalculateNewExperience();
+    // The save is one change of the profile: a kill at any moment leaves it as before the run's
+    // result or with all of it, never half (a mission paid but still open, the level without
+    // its rewards).
     void SaveGame();
     platform::StagedRoutine DeadScreenShown();
     void ReloadLifes(platform::AdResult result);
@@ -144,6 +147,11 @@ public:
     void TripleCoinsWrap(platform::AdResult result);
     platform::StagedRoutine TripleCoins(platform::AdResult result);
     void UpdateRankBadge();
+    // The run's experience without the missions' rewards, had the run collected `coins` coins.
+    int RunExperience(int coins) const;
+    // Stores level, experience and rank as they stand once the tally has added all of
+    // newExperience to the live level system.
+    void StoreLevelAfterRun();
     // Shows a video placement with a result callback of this run controller; a result that
     // arrives after the run scene has gone is dropped.
     void ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult));

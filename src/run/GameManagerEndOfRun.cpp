@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -15,14 +16,15 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/Bounded.h"
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
 #include "run/GameManager.h"
-#include "run/GroupedNumber.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
 
@@ -48,19 +50,41 @@ audio::AudioManager* Audio() {
 
 }  // namespace
 
+int GameManager::RunExperience(int coins) const {
+    // Wide sums, so that no run and no authored factor can wrap the result.
+    const std::int64_t base = static_cast<std::int64_t>(distanceTraveled) +
+                              static_cast<std::int64_t>(boostsCollected) * expPerBoost +
+                              static_cast<std::int64_t>(coins) * expPerCoins + additionalExperience;
+    const int b = profile::Amount(base);
+    const auto* global = Global();
+    const int resets = global ? global->levelSystem.resets : 0;
+    // Computed in single precision like the stored profiles have always been; a product out of
+    // range (or not a number) is brought into range before it becomes an integer.
+    const float bonus = rankExpBonusModifier * static_cast<float>(resets) * static_cast<float>(b);
+    const float boundedBonus =
+        std::isfinite(bonus) ? std::clamp(bonus, 0.0f, static_cast<float>(profile::kMaxAmount)) : 0.0f;
+    return profile::AddAmount(b, static_cast<std::int64_t>(boundedBonus));
+}
+
 int GameManager::CalculateNewExperience() {
-    const int base = distanceTraveled + boostsCollected * expPerBoost + coinsCollected * expPerCoins +
-                     additionalExperience;
-    int missionsExp = 0;
-    int resets = 0;
+    std::int64_t missionsExp = 0;
     if (auto* global = Global()) {
         for (const auto& mission : global->activeMissions)
-            if (mission.completed) missionsExp += mission.selectedDifficultyGoals.expReward;
-        resets = global->levelSystem.resets;
+            if (mission.completed) missionsExp += profile::Amount(mission.selectedDifficultyGoals.expReward);
     }
-    // Computed in single precision like the stored profiles have always been.
-    const float bonus = rankExpBonusModifier * static_cast<float>(resets) * static_cast<float>(base);
-    return base + missionsExp + static_cast<int>(bonus);
+    return profile::AddAmount(RunExperience(coinsCollected), missionsExp);
+}
+
+void GameManager::StoreLevelAfterRun() {
+    auto* global = Global();
+    if (!global) return;
+    const profile::LevelSystem& live = global->levelSystem;
+    profile::LevelSystem scratch(live.level, live.experience, live.resets);
+    scratch.AddExperience(newExperience, false, false);
+    auto& store = *world().store;
+    store.SetInt("Resets", scratch.resets);
+    store.SetInt("experience", scratch.experience);
+    store.SetInt("level", scratch.level);
 }
 
 void GameManager::SaveGame() {
@@ -69,33 +93,30 @@ void GameManager::SaveGame() {
     if (!global) return;
     auto& store = *world().store;
 
-    // The whole result is stored before the tally shows any of it; the tally then brings the
-    // live level system to the same state step by step.
-    const profile::LevelSystem& live = global->levelSystem;
-    profile::LevelSystem scratch(live.level, live.experience, live.resets);
-    scratch.AddExperience(newExperience, false, false);
-    store.SetInt("Resets", scratch.resets);
-    store.SetInt("experience", scratch.experience);
-    store.SetInt("level", scratch.level);
+    store.Transaction([&] {
+        // The whole result is stored before the tally shows any of it; the tally then brings
+        // the live level system to the same state step by step.
+        StoreLevelAfterRun();
 
-    int removed = 0;
-    for (const auto& mission : global->activeMissions) {
-        if (!mission.completed) continue;
-        const int coins = mission.selectedDifficultyGoals.coinsReward;
-        global->coins += coins;
-        store.SetInt("coins", global->coins);
-        oldCoins += coins;
-        Show(oldCoinText, GroupedNumber(oldCoins));
-        global->missionPoints += MissionPointsOf(mission);
-        store.SetInt("Mission Points", global->missionPoints);
-        ++removed;
-    }
-    auto& active = global->activeMissions;
-    active.erase(
-        std::remove_if(active.begin(), active.end(), [](const missions::Mission& m) { return m.completed; }),
-        active.end());
-    for (int i = 0; i < removed; ++i) global->AddNewMission();
-    global->SaveActiveMissions();
+        int removed = 0;
+        for (const auto& mission : global->activeMissions) {
+            if (!mission.completed) continue;
+            const int coins = profile::Amount(mission.selectedDifficultyGoals.coinsReward);
+            global->coins = profile::AddAmount(global->coins, coins);
+            store.SetInt("coins", global->coins);
+            oldCoins = profile::AddAmount(oldCoins, coins);
+            Show(oldCoinText, platform::GroupedNumber(oldCoins));
+            global->missionPoints = profile::AddAmount(global->missionPoints, MissionPointsOf(mission));
+            store.SetInt("Mission Points", global->missionPoints);
+            ++removed;
+        }
+        auto& active = global->activeMissions;
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [](const missions::Mission& m) { return m.completed; }),
+                     active.end());
+        for (int i = 0; i < removed; ++i) global->AddNewMission();
+        global->SaveActiveMissions();
+    });
 }
 
 void GameManager::ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult)) {
@@ -186,8 +207,9 @@ platform::StagedRoutine GameManager::CheckExperience() {
         const auto [leveledUp, rankUp] = levels.AddExperience(exp, false, false);
         newExperience -= exp;
 
-        const std::string numbers[2] = {GroupedNumber(levels.experience),
-                                        GroupedNumber(levels.experience + levels.experienceToNextLevel)};
+        const std::string numbers[2] = {
+            platform::GroupedNumber(levels.experience),
+            platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)};
         Show(experienceBarText, numbers[0] + " / " + numbers[1]);
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
         const float currentPercentage =
@@ -256,8 +278,8 @@ platform::StagedRoutine GameManager::CoinsCollected() {
         const int step =
             expFastForward && tempCoins >= fastForwardCoinsDiscount ? fastForwardCoinsDiscount : 1;
         tempCoins -= step;
-        Show(oldCoinText, GroupedNumber(oldCoins + coinsCollected - tempCoins));
-        Show(newCoinText, GroupedNumber(tempCoins));
+        Show(oldCoinText, platform::GroupedNumber(oldCoins + coinsCollected - tempCoins));
+        Show(newCoinText, platform::GroupedNumber(tempCoins));
         PlayOneShot("Coin Pick Up Short");
         co_await platform::NextFrame{};
     }
@@ -270,11 +292,19 @@ void GameManager::TripleCoinsWrap(platform::AdResult result) {
 platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
     switch (result) {
         case platform::AdResult::Finished: {
-            const int added = coinsCollected * 2;
-            coinsCollected *= 3;
+            const int before = coinsCollected;
+            coinsCollected = profile::Amount(static_cast<std::int64_t>(before) * 3);
             if (auto* global = Global()) {
-                global->coins += added;
-                world().store->SetInt("coins", global->coins);
+                // The run was saved when the dead screen came up, so that closing the game during
+                // the offer or its video loses nothing; the extra coins bring their experience
+                // to it now, with the coins in the same change.
+                newExperience =
+                    profile::AddAmount(newExperience, RunExperience(coinsCollected) - RunExperience(before));
+                world().store->Transaction([&] {
+                    global->coins = profile::AddAmount(global->coins, coinsCollected - before);
+                    world().store->SetInt("coins", global->coins);
+                    StoreLevelAfterRun();
+                });
             }
             break;
         }
@@ -299,7 +329,7 @@ platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
         }
         doubleCoinsParticles->Play();
     }
-    Show(newCoinText, GroupedNumber(coinsCollected));
+    Show(newCoinText, platform::GroupedNumber(coinsCollected));
 }
 
 void GameManager::UpdateRankBadge() {

@@ -31,7 +31,10 @@ audio::AudioManager* Audio() {
 
 void GameManager::Pause() {
     auto& time = world().time;
-    if (time.timeScale == 1.0f) {
+    // A wreck is never paused: the dead screen runs on game time, and with the pause screen
+    // gone with the crash nothing would bring the time back. Resuming stays possible.
+    const bool alive = playerComponent && !playerComponent->isDead;
+    if (time.timeScale == 1.0f && alive) {
         PlayOneShot("Cancel");
         if (uiManager) uiManager->Paused(true);
         RefreshUISound();

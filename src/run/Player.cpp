@@ -1,5 +1,7 @@
 #include "run/Player.h"
 
+#include <algorithm>
+
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
@@ -153,7 +155,9 @@ void Player::Dead() {
         if (auto* enemyBody = enemy->Get<platform::PhysicsBody>()) enemyBody->SetKinematic(false);
     }
 
-    if (body) body->AddImpulse(glm::vec3(0, 0, 1) * actualSpeed);
+    // The wreck carries on at the speed it crashed with: an impulse in proportion to the car's
+    // mass, so a heavy car flies on as far as a light one would.
+    if (body) body->AddImpulse(glm::vec3(0, 0, 1) * actualSpeed * std::max(body->mass, 1e-4f));
     if (animator) animator->enabled = false;
     PlayOneShot("Crash");
     if (gameManager) gameManager->Dead();

@@ -15,12 +15,12 @@
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/ButtonView.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
-#include "run/GroupedNumber.h"
 #include "run/RunServices.h"
 
 namespace lr::run {
@@ -47,6 +47,9 @@ int MissionPointsShown(const missions::Mission& mission) {
 // Dead screen
 
 void UIManager::Dead() {
+    // Gone with the crash rather than when the dead screen is up: a tap on it in between
+    // would pause a run that can no longer be resumed.
+    SetActive(pauseButton, false);
     SetTrigger(animator, "Death");
 }
 
@@ -55,25 +58,33 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
     SetActive(deadButtonsGO, true);
     SetActive(gameOverTexts, true);
     SetActive(levelUI, true);
+    // The best distance is known from the crash on; the texts must not show the authored
+    // placeholder while the coin offer is up. (Once they are active: the label is found by
+    // name among active objects.)
+    UpdateHighscore();
 
     auto* global = Global();
     bool anyCompleted = false;
     if (global)
         for (const auto& mission : global->activeMissions) anyCompleted = anyCompleted || mission.completed;
 
+    // The run is saved before the offer, so that a game closed while the offer or its video is
+    // up keeps the run's experience and rewards; a tripling adds its share afterwards
+    // (GameManager::TripleCoins). The screens are the same as ever: the mission results work
+    // from the copy taken here, which still holds the completed missions.
+    tempMissions = global ? global->activeMissions : std::vector<missions::Mission>{};
+    if (gameManager) gameManager->SaveGame();
+
     if (gameManager && gameManager->coinsCollected > 150 && platform::Ads(world()).IsInitialized())
         ShowCoinTriplingOffer();
     if (smallAlert) co_await platform::WaitWhile{[this] { return smallAlert->IsVisible(); }};
 
     if (anyCompleted) {
-        RefreshMissionsUI();
+        for (auto& mission : tempMissions) mission.RefreshUI(mission.completed);
         SetTrigger(animator, "Quests Completed");
     } else {
         SetTrigger(animator, "Show Dead UI");
     }
-
-    tempMissions = global ? global->activeMissions : std::vector<missions::Mission>{};
-    if (gameManager) gameManager->SaveGame();
     UpdateHighscore();
 }
 
@@ -101,9 +112,10 @@ void UIManager::UpdateHighscore() {
         return;
     }
     if (gameManager->highscore >= gameManager->distanceTraveled) {
-        label->SetText(fmt::format("BEST: {0}m", GroupedNumber(gameManager->highscore)));
+        label->SetText(fmt::format("BEST: {0}m", platform::GroupedNumber(gameManager->highscore)));
     } else {
-        label->SetText(fmt::format("NEW HIGHSCORE! {0}m", GroupedNumber(gameManager->distanceTraveled)));
+        label->SetText(
+            fmt::format("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled)));
         label->color = {1, 1, 0, 1};
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,39 @@ TEST(Options, ReadsEveryValueItIsGiven) {
     EXPECT_EQ(o->profilePath, "/tmp/p.sqlite3");
 }
 
+TEST(Options, GoodValuesAtTheirEdges) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<bool(const lr::app::Options&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {{"--seed", "0"}, [](auto& o) { return *o.seed == 0; }},
+        // Any seed the program prints can be given back, up to the top of 64 bits.
+        {{"--seed", "18446744073709551615"}, [](auto& o) { return *o.seed == 18446744073709551615ull; }},
+        {{"--seconds", "0"}, [](auto& o) { return o.seconds == 0; }},
+        {{"--seconds", "1e3"}, [](auto& o) { return o.seconds == 1000; }},
+        {{"--seconds", "0.25"}, [](auto& o) { return o.seconds == 0.25; }},
+        {{"--frames", "0"}, [](auto& o) { return o.frames == 0; }},
+        {{"--frames", "010"}, [](auto& o) { return o.frames == 10; }},
+        {{"--runs", "1"}, [](auto& o) { return o.runs == 1; }},
+        {{"--runs", "1000000"}, [](auto& o) { return o.runs == 1000000; }},
+        {{"--size", "64x8192"}, [](auto& o) { return o.width == 64 && o.height == 8192 && o.sizeGiven; }},
+        {{"--input-script", "s.txt"}, [](auto& o) { return o.inputScript == "s.txt"; }},
+        {{"--report", "r.json"}, [](auto& o) { return o.reportPath == "r.json"; }},
+        {{"--audio-out", "a.wav"}, [](auto& o) { return o.audioOut == "a.wav"; }},
+        {{"-h"}, [](auto& o) { return o.help; }},
+        {{"--help"}, [](auto& o) { return o.help; }},
+        {{"--screenshot", "pause+0.5:p.png"},
+         [](auto& o) { return o.screenshots.size() == 1 && o.screenshots[0].event == "pause"; }},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = Parse(c.args, error);
+        ASSERT_TRUE(o) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << ": " << error;
+        EXPECT_TRUE(c.holds(*o)) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+    }
+}
+
 TEST(Options, ScreenshotsAtAGameTimeOrAfterAMoment) {
     std::string error;
     auto o =
@@ -51,26 +86,71 @@ TEST(Options, ScreenshotsAtAGameTimeOrAfterAMoment) {
 }
 
 TEST(Options, BadValuesAreRefusedWithAMessageNamingThem) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--seed", "-1"},
-        {"--seed", "x"},
-        {"--seconds", "soon"},
-        {"--runs", "0"},
-        {"--ads", "maybe"},
-        {"--scene", "shop"},
-        {"--size", "10x10"},
-        {"--size", "540"},
-        {"--screenshot", "3"},
-        {"--screenshot", "boom+1:a.png"},
-        {"--screenshot", "crash+:a.png"},
-        {"--frames", "1.5"},
-        {"--profile"},
-        {"--bogus"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // part of the error
     };
-    for (const auto& c : cases) {
+    const std::vector<Case> cases = {
+        {{"--seed", "-1"}, "--seed takes a whole number of 0 or more, not '-1'"},
+        {{"--seed", "x"}, "not 'x'"},
+        {{"--seed", "0x10"}, "not '0x10'"},
+        {{"--seed", " 3"}, "not ' 3'"},
+        {{"--seed", "3 "}, "not '3 '"},
+        {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
+        {{"--seed", ""}, "not ''"},
+        {{"--seconds", "soon"}, "--seconds takes a number of 0 or more"},
+        {{"--seconds", "nan"}, "not 'nan'"},
+        {{"--seconds", "inf"}, "not 'inf'"},
+        {{"--seconds", "-inf"}, "not '-inf'"},
+        {{"--seconds", "1e309"}, "not '1e309'"},
+        {{"--seconds", "0x10"}, "not '0x10'"},
+        {{"--seconds", " 3"}, "not ' 3'"},
+        {{"--seconds", ""}, "not ''"},
+        {{"--seconds", "-0.5"}, "not '-0.5'"},
+        {{"--frames", "1.5"}, "--frames takes a whole number"},
+        {{"--frames", "99999999999999999999"}, "not '99999999999999999999'"},
+        {{"--runs", "0"}, "--runs takes a whole number from 1 to 1000000"},
+        {{"--runs", "1000001"}, "not '1000001'"},
+        {{"--runs", "+3"}, "not '+3'"},
+        {{"--ads", "maybe"}, "--ads takes finish, skip, fail or off, not 'maybe'"},
+        {{"--ads", ""}, "not ''"},
+        {{"--scene", "shop"}, "--scene takes menu, game or garage, not 'shop'"},
+        {{"--size", "10x10"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "540"}, "not '540'"},
+        {{"--size", "540x 960"}, "not '540x 960'"},
+        {{"--size", "0x10x960"}, "not '0x10x960'"},
+        {{"--screenshot", "3"}, "--screenshot takes TIME:FILE.png"},
+        {{"--screenshot", "boom+1:a.png"}, "not 'boom+1:a.png'"},
+        {{"--screenshot", "crash+:a.png"}, "not 'crash+:a.png'"},
+        {{"--screenshot", "nan:a.png"}, "not 'nan:a.png'"},
+        {{"--screenshot", "3:"}, "not '3:'"},
+        // An empty path would quietly mean "the default" (for --profile: the player's real one).
+        {{"--profile", ""}, "--profile needs a file path"},
+        {{"--report", ""}, "--report needs a file path"},
+        {{"--audio-out", ""}, "--audio-out needs a file path"},
+        {{"--input-script", ""}, "--input-script needs a file path"},
+        {{"--profile"}, "--profile needs a value (PATH)"},
+        // A forgotten value must not swallow the next option as a file name.
+        {{"--report", "--quiet"}, "--report needs a value (FILE)"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless=1"}, "unknown option '--headless=1'"},
+    };
+    for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(Parse(c, error)) << c[0];
-        EXPECT_FALSE(error.empty()) << c[0];
-        EXPECT_NE(error.find(c[0]), std::string::npos) << error;
+        EXPECT_FALSE(Parse(c.args, error)) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << "'" << error << "' lacks '" << c.message << "'";
+    }
+}
+
+TEST(Options, HelpListsEveryOptionOfTheTableOnce) {
+    const std::string usage = lr::app::UsageText();
+    std::set<std::string_view> names;
+    for (const lr::app::OptionSpec& spec : lr::app::OptionTable()) {
+        EXPECT_TRUE(names.insert(spec.name).second) << spec.name << " twice in the table";
+        const std::string head = "  " + std::string(spec.name) + (spec.argument.empty() ? "" : " ") +
+                                 std::string(spec.argument) + " ";
+        EXPECT_NE(usage.find(head), std::string::npos) << head;
+        EXPECT_NE(usage.find(std::string(spec.help.substr(0, spec.help.find('\n')))), std::string::npos);
     }
 }

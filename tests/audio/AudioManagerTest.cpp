@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioManager.h"
 #include "platform/audio/SoundSource.h"
@@ -264,6 +269,126 @@ TEST(AudioManager, EnginePitchMovesTowardsItsTarget) {
         a.Source("Car Engine").pitch = 1;
         m.UpdateEngineSpeedPitch(2);
         EXPECT_FLOAT_EQ(a.Source("Car Engine").pitch, c.pitch) << c.dt;
+    }
+}
+
+TEST(AudioManager, EngineDucksUnderTheHelicopterAndComesBack) {
+    Audio a;
+    auto& m = a.Create();
+    m.PlayEngine();
+    a.w.Seconds(1);
+    EXPECT_FLOAT_EQ(a.Source("Car Engine").gainScale, 1.0f);
+    m.Play("Helicopter");
+    a.w.Seconds(1);
+    EXPECT_FLOAT_EQ(a.Source("Car Engine").gainScale, m.engineDuckWhileHelicopter);
+    EXPECT_FLOAT_EQ(a.Source("Car Engine").volume, 0.3f) << "the duck leaves the catalogue volume alone";
+    m.Stop("Helicopter");
+    a.w.Seconds(1);
+    EXPECT_FLOAT_EQ(a.Source("Car Engine").gainScale, 1.0f);
+}
+
+// Clips a test hands over when it likes, as a background synthesizer would.
+struct LateClips : ClipSource {
+    std::map<std::string, std::shared_ptr<const platform::SoundClip>, std::less<>> ready;
+    std::vector<std::string> hurried;
+    std::shared_ptr<const platform::SoundClip> Ready(std::string_view name) override {
+        auto it = ready.find(name);
+        return it == ready.end() ? nullptr : it->second;
+    }
+    void Hurry(std::string_view name) override { hurried.emplace_back(name); }
+};
+
+// The catalogue of Audio, created before any clip is made.
+struct LateAudio : Audio {
+    std::shared_ptr<LateClips> clips = std::make_shared<LateClips>();
+    std::map<std::string, std::shared_ptr<const platform::SoundClip>> made;
+    AudioManager& CreateWithoutClips() {
+        for (auto& s : sounds) made[s.name] = std::exchange(s.clip, nullptr);
+        platform::ObjectTemplate tmpl{"Audio", [this](platform::SceneObject& root) {
+                                          auto& m = root.Add<AudioManager>();
+                                          m.sounds = sounds;
+                                          m.clipSource = clips;
+                                      }};
+        manager = w->Clone(tmpl)->Get<AudioManager>();
+        return *manager;
+    }
+    void Make(const char* name) { clips->ready[name] = made[name]; }
+};
+
+TEST(AudioManager, ASoundAskedForBeforeItsClipIsMadePlaysAsSoonAsItIs) {
+    const struct {
+        const char* what;
+        std::function<void(AudioManager&)> ask;
+        bool mainVoice;
+        int oneShots;
+    } cases[] = {
+        {"play", [](AudioManager& m) { m.Play("Crash"); }, true, 0},
+        {"one-shot", [](AudioManager& m) { m.PlayOneShot("Crash"); }, false, 1},
+        {"one-shots asked for together are one",
+         [](AudioManager& m) {
+             for (int i = 0; i < 3; ++i) m.PlayOneShot("Crash");
+         },
+         false, 1},
+        {"fade-in", [](AudioManager& m) { m.FadeIn("Crash"); }, true, 0},
+        {"stopped before it came",
+         [](AudioManager& m) {
+             m.Play("Crash");
+             m.PlayOneShot("Crash");
+             m.Stop("Crash");
+         },
+         false, 0},
+        {"everything stopped before it came",
+         [](AudioManager& m) {
+             m.Play("Crash");
+             m.StopAllAudio();
+         },
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LateAudio a;
+        auto& m = a.CreateWithoutClips();
+        EXPECT_EQ(m.missingClips, static_cast<int>(m.sounds.size()));
+        c.ask(m);
+        a.w.Frames(3);
+        EXPECT_FALSE(a.Source("Crash").isPlaying());
+        a.Make("Crash");
+        a.w.Frames(1);
+        EXPECT_EQ(a.Source("Crash").clip, a.made["Crash"]);
+        EXPECT_EQ(a.Source("Crash").isMainVoicePlaying(), c.mainVoice);
+        EXPECT_EQ(a.Source("Crash").oneShotsPlaying(), c.oneShots);
+        EXPECT_EQ(m.missingClips, static_cast<int>(m.sounds.size()) - 1);
+        if (c.mainVoice || c.oneShots) {
+            ASSERT_FALSE(a.clips->hurried.empty());
+            EXPECT_EQ(a.clips->hurried.front(), "Crash");
+        }
+    }
+}
+
+TEST(AudioManager, ASongThatArrivesLateStartsWithItsFadeIn) {
+    LateAudio a;
+    auto& m = a.CreateWithoutClips();
+    m.PlayRandomSong(GamePhase::Menu);
+    a.w.Seconds(2);
+    a.Make("Menu Theme");
+    a.w.Frames(2);
+    auto& song = a.Source("Menu Theme");
+    EXPECT_TRUE(song.isMainVoicePlaying());
+    EXPECT_GT(song.volume, 0.0f);
+    EXPECT_LT(song.volume, 0.1f) << "fading in, not at once";
+    a.w.Seconds(1.2);
+    EXPECT_FLOAT_EQ(song.volume, 0.4f);
+}
+
+TEST(AudioManager, ClipsArrivingUnaskedStayQuiet) {
+    LateAudio a;
+    auto& m = a.CreateWithoutClips();
+    for (const auto& s : m.sounds) a.Make(s.name.c_str());
+    a.w.Frames(1);
+    EXPECT_EQ(m.missingClips, 0);
+    for (const auto& s : m.sounds) {
+        EXPECT_EQ(s.source->clip, a.made[s.name]) << s.name;
+        EXPECT_FALSE(s.source->isPlaying()) << s.name;
     }
 }
 

@@ -65,7 +65,7 @@ TEST(SoundLibrary, EverySoundIsAudibleFiniteAndUnclippedWithASaneLength) {
         EXPECT_GT(Peak(*clip), 0.3f) << "too quiet";
         EXPECT_GT(Rms(*clip), 0.02) << "mostly silence";
         if (IsSong(name)) {
-            EXPECT_GE(clip->length(), 30.0);
+            EXPECT_GE(clip->length(), 60.0);
             EXPECT_LE(clip->length(), 120.0);
         } else {
             EXPECT_GE(clip->length(), 0.1);
@@ -130,6 +130,73 @@ TEST(SoundLibrary, TheEngineNoteIsAPeriodicLowHum) {
     EXPECT_LT(fundamental, 80.0);
     const double periods = clip->length() * fundamental;
     EXPECT_NEAR(periods, std::round(periods), 0.1) << "whole periods in the loop";
+}
+
+using lr::content::SoundLibrary;
+
+TEST(SoundLibrary, MakesTheEngineFirstAndWhatIsHurriedNextInSmallSteps) {
+    SoundLibrary library(SoundLibrary::Mode::Manual);
+    library.Pump(1.0);
+    EXPECT_EQ(library.Ready("Car Engine"), nullptr) << "a manual library makes nothing by itself";
+    ASSERT_TRUE(library.Step());
+    EXPECT_NE(library.Ready("Car Engine"), nullptr);
+    EXPECT_EQ(library.Ready("Confirm"), nullptr);
+
+    library.Hurry("Menu Theme");
+    int steps = 0;
+    while (!library.Ready("Menu Theme")) {
+        ASSERT_TRUE(library.Step());
+        ++steps;
+    }
+    EXPECT_GT(steps, 8) << "a song is made a bar or a chunk at a time";
+    EXPECT_EQ(library.Ready("Confirm"), nullptr) << "the hurried song went before the waiting effects";
+    library.Step();
+    EXPECT_NE(library.Ready("Confirm"), nullptr);
+    EXPECT_FALSE(library.Done());
+}
+
+TEST(SoundLibrary, EveryModeMakesTheSameSounds) {
+    // Threads, slices between frames (builds without threads) and waiting on the caller all
+    // end with every clip, identical to a fresh render.
+    for (const auto mode :
+         {SoundLibrary::Mode::Threads, SoundLibrary::Mode::Slices, SoundLibrary::Mode::Manual}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        SoundLibrary library(mode);
+        const auto song = library.Get("Garage Theme");  // made on the caller or waited for
+        ASSERT_NE(song, nullptr);
+        while (!library.Done()) {
+            library.Pump();
+            if (mode == SoundLibrary::Mode::Manual) library.Step();
+        }
+        for (const auto& name : SynthesizedNames()) EXPECT_NE(library.Ready(name), nullptr) << name;
+        EXPECT_EQ(library.Ready("Garage Theme"), song);
+        EXPECT_EQ(library.Get("Nope"), nullptr);
+        for (const char* name : {"Explosion", "Game Theme 2"})
+            EXPECT_EQ(library.Ready(name)->samples, lr::content::RenderSynthesized(name).samples) << name;
+    }
+}
+
+TEST(SoundLibrary, AProgramThatEndsWhileSoundsAreBeingMadeDoesNotWaitForThem) {
+    // The workers stop between steps; this must simply return.
+    SoundLibrary library(SoundLibrary::Mode::Threads);
+    library.Pump();
+}
+
+TEST(SoundLibrary, SongsHoldAMinuteOfMusicWhoseHalvesDiffer) {
+    for (const auto& name : SynthesizedSongNames()) {
+        SCOPED_TRACE(name);
+        const auto clip = SynthesizedClip(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GE(clip->length(), 60.0);
+        const std::size_t half = clip->samples.size() / 2;
+        double diff = 0, energy = 0;
+        for (std::size_t i = 0; i < half; ++i) {
+            const double d = clip->samples[i] - clip->samples[i + half];
+            diff += d * d;
+            energy += static_cast<double>(clip->samples[i]) * clip->samples[i];
+        }
+        EXPECT_GT(diff, 0.1 * energy) << "the second half is not the first again";
+    }
 }
 
 }  // namespace

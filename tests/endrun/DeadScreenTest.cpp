@@ -47,14 +47,16 @@ TEST(DeadScreen, WaitsOnTheOfferThenChoosesTheNextScreenAndSaves) {
         if (missionDone) e.Complete(0, 20, 80, missions::Rarity::Rare);
         e.Crash(400);
         ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
-        // Nothing is saved and no next screen chosen while the offer is up.
+        // The run is already saved while the offer is up, so closing the game then loses
+        // nothing; the next screen waits for the offer.
         e.f.Seconds(3);
-        EXPECT_FALSE(e.store().HasKey("level"));
+        EXPECT_TRUE(e.store().HasKey("level"));
+        EXPECT_EQ(e.global().activeMissions[0].completed, false);
         EXPECT_TRUE(e.ScreenIs("Dead"));
         EXPECT_TRUE(e.alert().IsVisible());
 
         e.TapButton(*e.alert().object().FindInDescendants("Cancel")->Get<platform::ButtonView>());
-        ASSERT_TRUE(e.RunUntil([&] { return e.store().HasKey("level"); }, 5));
+        ASSERT_TRUE(e.RunUntil([&] { return !e.alert().IsVisible(); }, 5));
         e.f.Frames(2);
         EXPECT_TRUE(e.ScreenIs(missionDone ? "Quests Completed" : "Dead UI"))
             << e.screens().CurrentStateName();
@@ -89,9 +91,17 @@ TEST(DeadScreen, BestDistanceOrNewHighscore) {
         };
         EndRunFixture e(setup);
         NoMissionCompleted(e);
+        e.InstallAds(LocalAdService::Mode::Finish);
+        e.CollectCoins(200);
         e.Crash(c.distance);
-        ASSERT_TRUE(e.RunUntil(
-            [&] { return e.HighScoreText().find('m') != std::string::npos && e.store().HasKey("level"); }));
+        // Right from the first frame the texts show, while the coin offer is still up.
+        ASSERT_TRUE(e.RunUntil([&] { return e.ui().gameOverTexts->activeInHierarchy(); }));
+        EXPECT_EQ(e.HighScoreText(), c.text);
+        ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
+        e.f.Seconds(1);
+        EXPECT_EQ(e.HighScoreText(), c.text);
+        e.TapButton(*e.alert().object().FindInDescendants("Cancel")->Get<platform::ButtonView>());
+        ASSERT_TRUE(e.RunUntil([&] { return e.store().HasKey("level"); }));
         EXPECT_EQ(e.HighScoreText(), c.text);
         auto* label = e.ui().object().FindInDescendants("High Score")->Get<platform::TextLabel>();
         EXPECT_EQ(label->color == platform::Color(1, 1, 0, 1), c.yellow);
@@ -189,4 +199,39 @@ TEST(DeadScreen, AVideoResultAfterTheRunSceneHasGoneIsDropped) {
     e.f.Seconds(4);
     EXPECT_EQ(e.store().GetInt("lifes"), -4);
     EXPECT_EQ(e.f->log.Count(platform::LogLevel::Error), 0);
+}
+
+TEST(DeadScreen, APauseTapJustAfterTheCrashChangesNothing) {
+    EndRunFixture e;
+    NoMissionCompleted(e);
+    platform::SceneObject& pause = *e.ui().pauseButton;
+    const glm::vec2 pauseAt = pause.Get<platform::LayoutRect>()->screenRect().center();
+    const int levelBefore = e.global().levelSystem.level;
+    const int experienceBefore = e.global().levelSystem.experience;
+    e.Crash(900);
+    // Gone with the crash, not only once the dead screen is up.
+    EXPECT_FALSE(pause.activeInHierarchy());
+    e.f.Seconds(0.15);
+    e.f->input.PressTouch(3, pauseAt);
+    e.f.Frames(1);
+    e.f->input.ReleaseTouch(3);
+    e.f.Frames(1);
+    // And a call that still reaches it (a stale binding) does not stop the clock either.
+    e.game().Pause();
+    EXPECT_EQ(e.f->time.timeScale, 1.0f);
+    EXPECT_FALSE(e.ui().animator->GetBool("Paused"));
+
+    ASSERT_TRUE(e.RunUntil([&] { return e.game().expIncreasing; }, 10)) << "the tally runs";
+    auto& restart = *e.ui().deadButtonsGO->Find("Restart")->Get<platform::ButtonView>();
+    ASSERT_TRUE(e.RunUntil([&] { return restart.interactable; }, 20));
+    // The run was credited: 900 m of experience is in the store and in the level system.
+    const profile::LevelSystem stored(e.store().GetInt("level"), e.store().GetInt("experience"),
+                                      e.store().GetInt("Resets"));
+    EXPECT_TRUE(stored.level > levelBefore || stored.experience >= experienceBefore + 900);
+    EXPECT_EQ(e.global().levelSystem.level, stored.level);
+    EXPECT_EQ(e.global().levelSystem.experience, stored.experience);
+    const int loadsBefore = e.f->scenes.loadCount();
+    e.TapButton(restart);
+    ASSERT_TRUE(e.RunUntil([&] { return e.f->scenes.loadCount() > loadsBefore; }, 5));
+    EXPECT_EQ(e.f->scenes.activeSceneIndex(), 1);
 }

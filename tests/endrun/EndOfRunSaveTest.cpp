@@ -73,12 +73,14 @@ TEST(EndOfRunSave, WritesTheLevelAndEveryCompletedMissionsRewardsAndRefillsTheLi
 
         e.game().SaveGame();
 
-        std::vector<std::string> expected = {"Resets", "experience", "level"};
+        // One change of the profile, all of it or nothing.
+        std::vector<std::string> expected = {"(begin)", "Resets", "experience", "level"};
         for (std::size_t n = 0; n < c.completed.size(); ++n) {
             expected.push_back("coins");
             expected.push_back("Mission Points");
         }
         expected.push_back("missions");
+        expected.push_back("(end)");
         EXPECT_EQ(recorded.writes, expected);
         EXPECT_EQ(global.coins, coinsBefore + rewardCoins);
         if (!c.completed.empty()) {
@@ -132,5 +134,50 @@ TEST(EndOfRunSave, AStoredRarityOutOfRangePaysAsCommonAndNeverTakesPointsAway) {
         const int before = e.global().missionPoints;
         e.game().SaveGame();
         EXPECT_EQ(e.global().missionPoints, before + 1);
+    }
+}
+
+TEST(EndOfRunSave, ATriplingAfterTheSaveStoresWhatASaveAfterTheTriplingWould) {
+    // The run is saved when the dead screen comes up; a tripling video that finishes later
+    // must leave the profile exactly as a save of the tripled run would have.
+    struct Case {
+        const char* name;
+        int resets;
+        float modifier;
+        bool mission;
+    };
+    const Case cases[] = {
+        {"rank 0", 0, 0.1f, false},
+        {"rank 3 with a truncated bonus and a mission", 3, 0.333f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto play = [&](int coins, bool triple) {
+            EndRunFixture e;
+            run::GameManager& game = e.game();
+            game.distanceTraveled = 2345;
+            game.coinsCollected = coins;
+            game.expPerCoins = 3;
+            game.boostsCollected = 4;
+            game.expPerBoost = 25;
+            game.rankExpBonusModifier = c.modifier;
+            e.global().levelSystem = profile::LevelSystem(98, 20000, c.resets);
+            for (auto& mission : e.global().activeMissions) mission.completed = false;
+            if (c.mission) e.Complete(1, 40, 9000, missions::Rarity::Rare);
+            e.global().coins = 1000 + coins;  // the run's coins were credited as picked up
+            e.store().SetInt("coins", e.global().coins);
+            game.SaveGame();
+            if (triple) {
+                game.TripleCoinsWrap(platform::AdResult::Finished);
+                e.f.Frames(1);
+            }
+            return std::vector<int>{game.coinsCollected,
+                                    game.newExperience,
+                                    e.store().GetInt("coins"),
+                                    e.store().GetInt("level"),
+                                    e.store().GetInt("experience"),
+                                    e.store().GetInt("Resets")};
+        };
+        EXPECT_EQ(play(200, true), play(600, false));
     }
 }

@@ -156,6 +156,38 @@ TEST(UpgradeShop, ConfirmedPurchaseChargesTheCurrentLevelThenRaisesItAndStoresEv
     EXPECT_EQ(g.prefs().GetStringArray("upgrades"), (std::vector<std::string>{"1,3", "3,1", "2,0", "4,3"}));
 }
 
+TEST(UpgradeShop, APriceBeyondTheBalanceOrOutOfRangeNeverBuysNorAddsCoins) {
+    // Prices that 32-bit arithmetic would wrap (2,147,483,647 x 2 is -2) and balances at the
+    // stored maximum: a purchase either takes the exact price or changes nothing.
+    struct Case {
+        const char* name;
+        int basePrice;
+        int level;
+        int coins;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"the largest base price at level 1 (would wrap to -2)", 2147483647, 1, 1000, false},
+        {"the largest base price at level 0", 2147483647, 0, 1'000'000'000, false},
+        {"a base price whose next level passes 2^31", 1'100'000'000, 1, 1'000'000'000, false},
+        {"exactly the balance", 500'000'000, 1, 1'000'000'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GarageWorld g({.coins = c.coins}, [&](profile::GlobalController& global) {
+            global.upgrades[0].basePrice = c.basePrice;
+            global.upgrades[0].level = c.level;
+        });
+        g.f.world.Frames(2);
+        EXPECT_GE(g.upgrade(1).GetPrice(), 0);
+        g->BuyUpgrade(1);  // as a confirm left armed from an earlier alert would
+        EXPECT_EQ(g.global().coins, c.bought ? 0 : c.coins);
+        EXPECT_EQ(g.world().store->GetInt("coins"), c.bought ? 0 : c.coins);
+        EXPECT_EQ(g.upgrade(1).level, c.level + (c.bought ? 1 : 0));
+        EXPECT_EQ(g.SoundPlaying("Upgrade Bought"), c.bought);
+    }
+}
+
 TEST(UpgradeShop, TheLastLevelHidesTheBuyButtonAtOnce) {
     GarageWorld g({.coins = 5000}, [](profile::GlobalController& global) { global.upgrades[0].level = 9; });
     g->BuyUpgradeModal(1);

@@ -17,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace lr::platform;
@@ -245,8 +246,8 @@ TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
 }
 
 TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lr_shots_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const lr::test::TempDir temp;
+    const auto& dir = temp.path;
     lr::app::Options options;
     options.width = 48;
     options.height = 64;
@@ -277,13 +278,11 @@ TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
     EXPECT_EQ(shots.failed(), 1);
     EXPECT_EQ(w->log.Count(LogLevel::Error, "never.png"), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lr_event_shots_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const lr::test::TempDir temp;
+    const auto& dir = temp.path;
     lr::app::Options options;
     options.width = 48;
     options.height = 64;
@@ -315,5 +314,4 @@ TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
     shots.Finish(*w);
     EXPECT_EQ(shots.failed(), 1);
     EXPECT_EQ(w->log.Count(LogLevel::Error, "attack.png"), 1);
-    std::filesystem::remove_all(dir);
 }

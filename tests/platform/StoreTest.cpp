@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -21,25 +22,14 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
 #include "platform/store/SqliteStore.h"
+#include "support/TempDir.h"
 
 using namespace lr::platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "lanerush-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
+using lr::test::TempDir;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -158,14 +148,16 @@ TEST_F(StoreFixture, FileHoldsOnePrefsTableOfTypedValues) {
                                         "upgrades|text|AwMD|0,21,3"}));
 }
 
-TEST_F(StoreFixture, AValueOfAnotherTypeReadsAsTheDefault) {
+TEST_F(StoreFixture, AValueOfAnotherTypeReadsAsTheDefaultAndIsLoggedAsCorrupt) {
     auto store = Open();
     ASSERT_TRUE(store);
     store->SetString("text", "12");
     store->SetInt("number", 5);
     {
         Db db(file);  // values no build of the game writes, put there by hand
-        db.Exec("INSERT INTO prefs VALUES ('real', 2.5), ('blob', x'0102'), ('huge', 4294967296)");
+        db.Exec(
+            "INSERT INTO prefs VALUES ('real', 2.5), ('blob', x'0102'), ('huge', 4294967296), "
+            "('coins', '500'), ('level', 500.0)");
     }
     struct Case {
         const char* key;
@@ -180,7 +172,17 @@ TEST_F(StoreFixture, AValueOfAnotherTypeReadsAsTheDefault) {
     }
     EXPECT_EQ(store->GetInt("number", -7), 5);
     EXPECT_EQ(store->GetString("text", "default"), "12");
-    EXPECT_TRUE(log.Lines().empty());
+    // Every key read as the wrong kind is logged once, naming the key, the file and the value.
+    for (const char* key : {"text", "number", "real", "blob", "huge"})
+        EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("Corrupt preference file for {}:", key)), 1) << key;
+    log.Clear();
+    EXPECT_EQ(store->GetInt("coins"), 0);
+    EXPECT_EQ(store->GetInt("level"), 0);
+    EXPECT_EQ(store->GetInt("coins"), 0);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[0].text.find("the text '500'"), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find(file), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[1].text.find("the real number 500"), std::string::npos) << log.Lines()[1].text;
 }
 
 TEST_F(StoreFixture, AnEmptyFileBecomesAProfile) {
@@ -259,6 +261,7 @@ namespace {
 void ExpectMemoryFallback(const std::string& path, Log& log, const std::string& context) {
     const bool existed = fs::exists(path);
     const std::string before = existed && fs::is_regular_file(path) ? ReadFile(path) : "";
+    const bool walExisted = fs::exists(path + "-wal");
     {
         auto store = OpenProfileStore(path, log);
         ASSERT_TRUE(store) << context;
@@ -273,6 +276,8 @@ void ExpectMemoryFallback(const std::string& path, Log& log, const std::string& 
     EXPECT_EQ(fs::exists(path), existed) << context;
     if (existed && fs::is_regular_file(path)) {
         EXPECT_EQ(ReadFile(path), before) << context;
+        // No write-ahead log was started beside it either.
+        EXPECT_EQ(fs::exists(path + "-wal"), walExisted) << context;
     }
 }
 
@@ -306,6 +311,18 @@ TEST_F(StoreFixture, AnUnusableFileFallsBackToMemoryAndIsLeftAlone) {
              EXPECT_GT(bytes.size(), 8192u);
              for (std::size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
              WriteFile(file, bytes);
+             return file;
+         }},
+        {"a prefs table of another shape",
+         [&] {
+             Db db(file);
+             db.Exec("CREATE TABLE prefs (name TEXT, value); INSERT INTO prefs VALUES ('coins', 5)");
+             return file;
+         }},
+        {"a prefs table whose key is not unique",
+         [&] {
+             Db db(file);
+             db.Exec("CREATE TABLE prefs (key TEXT, value); INSERT INTO prefs VALUES ('coins', 5)");
              return file;
          }},
         {"a folder", [&] { return dir.path.string(); }},
@@ -393,4 +410,220 @@ TEST(ProfileFile, OpensTheFileStoreWhenTheFileIsUsable) {
     EXPECT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
     EXPECT_EQ(store->GetInt("Selected Car"), 2);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+namespace {
+
+// Both stores, so the game gets the same all-or-nothing changes from the file and from memory.
+struct TransactionTest : ::testing::TestWithParam<const char*> {
+    TempDir dir;
+    Log log;
+    std::unique_ptr<SettingsStore> store;
+    void SetUp() override {
+        log.echo = false;
+        if (std::string(GetParam()) == "memory") {
+            store = std::make_unique<MemoryStore>();
+        } else {
+            std::string whyNot;
+            store = SqliteStore::Open(dir.File("profile.sqlite3"), log, whyNot);
+            ASSERT_TRUE(store) << whyNot;
+        }
+        store->SetInt("coins", 10);
+        store->SetString("upgrades", "before");
+    }
+    // What a fresh start finds: the file reopened, or the same memory.
+    SettingsStore& Restarted() {
+        if (std::string(GetParam()) == "memory") return *store;
+        store.reset();
+        std::string whyNot;
+        store = SqliteStore::Open(dir.File("profile.sqlite3"), log, whyNot);
+        EXPECT_TRUE(store) << whyNot;
+        return *store;
+    }
+};
+
+struct Thrown {};
+
+}  // namespace
+
+TEST_P(TransactionTest, KeepsEveryWriteAndReadsSeeThemInside) {
+    const bool kept = store->Transaction([&] {
+        EXPECT_TRUE(store->InTransaction());
+        store->SetInt("coins", store->GetInt("coins") + 5);
+        EXPECT_EQ(store->GetInt("coins"), 15);
+        store->SetString("upgrades", "after");
+        EXPECT_EQ(store->GetString("upgrades"), "after");
+        store->SetInt("new", 1);
+        store->DeleteKey("new");
+        EXPECT_FALSE(store->HasKey("new"));
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(store->InTransaction());
+    SettingsStore& s = Restarted();
+    EXPECT_EQ(s.GetInt("coins"), 15);
+    EXPECT_EQ(s.GetString("upgrades"), "after");
+    EXPECT_FALSE(s.HasKey("new"));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_P(TransactionTest, AThrowUndoesEveryWriteAndGoesOn) {
+    EXPECT_THROW(store->Transaction([&] {
+        store->SetInt("coins", 99);
+        store->SetString("upgrades", "half");
+        store->DeleteKey("coins");
+        store->SetInt("new", 1);
+        throw Thrown{};
+    }),
+                 Thrown);
+    EXPECT_FALSE(store->InTransaction());
+    SettingsStore& s = Restarted();
+    EXPECT_EQ(s.GetInt("coins"), 10);
+    EXPECT_EQ(s.GetString("upgrades"), "before");
+    EXPECT_FALSE(s.HasKey("new"));
+    // The store takes the next change as usual.
+    EXPECT_TRUE(s.Transaction([&] { s.SetInt("coins", 11); }));
+    EXPECT_EQ(Restarted().GetInt("coins"), 11);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_P(TransactionTest, ANestedTransactionJoinsTheOuterOne) {
+    // An inner one that ends well saves nothing until the outer one ends.
+    EXPECT_THROW(store->Transaction([&] {
+        EXPECT_TRUE(store->Transaction([&] { store->SetInt("coins", 20); }));
+        EXPECT_EQ(store->GetInt("coins"), 20);
+        store->SetInt("sapphires", 3);
+        throw Thrown{};
+    }),
+                 Thrown);
+    EXPECT_EQ(Restarted().GetInt("coins"), 10);
+    EXPECT_FALSE(store->HasKey("sapphires"));
+
+    // A throw out of an inner one that the outer body catches undoes only the inner writes.
+    EXPECT_TRUE(store->Transaction([&] {
+        store->SetInt("coins", 30);
+        try {
+            store->Transaction([&] {
+                store->SetInt("coins", 31);
+                store->SetInt("sapphires", 4);
+                throw Thrown{};
+            });
+        } catch (const Thrown&) {
+        }
+        EXPECT_EQ(store->GetInt("coins"), 30);
+        EXPECT_FALSE(store->HasKey("sapphires"));
+        store->Transaction([&] { store->SetString("upgrades", "inner"); });
+    }));
+    SettingsStore& s = Restarted();
+    EXPECT_EQ(s.GetInt("coins"), 30);
+    EXPECT_FALSE(s.HasKey("sapphires"));
+    EXPECT_EQ(s.GetString("upgrades"), "inner");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TransactionTest, ::testing::Values("memory", "file"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(StoreFixture, ATransactionCommitsOnceAtTheOutermostEnd) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 1);
+    Db other(file);  // another reader of the file sees nothing until the outermost end
+    store->Transaction([&] {
+        store->SetInt("coins", 2);
+        store->Transaction([&] { store->SetInt("sapphires", 5); });
+        EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+                  std::vector<std::string>{"coins=1"});
+        // Another table of the same file joins the change through the store's connection.
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(store->Connection(), "CREATE TABLE extra (x); INSERT INTO extra VALUES (7)",
+                               nullptr, nullptr, &message),
+                  SQLITE_OK)
+            << (message ? message : "");
+        sqlite3_free(message);
+        EXPECT_FALSE(sqlite3_get_autocommit(store->Connection()));
+    });
+    EXPECT_TRUE(sqlite3_get_autocommit(store->Connection()));
+    EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"coins=2", "sapphires=5"}));
+    EXPECT_EQ(other.Rows("SELECT x FROM extra"), std::vector<std::string>{"7"});
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreFixture, ATransactionThatCannotBeSavedSavesNothingAndSaysSo) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 1);
+    // Another program holding the file when the change starts, or a failed write inside it.
+    for (const bool atStart : {true, false}) {
+        log.Clear();
+        Db other(file);
+        if (atStart) other.Exec("BEGIN IMMEDIATE");
+        bool ran = false;
+        const bool kept = store->Transaction([&] {
+            store->SetInt("coins", 2);
+            // A write of the connection's own that fails (here a missing table) gives the
+            // whole change up, and the writes after it are not saved on their own either.
+            sqlite3_stmt* bad = nullptr;
+            if (sqlite3_prepare_v2(store->Connection(), "INSERT INTO prefs (key) VALUES ('x')", -1, &bad,
+                                   nullptr) == SQLITE_OK)
+                store->Step(bad, "save", "x");
+            sqlite3_finalize(bad);
+            store->SetInt("sapphires", 3);
+            ran = true;
+        });
+        if (atStart) other.Exec("ROLLBACK");
+        EXPECT_TRUE(ran) << atStart;
+        EXPECT_FALSE(kept) << atStart;
+        EXPECT_GE(log.Count(LogLevel::Error, file), 1) << atStart;
+        EXPECT_EQ(log.Count(LogLevel::Error, "Nothing of the change was saved"), 1) << atStart;
+        EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+                  std::vector<std::string>{"coins=1"})
+            << atStart;
+    }
+    EXPECT_TRUE(store->Transaction([&] { store->SetInt("coins", 4); }));  // usable again
+    EXPECT_EQ(store->GetInt("coins"), 4);
+}
+
+TEST_F(StoreFixture, ASecondCopyOfTheGameIsToldAndNeverWrites) {
+    auto first = Open();
+    ASSERT_TRUE(first);
+    first->SetInt("coins", 40);
+
+    // A second store in this process, then a second process: both refuse the file.
+    log.Clear();
+    ExpectMemoryFallback(file, log, "a second store");
+    EXPECT_NE(log.Lines()[0].text.find("another copy of the game is using it"), std::string::npos)
+        << log.Lines()[0].text;
+
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        Log childLog;
+        childLog.echo = false;
+        auto store = OpenProfileStore(file, childLog);
+        store->SetInt("coins", 999);  // plays on in memory
+        const bool inMemory = dynamic_cast<SqliteStore*>(store.get()) == nullptr;
+        const bool told = childLog.Count(LogLevel::Error, "another copy of the game is using it") == 1;
+        const char answer[2] = {inMemory ? 'm' : 'f', told ? 't' : '-'};
+        _exit(write(report[1], answer, 2) == 2 ? 0 : 1);
+    }
+    close(report[1]);
+    char answer[2] = {0, 0};
+    EXPECT_EQ(read(report[0], answer, 2), 2);
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(answer[0], 'm');
+    EXPECT_EQ(answer[1], 't');
+
+    // The first copy was not disturbed, and once it is gone the next start gets the file.
+    EXPECT_EQ(first->GetInt("coins"), 40);
+    first->SetInt("coins", 41);
+    first.reset();
+    auto next = Open();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->GetInt("coins"), 41);
 }

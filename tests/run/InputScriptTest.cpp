@@ -35,6 +35,9 @@ TEST(InputScript, BadLinesNameTheirLine) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", error));
     EXPECT_NE(error.find("/nonexistent/input.txt"), std::string::npos);
+    // A folder opens as a stream and would read as a script with no events.
+    EXPECT_FALSE(InputScript::Load(testing::TempDir(), error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 TEST(InputScript, PlaysTapsSwipesAndKeysThroughTheInput) {

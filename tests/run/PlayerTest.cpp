@@ -157,3 +157,31 @@ TEST(Player, PickupsBoostsAndConesBySort) {
     // The cone was knocked forward, out of the way.
     EXPECT_GT(cone.Child(0)->transform.position().z, z + 62);
 }
+
+TEST(Player, TheWreckFliesOnAtItsCrashSpeedWhileTheCameraHolds) {
+    Car f;
+    run::Player& car = f.car();
+    car.forwardSpeed = car.maxForwardSpeed;
+    f.Seconds(0.5);
+    const float speed = car.actualSpeed;
+    ASSERT_GT(speed, 10.0f);
+    const float crashedAt = f.z();
+    platform::SceneObject* camera = f->Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    const float cameraZ = camera->transform.position().z;
+
+    car.Dead();
+    f.Frames(2);
+    const auto& body = *car.Get<platform::PhysicsBody>();
+    ASSERT_GT(body.mass, 100.0f) << "a car's weight, not a toy's";
+    EXPECT_NEAR(body.velocity().z, speed, 0.1f * speed) << "the crash keeps the car's speed";
+
+    f.Seconds(3);
+    const float travelled = f.z() - crashedAt;
+    // It goes on down the road for more than a second's worth of its speed, slowing as the road
+    // grips it: less than three seconds' worth.
+    EXPECT_GT(travelled, speed);
+    EXPECT_LT(travelled, 3 * speed);
+    EXPECT_LT(body.velocity().z, speed);
+    EXPECT_FLOAT_EQ(camera->transform.position().z, cameraZ);
+}

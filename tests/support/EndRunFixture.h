@@ -43,6 +43,18 @@ public:
     }
     bool HasKey(std::string_view key) override { return inner->HasKey(key); }
     void DeleteKey(std::string_view key) override { inner->DeleteKey(key); }
+    bool Transaction(const std::function<void()>& body) override {
+        writes.emplace_back("(begin)");
+        const bool kept = inner->Transaction(body);
+        writes.emplace_back("(end)");
+        return kept;
+    }
+
+protected:
+    // Never reached: a Transaction is the inner store's.
+    void BeginLevel(int) override {}
+    bool KeepLevel(int) override { return false; }
+    void UndoLevel(int) override {}
 
 private:
     std::unique_ptr<platform::SettingsStore> inner;

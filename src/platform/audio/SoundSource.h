@@ -28,6 +28,9 @@ public:
     bool loop = false;
     // Silences the source without stopping it: muted voices keep their clock.
     bool mute = false;
+    // A second gain on top of `volume`, for ducking: fades and restores own `volume`, so a duck
+    // never fights them.
+    float gainScale = 1;
     // Starts the main voice when the source is created or enabled.
     bool playOnAwake = false;
 

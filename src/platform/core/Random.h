@@ -11,6 +11,9 @@ public:
 
     void Seed(std::uint64_t seed);
     std::uint64_t seed() const { return seedValue; }
+    // The generator's whole state: a replay starts a run from the very draw it began with.
+    std::uint64_t State() const { return state; }
+    void SetState(std::uint64_t s) { state = s; }
 
     // Uniform in [a, b); returns a when b <= a.
     int Range(int a, int b);

@@ -79,36 +79,36 @@ void StagedRoutine::promise_type::unhandled_exception() {
     std::terminate();
 }
 
-std::suspend_always StagedRoutine::promise_type::await_transform(WaitSeconds w) {
+coro::suspend_always StagedRoutine::promise_type::await_transform(WaitSeconds w) {
     waitKind = WaitKind::Seconds;
     resumeAt = owner->world().time.time + static_cast<double>(w.seconds);
     return {};
 }
 
-std::suspend_always StagedRoutine::promise_type::await_transform(WaitWhile w) {
+coro::suspend_always StagedRoutine::promise_type::await_transform(WaitWhile w) {
     waitKind = WaitKind::While;
     predicate = std::move(w.predicate);
     return {};
 }
 
-std::suspend_always StagedRoutine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always StagedRoutine::promise_type::await_transform(WaitUntil w) {
     waitKind = WaitKind::Until;
     predicate = std::move(w.predicate);
     return {};
 }
 
-std::suspend_always StagedRoutine::promise_type::await_transform(NextFrame) {
+coro::suspend_always StagedRoutine::promise_type::await_transform(NextFrame) {
     waitKind = WaitKind::NextFrame;
     return {};
 }
 
-std::suspend_always StagedRoutine::promise_type::await_transform(RoutineHandle h) {
+coro::suspend_always StagedRoutine::promise_type::await_transform(RoutineHandle h) {
     waitKind = WaitKind::Routine;
     awaited = h.shared();
     return {};
 }
 
-std::suspend_always StagedRoutine::promise_type::await_transform(StagedRoutine&& child) {
+coro::suspend_always StagedRoutine::promise_type::await_transform(StagedRoutine&& child) {
     RoutineHandle h = owner->StartRoutine(std::move(child));
     waitKind = WaitKind::Routine;
     awaited = h.shared();

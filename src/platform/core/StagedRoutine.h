@@ -1,10 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace lr::platform {
 
@@ -82,23 +83,23 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept;
 
         StagedRoutine get_return_object() {
-            return StagedRoutine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return StagedRoutine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(WaitSeconds w);
-        std::suspend_always await_transform(WaitWhile w);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(RoutineHandle h);
+        coro::suspend_always await_transform(WaitSeconds w);
+        coro::suspend_always await_transform(WaitWhile w);
+        coro::suspend_always await_transform(WaitUntil w);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(RoutineHandle h);
         // co_await Child(): start it on the same owner and wait until it ends.
-        std::suspend_always await_transform(StagedRoutine&& child);
+        coro::suspend_always await_transform(StagedRoutine&& child);
     };
 
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     StagedRoutine() = default;
     explicit StagedRoutine(Handle h) : handle(h) {}

@@ -9,6 +9,7 @@ namespace lr::platform {
 struct Time {
     float deltaTime = 0;          // scaled, clamped frame time (fixedDeltaTime inside fixed steps)
     float unscaledDeltaTime = 0;  // real frame time, clamped to maximumDeltaTime
+    float realDeltaTime = 0;      // the frame time the world was ticked with, as given
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     float timeScale = 1;

@@ -154,6 +154,7 @@ void World::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
 }
 
 void World::SendApplicationPause(bool paused) {
+    input.Record({paused ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained});
     app.isFocused = !paused;
     for (std::size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];
@@ -182,6 +183,7 @@ void World::FixedStep() {
 //  8. rendering and the debug overlay;  9. deferred destroys, then a requested scene load.
 void World::Tick(float realDt) {
     if (realDt < 0) realDt = 0;
+    time.realDeltaTime = realDt;
     time.realtimeSinceStartup += realDt;
     time.unscaledDeltaTime = std::min(realDt, time.maximumDeltaTime);
     time.unscaledTime += time.unscaledDeltaTime;

@@ -44,6 +44,11 @@ public:
     void FlushSceneLoad();
     void SendApplicationPause(bool paused);
 
+    // The fixed-step accumulator: with the clocks and the random state, what a replay must
+    // restore for its first frame to step exactly as the recorded one did.
+    double fixedStepCarry() const { return fixedAccumulator; }
+    void SetFixedStepCarry(double carry) { fixedAccumulator = carry; }
+
     // A root object of the active scene, created active.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // Builds the template's tree (under parent when given, keeping the template's local

@@ -15,6 +15,7 @@ Input::Finger* Input::FindFinger(int id) {
 }
 
 void Input::PressTouch(int fingerId, glm::vec2 position) {
+    Record({InputEvent::Kind::TouchPress, fingerId, position});
     if (Finger* f = FindFinger(fingerId)) {
         f->position = position;
         return;
@@ -23,21 +24,58 @@ void Input::PressTouch(int fingerId, glm::vec2 position) {
 }
 
 void Input::MoveTouch(int fingerId, glm::vec2 position) {
+    Record({InputEvent::Kind::TouchMove, fingerId, position});
     if (Finger* f = FindFinger(fingerId)) f->position = position;
 }
 
 void Input::ReleaseTouch(int fingerId) {
+    Record({InputEvent::Kind::TouchRelease, fingerId, {}});
     if (Finger* f = FindFinger(fingerId)) f->released = true;
 }
 
 void Input::PressKey(Key k) {
+    Record({InputEvent::Kind::KeyPress, static_cast<int>(k), {}});
     pendingPress[Index(k)] = true;
 }
 void Input::ReleaseKey(Key k) {
+    Record({InputEvent::Kind::KeyRelease, static_cast<int>(k), {}});
     pendingRelease[Index(k)] = true;
 }
 
+void Input::Apply(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    const bool keyOk = e.id >= 0 && e.id < static_cast<int>(Key::Count);
+    switch (e.kind) {
+        case K::TouchPress:
+            PressTouch(e.id, e.position);
+            break;
+        case K::TouchMove:
+            MoveTouch(e.id, e.position);
+            break;
+        case K::TouchRelease:
+            ReleaseTouch(e.id);
+            break;
+        case K::KeyPress:
+            if (keyOk) PressKey(static_cast<Key>(e.id));
+            break;
+        case K::KeyRelease:
+            if (keyOk) ReleaseKey(static_cast<Key>(e.id));
+            break;
+        case K::ReleaseAll:
+            ReleaseAll();
+            break;
+        case K::Resize:
+            screenWidth = e.id;
+            screenHeight = static_cast<int>(e.position.x);
+            break;
+        case K::FocusLost:
+        case K::FocusGained:
+            break;
+    }
+}
+
 void Input::ReleaseAll() {
+    Record({InputEvent::Kind::ReleaseAll, 0, {}});
     for (auto& f : fingers) f.released = true;
     for (std::size_t i = 0; i < kKeys; ++i)
         if (held[i]) pendingRelease[i] = true;

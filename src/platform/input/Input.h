@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <vector>
@@ -17,6 +18,25 @@ struct Touch {
 };
 
 enum class Key { Left, Right, Up, Down, A, D, W, S, Escape, Space, Return, P, M, F1, Count };
+
+// One raw event as it reached the input (or the window's focus), kept by a recording so that
+// a replay can feed the same events back in the same order.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        TouchPress,
+        TouchMove,
+        TouchRelease,
+        KeyPress,
+        KeyRelease,
+        ReleaseAll,
+        FocusLost,
+        FocusGained,
+        Resize,  // the screen's size changed: id is the width, position.x the height
+    };
+    Kind kind = Kind::TouchPress;
+    int id = 0;  // the finger, or the key
+    glm::vec2 position{0.0f};
+};
 
 // Input as the game sees it in one frame. Backends, input scripts and the autopilot feed raw
 // events; BeginFrame turns what arrived since the previous frame into phases and deltas.
@@ -49,6 +69,14 @@ public:
     void PressKey(Key k);
     void ReleaseKey(Key k);
     void ReleaseAll();
+    // Feeds one recorded event back (focus events belong to the world and are left out).
+    void Apply(const InputEvent& event);
+
+    // While set, every raw event is also appended here, in arrival order.
+    std::vector<InputEvent>* recording = nullptr;
+    void Record(const InputEvent& event) {
+        if (recording) recording->push_back(event);
+    }
 
     // Called before each frame's sampling, with the world's real time since start: input
     // scripts and the autopilot inject their events here, through the same path as a device.

@@ -33,4 +33,22 @@ void MemoryStore::DeleteKey(std::string_view key) {
     if (it != values.end()) values.erase(it);
 }
 
+std::vector<std::pair<std::string, SettingsStore::Value>> MemoryStore::AllValues() {
+    return {values.begin(), values.end()};
+}
+
+void MemoryStore::BeginLevel(int) {
+    before.push_back(values);
+}
+
+bool MemoryStore::KeepLevel(int) {
+    before.pop_back();
+    return true;
+}
+
+void MemoryStore::UndoLevel(int) {
+    values = std::move(before.back());
+    before.pop_back();
+}
+
 }  // namespace lr::platform

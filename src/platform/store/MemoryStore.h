@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/store/SettingsStore.h"
 
@@ -18,9 +19,18 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
+    std::vector<std::pair<std::string, Value>> AllValues() override;
+
+protected:
+    void BeginLevel(int level) override;
+    bool KeepLevel(int level) override;
+    void UndoLevel(int level) override;
 
 private:
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values;
+    using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+    Values values;
+    // The values as they were when each open Transaction level began; the profile is small.
+    std::vector<Values> before;
 };
 
 }  // namespace lr::platform

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace lr::platform {
 
@@ -10,12 +14,41 @@ namespace lr::platform {
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
+    // Every integer and string value held, by key: the profile a replay starts from.
+    using Value = std::variant<int, std::string>;
+    virtual std::vector<std::pair<std::string, Value>> AllValues() { return {}; }
     virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
+
+    // Runs body as one change of the profile: everything written while it runs lands together
+    // when it returns, or none of it does. Reads inside see its own writes. When body throws,
+    // its writes are undone and the exception goes on to the caller. A Transaction inside
+    // another joins it: nothing reaches the file before the outermost one ends, and a throw
+    // that leaves the outermost one undoes all of it. (An inner one whose throw the outer body
+    // catches undoes only its own writes.)
+    //
+    // True when the change was kept; false when the store could not keep it (a locked or full
+    // file), which is logged by the store and leaves the profile as it was before. The body runs
+    // either way: the game's own state is authoritative, the store only mirrors it.
+    virtual bool Transaction(const std::function<void()>& body);
+
+    // Whether a Transaction is running.
+    bool InTransaction() const { return depth > 0; }
+
+protected:
+    // The three steps of a Transaction at nesting level `level` (1 is the outermost). Begin
+    // opens the level; Keep ends it keeping its writes (level 1 saves them for good) and says
+    // whether everything was kept; Undo ends it throwing its writes away.
+    virtual void BeginLevel(int level) = 0;
+    virtual bool KeepLevel(int level) = 0;
+    virtual void UndoLevel(int level) = 0;
+
+private:
+    int depth = 0;
 };
 
 }  // namespace lr::platform

@@ -1,9 +1,15 @@
 #include "platform/store/SqliteStore.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace lr::platform {
 
@@ -53,6 +59,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     }
     sqlite3* db = store->db;
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Another copy of the game on the same profile would overwrite this one's progress and the
+    // reverse: the copy that comes second is told and leaves the file alone. The lock is taken
+    // on a descriptor of our own, so that SQLite's own locks stay as they are; it is released
+    // when the store (or the process) goes.
+    store->lockFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (store->lockFd >= 0 && flock(store->lockFd, LOCK_EX | LOCK_NB) != 0) {
+        whyNot = errno == EWOULDBLOCK ? "another copy of the game is using it" : std::strerror(errno);
+        return nullptr;
+    }
     // SQLite quietly falls back to read-only when the file cannot be opened for writing; a
     // profile that cannot be saved must be reported, not discovered at the first coin.
     if (sqlite3_db_readonly(db, "main") == 1) {
@@ -80,6 +95,29 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         return nullptr;
     }
 
+    const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK)
+            return true;
+        whyNot = fmt::format("it is not a profile: {}", sqlite3_errmsg(db));
+        return false;
+    };
+    // The upsert names the primary key, so a "prefs" table of some other shape is refused here,
+    // before anything below changes the file.
+    const auto prepareAll = [&] {
+        return prepare("SELECT value FROM prefs WHERE key = ?1", &store->selectStmt) &&
+               prepare(
+                   "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                   &store->upsertStmt) &&
+               prepare("DELETE FROM prefs WHERE key = ?1", &store->deleteStmt) &&
+               prepare("BEGIN IMMEDIATE", &store->beginStmt) && prepare("COMMIT", &store->commitStmt) &&
+               prepare("ROLLBACK", &store->rollbackStmt) &&
+               prepare("SAVEPOINT inner", &store->savepointStmt) &&
+               prepare("RELEASE inner", &store->releaseStmt) &&
+               prepare("ROLLBACK TO inner", &store->rollbackToStmt);
+    };
+    if (!tables.empty() && !prepareAll()) return nullptr;
+
     std::vector<std::string> mode;
     if (!Rows(db, "PRAGMA journal_mode = WAL", mode, whyNot)) return nullptr;
     if (mode.empty() || mode[0] != "wal")
@@ -98,27 +136,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         return nullptr;
     }
 
-    const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK)
-            return true;
-        whyNot = fmt::format("it is not a profile: {}", sqlite3_errmsg(db));
-        return false;
-    };
-    // The upsert names the primary key, so a "prefs" table of some other shape is refused here.
-    if (!prepare("SELECT value FROM prefs WHERE key = ?1", &store->selectStmt) ||
-        !prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                 &store->upsertStmt) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", &store->deleteStmt))
-        return nullptr;
+    if (tables.empty() && !prepareAll()) return nullptr;
     return store;
 }
 
 SqliteStore::~SqliteStore() {
-    sqlite3_finalize(selectStmt);
-    sqlite3_finalize(upsertStmt);
-    sqlite3_finalize(deleteStmt);
-    sqlite3_close_v2(db);
+    for (sqlite3_stmt* stmt : {selectStmt, upsertStmt, deleteStmt, beginStmt, commitStmt, rollbackStmt,
+                               savepointStmt, releaseStmt, rollbackToStmt})
+        sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);  // rolls back a transaction left open
+    // Only now: closing any descriptor of the file drops the process's POSIX locks on it,
+    // SQLite's among them.
+    if (lockFd >= 0) close(lockFd);
 }
 
 void SqliteStore::Fail(std::string_view what, std::string_view key) {
@@ -136,16 +165,91 @@ int SqliteStore::Step(sqlite3_stmt* stmt, std::string_view what, std::string_vie
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return rc;
     Fail(what, key);
     Reset(stmt);
+    // Some errors (a full disk) end the transaction inside SQLite; later writes would then be
+    // committed one by one, so the whole Transaction is given up.
+    if (InTransaction()) doomed = true;
     return rc;
+}
+
+bool SqliteStore::Control(sqlite3_stmt* stmt, std::string_view what) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE) return true;
+    log.Error(fmt::format("Could not {} in the profile file {}: {}", what, filePath, sqlite3_errmsg(db)));
+    return false;
+}
+
+void SqliteStore::RollBackAll() {
+    if (!sqlite3_get_autocommit(db)) Control(rollbackStmt, "undo the unfinished change");
+    doomed = false;
+}
+
+void SqliteStore::BeginLevel(int level) {
+    if (level > 1) {
+        if (!doomed && !Control(savepointStmt, "start a change")) doomed = true;
+        return;
+    }
+    doomed = !Control(beginStmt, "start a change");
+}
+
+bool SqliteStore::KeepLevel(int level) {
+    if (level > 1) {
+        if (!doomed && !Control(releaseStmt, "finish a change")) doomed = true;
+        return !doomed;
+    }
+    if (!doomed && Control(commitStmt, "save the change")) return true;
+    log.Error(fmt::format("Nothing of the change was saved to the profile file {}", filePath));
+    RollBackAll();
+    return false;
+}
+
+void SqliteStore::UndoLevel(int level) {
+    if (level == 1) {
+        RollBackAll();
+        return;
+    }
+    if (!doomed && !(Control(rollbackToStmt, "undo a change") && Control(releaseStmt, "undo a change")))
+        doomed = true;
+}
+
+void SqliteStore::WrongType(std::string_view key, std::string_view wanted) {
+    // Once per key: some values are read every frame.
+    if (!wrongTypeLogged.insert(std::string(key)).second) return;
+    std::string held;
+    switch (sqlite3_column_type(selectStmt, 0)) {
+        case SQLITE_INTEGER:
+            held = fmt::format("the integer {}", sqlite3_column_int64(selectStmt, 0));
+            break;
+        case SQLITE_FLOAT:
+            held = fmt::format("the real number {}", sqlite3_column_double(selectStmt, 0));
+            break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectStmt, 0));
+            std::string shown(text,
+                              static_cast<std::size_t>(std::min(sqlite3_column_bytes(selectStmt, 0), 40)));
+            held = fmt::format("the text '{}'", shown);
+            break;
+        }
+        default:
+            held = "a binary value";
+    }
+    log.Error(
+        fmt::format("Corrupt preference file for {}: the profile file {} holds {} where {} belongs; it "
+                    "reads as if absent",
+                    key, filePath, held, wanted));
 }
 
 int SqliteStore::GetInt(std::string_view key, int defaultValue) {
     BindKey(selectStmt, key);
     int result = defaultValue;
     const int rc = Step(selectStmt, "read", key);
-    if (rc == SQLITE_ROW && sqlite3_column_type(selectStmt, 0) == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(selectStmt, 0);
-        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
+    if (rc == SQLITE_ROW) {
+        const bool integer = sqlite3_column_type(selectStmt, 0) == SQLITE_INTEGER;
+        const sqlite3_int64 v = integer ? sqlite3_column_int64(selectStmt, 0) : 0;
+        if (integer && v >= INT_MIN && v <= INT_MAX)
+            result = static_cast<int>(v);
+        else
+            WrongType(key, "a 32-bit integer");
     }
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) Reset(selectStmt);
     return result;
@@ -155,9 +259,13 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view defaul
     BindKey(selectStmt, key);
     std::string result(defaultValue);
     const int rc = Step(selectStmt, "read", key);
-    if (rc == SQLITE_ROW && sqlite3_column_type(selectStmt, 0) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectStmt, 0));
-        result.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(selectStmt, 0)));
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(selectStmt, 0) == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectStmt, 0));
+            result.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(selectStmt, 0)));
+        } else {
+            WrongType(key, "a text");
+        }
     }
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) Reset(selectStmt);
     return result;
@@ -171,12 +279,14 @@ bool SqliteStore::HasKey(std::string_view key) {
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
+    if (Doomed()) return;
     BindKey(upsertStmt, key);
     sqlite3_bind_int64(upsertStmt, 2, value);
     if (Step(upsertStmt, "save", key) == SQLITE_DONE) Reset(upsertStmt);
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    if (Doomed()) return;
     BindKey(upsertStmt, key);
     sqlite3_bind_text64(upsertStmt, 2, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
                         SQLITE_UTF8);
@@ -184,8 +294,36 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
+    if (Doomed()) return;
     BindKey(deleteStmt, key);
     if (Step(deleteStmt, "delete", key) == SQLITE_DONE) Reset(deleteStmt);
+}
+
+std::vector<std::pair<std::string, SettingsStore::Value>> SqliteStore::AllValues() {
+    std::vector<std::pair<std::string, Value>> out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        Fail("list", "prefs");
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+            if (v >= INT_MIN && v <= INT_MAX) out.emplace_back(std::move(key), static_cast<int>(v));
+        } else if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            out.emplace_back(
+                std::move(key),
+                std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
+        }
+    }
+    if (rc != SQLITE_DONE) Fail("list", "prefs");
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 }  // namespace lr::platform

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -71,9 +73,12 @@ std::filesystem::path PrepareWaveDriver(const std::string& path) {
 OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::move(path)) {
     if (!OpenDevice()) {
         log->Warning("No sound device: playing silently");
+        if (!audioOutPath.empty() && recordError.empty())
+            recordError = "Cannot write the sound file " + audioOutPath + ": OpenAL could not open a device";
         CloseDevice();
         return;
     }
+    alListenerf(AL_GAIN, kMasterGain);
     slots.resize(kOneShotSources);
     for (Slot& s : slots) {
         alGenSources(1, &s.id);
@@ -115,7 +120,11 @@ bool OpenAlMixer::OpenDevice() {
 bool OpenAlMixer::OpenDefault() {
     device = alcOpenDevice(nullptr);
     if (!device) return false;
-    context = alcCreateContext(Dev(device), nullptr);
+    // Plain panning, no HRTF: a phone's single speaker sums the two channels, and a plain pan
+    // sums back to the same sound. The output limiter keeps stacked effects from clipping.
+    const bool soft = alcIsExtensionPresent(Dev(device), "ALC_SOFT_output_limiter") == ALC_TRUE;
+    const ALCint attrs[] = {soft ? ALC_OUTPUT_LIMITER_SOFT : 0, ALC_TRUE, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    context = alcCreateContext(Dev(device), soft ? attrs : nullptr);
     return context && alcMakeContextCurrent(Ctx(context)) == ALC_TRUE;
 }
 
@@ -129,15 +138,19 @@ bool OpenAlMixer::OpenLoopback() {
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                             ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT,
-                            ALC_SHORT_SOFT,
+                            ALC_FLOAT_SOFT,
                             ALC_FREQUENCY,
                             kOutputRate,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
                             0};
+    limiter = std::make_unique<Limiter>(kOutputRate, 2);
     context = alcCreateContext(Dev(device), attrs);
     if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
+    errno = 0;
     wav = std::fopen(audioOutPath.c_str(), "wb");
     if (!wav) {
-        log->Error("Cannot write the sound file " + audioOutPath);
+        RecordingFailed("cannot be opened for writing");
         return true;  // sound still runs, only unrecorded
     }
     WriteWavHeader(wav, 0);
@@ -157,13 +170,26 @@ void OpenAlMixer::CloseDevice() {
     renderSamples = nullptr;
 }
 
+void OpenAlMixer::RecordingFailed(const std::string& what) {
+    recordError = "Cannot write the sound file " + audioOutPath + ": " + what +
+                  (errno ? std::string(": ") + std::strerror(errno) : std::string());
+}
+
 void OpenAlMixer::Finish() {
     if (!wav) return;
-    std::fflush(wav);
-    std::fseek(wav, 0, SEEK_SET);
-    WriteWavHeader(wav, wavFrames);
-    std::fclose(wav);
+    // Buffered samples reach the disk here: a full disk shows at the flush or the close.
+    errno = 0;
+    bool ok = std::fflush(wav) == 0 && std::ferror(wav) == 0 && std::fseek(wav, 0, SEEK_SET) == 0;
+    if (ok) {
+        WriteWavHeader(wav, wavFrames);
+        ok = std::fflush(wav) == 0 && std::ferror(wav) == 0;
+    }
+    ok = std::fclose(wav) == 0 && ok;
     wav = nullptr;
+    if (!ok) {
+        RecordingFailed("writing failed");
+        return;
+    }
     log->Info("Sound written to " + audioOutPath + " (" + std::to_string(wavFrames / kOutputRate) + " s)");
 }
 
@@ -194,7 +220,7 @@ unsigned OpenAlMixer::SourceOf(const Voice& voice, bool isMain, const Channel& c
 }
 
 void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop) {
-    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * volumeScale);
+    const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * source.gainScale * volumeScale);
     alSourcef(id, AL_GAIN, std::isfinite(gain) ? gain : 0.0f);
     alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     const float pitch = std::isfinite(source.pitch) ? source.pitch : 1.0f;
@@ -297,8 +323,19 @@ void OpenAlMixer::RenderFrames(double seconds) {
     renderBuffer.resize(frames * 2);
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), renderBuffer.data(),
                                                             static_cast<ALCsizei>(frames));
+    limiter->Process(renderBuffer.data(), frames);
     if (wav) {
-        std::fwrite(renderBuffer.data(), sizeof(std::int16_t), renderBuffer.size(), wav);
+        pcmBuffer.resize(renderBuffer.size());
+        for (std::size_t i = 0; i < renderBuffer.size(); ++i)
+            pcmBuffer[i] = static_cast<std::int16_t>(std::lround(renderBuffer[i] * 32767.0f));
+        errno = 0;
+        if (std::fwrite(pcmBuffer.data(), sizeof(std::int16_t), pcmBuffer.size(), wav) != pcmBuffer.size()) {
+            // Recording stops at the first failed write; the game plays on with sound.
+            RecordingFailed("writing failed");
+            std::fclose(wav);
+            wav = nullptr;
+            return;
+        }
         wavFrames += frames;
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/Log.h"
 
 namespace lr::platform {
@@ -26,6 +27,11 @@ namespace lr::platform {
 // OpenAL Soft's wave-file driver, which records in real time. The file is complete when the
 // mixer is destroyed (with the world) or Finish() is called.
 //
+// The master bus: every source is mixed at kMasterGain (the listener's gain), which leaves
+// headroom for effects that stack; OpenAL Soft's own output limiter keeps a device's output
+// from clipping, and the recorded output also passes through a Limiter with its ceiling at
+// −1 dBFS, so no recorded sample comes near full scale however much plays at once.
+//
 // The runner installs it once before any scene loads, e.g.
 //     world.AddSystem(CreateOpenAlMixer(world.log, options.audioOut));
 // and needs nothing per frame: the world's render phase advances it by the frame's unscaled
@@ -34,6 +40,7 @@ class OpenAlMixer final : public AudioMixer {
 public:
     static constexpr int kOneShotSources = 16;
     static constexpr int kOutputRate = 44100;
+    static constexpr float kMasterGain = 0.8f;
 
     OpenAlMixer(Log& log, std::string audioOutPath);
     ~OpenAlMixer() override;
@@ -44,6 +51,10 @@ public:
     // False when playing silently (no device).
     bool hasOutput() const { return context != nullptr; }
     bool rendersToFile() const { return wav != nullptr; }
+    // With audioOutPath: empty while the file is being written whole, else why it is not (it
+    // could not be opened, a write failed, no device could record it). Final after Finish().
+    // Not logged: the program reports it once, as its exit reason.
+    const std::string& recordingError() const { return recordError; }
     // The OpenAL source names behind a SoundSource (0 / empty when it has none).
     unsigned MainSourceOf(const SoundSource& source) const;
     std::vector<unsigned> OneShotSourcesOf(const SoundSource& source) const;
@@ -76,6 +87,7 @@ private:
     unsigned SourceOf(const Voice& voice, bool isMain, const Channel& channel) const;
     void Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop);
     void RenderFrames(double seconds);
+    void RecordingFailed(const std::string& what);
 
     Log* log;
     std::string audioOutPath;
@@ -84,9 +96,12 @@ private:
     void* context = nullptr;
     void* renderSamples = nullptr;  // alcRenderSamplesSOFT
     std::FILE* wav = nullptr;
+    std::string recordError;
     std::uint64_t wavFrames = 0;
     double renderDebt = 0;
-    std::vector<std::int16_t> renderBuffer;
+    std::vector<float> renderBuffer;  // the loopback renders floats, limited before 16 bits
+    std::vector<std::int16_t> pcmBuffer;
+    std::unique_ptr<Limiter> limiter;
     std::vector<Slot> slots;
     std::uint64_t oneShotCounter = 0;
     std::unordered_map<const SoundClip*, ClipBuffer> buffers;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/FileWrite.h"
+
 // The one place that compiles the PNG writer.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_FAILURE_MESSAGES
@@ -82,14 +84,22 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         error = "no image to write to " + path;
         return false;
     }
+    // Encoded in memory and written in one checked step: stb's own file writer ignores write
+    // errors, and a screenshot on a full disk must not count as taken.
+    std::string png;
     stbi_flip_vertically_on_write(1);
-    const int ok = stbi_write_png(path.c_str(), width, height, 4, rgba.data(), static_cast<int>(row));
+    const int ok = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &png, width, height, 4, rgba.data(), static_cast<int>(row));
     stbi_flip_vertically_on_write(0);
     if (!ok) {
-        error = "cannot write " + path;
+        error = "cannot encode the PNG for " + path;
         return false;
     }
-    return true;
+    return WriteWholeFile(path, png, error);
 }
 
 }  // namespace lr::platform::gl

@@ -1,0 +1,69 @@
+#include "app/StartUp.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/store/ProfileFile.h"
+
+namespace lr::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name a path leads to: symbolic links followed (also one whose target does not exist
+// yet), "." and ".." resolved.
+fs::path Resolved(fs::path p) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    const fs::path resolved = fs::weakly_canonical(p, ec);
+    return ec ? fs::absolute(p, ec).lexically_normal() : resolved;
+}
+
+// Two names for one file. When both exist the file system decides (hard links included);
+// otherwise the resolved names are compared, since a profile that does not exist yet is
+// created before any output is written.
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ea, eb;
+    if (fs::exists(a, ea) && fs::exists(b, eb)) return fs::equivalent(a, b, ea);
+    return Resolved(a) == Resolved(b);
+}
+
+}  // namespace
+
+std::string ProfilePathOf(const Options& options) {
+    return options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
+}
+
+bool CheckOutputPaths(const Options& options, std::string& error) {
+    struct Output {
+        const char* option;
+        std::string path;
+    };
+    std::vector<Output> outputs;
+    if (!options.reportPath.empty()) outputs.push_back({"--report", options.reportPath});
+    if (!options.audioOut.empty()) outputs.push_back({"--audio-out", options.audioOut});
+    for (const ScreenshotRequest& shot : options.screenshots) outputs.push_back({"--screenshot", shot.file});
+    if (outputs.empty()) return true;
+
+    const std::string profile = ProfilePathOf(options);
+    // SQLite keeps the recent changes of the profile in the files beside it.
+    const std::vector<std::string> profileFiles = {profile, profile + "-wal", profile + "-shm",
+                                                   profile + "-journal"};
+    for (const Output& out : outputs)
+        for (const std::string& file : profileFiles)
+            if (SameFile(out.path, file)) {
+                error = std::string(out.option) + " " + out.path + " is the profile" +
+                        (file == profile ? std::string() : " (" + file + ")") +
+                        "; writing there would destroy it. Choose another file.";
+                return false;
+            }
+    return true;
+}
+
+}  // namespace lr::app

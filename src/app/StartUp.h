@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "app/Options.h"
+
+namespace lr::app {
+
+// Checks made before any world is built, in every mode: what they find stops the program
+// with one message before anything is played or written.
+
+// The profile file the options lead to: --profile, else the player's usual one.
+std::string ProfilePathOf(const Options& options);
+
+// False, and a message naming the option and the file, when an output (--report, --audio-out,
+// --screenshot) would be written over the profile or one of SQLite's files beside it: through
+// the same name, another spelling of it, or a link to it.
+bool CheckOutputPaths(const Options& options, std::string& error);
+
+}  // namespace lr::app

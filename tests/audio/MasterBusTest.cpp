@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "content/DataLoader.h"
+#include "content/SoundLibrary.h"
+#include "platform/audio/Limiter.h"
+#include "platform/audio/SoundSource.h"
+#include "support/TestWorld.h"
+
+#if defined(LR_HAVE_OPENAL)
+#include "platform/backends/openal/OpenAlMixer.h"
+#endif
+
+namespace lr::audio {
+namespace {
+
+const float kMinusOneDb = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+
+float Peak(const std::vector<float>& s) {
+    float m = 0;
+    for (float x : s) m = std::max(m, std::abs(x));
+    return m;
+}
+
+// Every effect of the catalogue at its volume, started together and again every 50 ms for a
+// quarter of a second, in stereo: far louder than anything the game plays at once.
+std::vector<float> EveryEffectStacked(int rate) {
+    std::string error;
+    const auto* data = content::LoadedGameData(&error);
+    EXPECT_NE(data, nullptr) << error;
+    std::vector<float> mix(static_cast<std::size_t>(rate) * 3 * 2, 0.0f);
+    for (const auto& sound : data->sounds) {
+        if (sound.isMusic) continue;
+        const auto clip = content::SynthesizedClip(sound.name);
+        for (int copy = 0; copy < 5; ++copy) {
+            const std::size_t start = static_cast<std::size_t>(copy * rate / 20);
+            const double step = static_cast<double>(clip->sampleRate) / rate;
+            for (std::size_t f = 0; start + f < mix.size() / 2; ++f) {
+                const auto i = static_cast<std::size_t>(static_cast<double>(f) * step);
+                if (i >= clip->frames()) break;
+                const float x = clip->samples[i * static_cast<std::size_t>(clip->channels)] * sound.volume;
+                mix[(start + f) * 2] += x;
+                mix[(start + f) * 2 + 1] += x * (copy % 2 ? 0.6f : 1.0f);
+            }
+        }
+    }
+    return mix;
+}
+
+TEST(MasterBus, TheLimiterHoldsEveryEffectStackedUnderMinusOneDecibel) {
+    constexpr int kRate = 44100;
+    auto mix = EveryEffectStacked(kRate);
+    ASSERT_GT(Peak(mix), 3.0f) << "the stack is a real overload";
+    const auto input = mix;
+    platform::Limiter limiter(kRate, 2);
+    // In frame-sized pieces, as the mixer feeds it.
+    for (std::size_t at = 0; at < mix.size() / 2; at += 735)
+        limiter.Process(mix.data() + at * 2, std::min<std::size_t>(735, mix.size() / 2 - at));
+    EXPECT_LE(Peak(mix), kMinusOneDb);
+    EXPECT_LT(limiter.deepestGain(), 0.3f);
+    // The gain glides: from one frame to the next the output never jumps further than the
+    // input does, plus what a smooth gain change adds.
+    const auto lag = static_cast<std::size_t>(limiter.latencyFrames());
+    float worstJump = 0, inputJump = 0;
+    for (std::size_t f = lag + 1; f < mix.size() / 2; ++f) {
+        worstJump = std::max(worstJump, std::abs(mix[f * 2] - mix[(f - 1) * 2]));
+        inputJump = std::max(inputJump, std::abs(input[(f - lag) * 2] - input[(f - lag - 1) * 2]));
+    }
+    EXPECT_LE(worstJump, inputJump);
+}
+
+TEST(MasterBus, TheLimiterLeavesWhatIsUnderItsCeilingAlone) {
+    constexpr int kRate = 44100;
+    std::vector<float> tone(kRate * 2);
+    for (std::size_t f = 0; f < tone.size() / 2; ++f)
+        tone[f * 2] = tone[f * 2 + 1] = 0.8f * static_cast<float>(std::sin(0.05 * static_cast<double>(f)));
+    auto out = tone;
+    platform::Limiter limiter(kRate, 2);
+    limiter.Process(out.data(), out.size() / 2);
+    const auto lag = static_cast<std::size_t>(limiter.latencyFrames()) * 2;
+    for (std::size_t i = lag; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], tone[i - lag]) << i;
+    EXPECT_EQ(limiter.deepestGain(), 1.0f);
+}
+
+#if defined(LR_HAVE_OPENAL)
+TEST(MasterBus, ARecordingOfEveryEffectAtOnceNeverComesWithinOneDecibelOfFullScale) {
+    const auto wav =
+        std::filesystem::temp_directory_path() / ("lr_master_bus_" + std::to_string(::getpid()) + ".wav");
+    {
+        test::TestWorld w;
+        auto& mixer =
+            static_cast<platform::OpenAlMixer&>(w->AddSystem(platform::CreateOpenAlMixer(w->log, wav)));
+        if (!mixer.rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+        std::string error;
+        const auto* data = content::LoadedGameData(&error);
+        ASSERT_NE(data, nullptr) << error;
+        std::vector<platform::SoundSource*> sources;
+        for (const auto& sound : data->sounds) {
+            auto& source = w->CreateObject(sound.name).Add<platform::SoundSource>();
+            source.clip = content::SynthesizedClip(sound.name);
+            source.volume = 1.0f;  // louder than any catalogue volume
+            source.loop = sound.loop;
+            sources.push_back(&source);
+        }
+        for (int round = 0; round < 4; ++round) {
+            for (auto* s : sources) s->PlayOneShot(s->clip);
+            w.Frames(3);
+        }
+        w.Seconds(2);
+    }
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(wav);
+    ASSERT_GT(bytes.size(), 44u + 44100u * 4u);
+    int peak = 0;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 10000) << "it was loud";
+    EXPECT_LE(peak, static_cast<int>(kMinusOneDb * 32767.0f));
+}
+#endif
+
+}  // namespace
+}  // namespace lr::audio

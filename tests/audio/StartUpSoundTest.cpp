@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "audio/AudioManager.h"
+#include "content/Scenes.h"
+#include "content/SoundLibrary.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/World.h"
+#include "platform/store/MemoryStore.h"
+#include "run/GameManager.h"
+
+namespace lr::audio {
+namespace {
+
+// The game world as the program builds it, with a library that makes nothing until the test
+// says so.
+struct BackgroundBoot {
+    std::shared_ptr<content::SoundLibrary> library =
+        std::make_shared<content::SoundLibrary>(content::SoundLibrary::Mode::Manual);
+    platform::World w{3};
+    AudioManager* audio = nullptr;
+
+    BackgroundBoot() {
+        w.log.echo = false;
+        w.store = std::make_unique<platform::MemoryStore>();
+        w.store->SetInt("tutorial", 1);
+        w.AddSystem(std::make_unique<content::BackgroundSynthesis>(library));
+        content::RegisterScenes(w);
+        w.scenes.LoadScene(1);
+        w.FlushSceneLoad();
+        audio = w.FindObjectOfType<AudioManager>(true);
+    }
+    const Sound& sound(const char* name) { return *audio->FindSound(name); }
+};
+
+TEST(StartUpSound, TheFirstFrameOfTheGameIsDrawnBeforeTheSongsAreMade) {
+    BackgroundBoot boot;
+    ASSERT_NE(boot.audio, nullptr);
+    boot.w.Tick(1.0f / 60);
+    auto* manager = boot.w.FindObjectOfType<run::GameManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(boot.w.scenes.activeSceneIndex(), 1);
+    EXPECT_EQ(boot.w.time.frameCount, 1);
+    int songsAskedFor = 0;
+    for (const Sound& s : boot.audio->sounds) {
+        if (!s.isMusic) continue;
+        EXPECT_EQ(s.clip, nullptr) << s.name;
+        EXPECT_FALSE(s.source->isPlaying()) << s.name;
+        if (!s.fadeInWhenReady) continue;
+        ++songsAskedFor;
+        EXPECT_EQ(s.gamePhase, GamePhase::Game) << s.name;
+    }
+    EXPECT_EQ(songsAskedFor, 1) << "the run's song waits for its clip";
+    EXPECT_TRUE(boot.sound("Car Engine").playWhenReady);
+
+    // The engine comes first, and starts the moment it is made.
+    boot.library->Step();
+    EXPECT_NE(boot.library->Ready("Car Engine"), nullptr);
+    EXPECT_EQ(boot.library->Ready("Game Theme"), nullptr);
+    boot.w.Tick(1.0f / 60);
+    EXPECT_TRUE(boot.sound("Car Engine").source->isMainVoicePlaying());
+
+    boot.library->Finish();
+    boot.w.Tick(1.0f / 60);
+    const Sound* song = nullptr;
+    for (const Sound& s : boot.audio->sounds)
+        if (s.isMusic && s.source->isPlaying()) song = &s;
+    ASSERT_NE(song, nullptr) << "the run's song starts once it is made";
+    EXPECT_EQ(song->gamePhase, GamePhase::Game);
+    EXPECT_LT(song->source->volume, song->volume) << "with its fade-in";
+    for (int i = 0; i < 120; ++i) boot.w.Tick(1.0f / 60);
+    EXPECT_FLOAT_EQ(song->source->volume, song->volume);
+    EXPECT_EQ(boot.audio->missingClips, 0);
+}
+
+}  // namespace
+}  // namespace lr::audio
