@@ -67,9 +67,16 @@ GameWorld BuildGameWorld(const Options& options) {
     content::RegisterScenes(world);
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
-    // A first launch sends the player straight into the game from boot: take that load now, so
-    // the first frame already plays in the scene the player will see.
-    if (world.scenes.loadPending()) world.FlushSceneLoad();
+    // A first launch sends the player straight into the game from boot. --scene overrides that
+    // jump: the scene asked for is the one shown, and the tutorial (which the game scene marks
+    // as seen) waits for the first real run. Otherwise the jump is taken now, so that the first
+    // frame already plays in the scene the player will see.
+    if (world.scenes.loadPending()) {
+        if (!options.scene.empty())
+            world.scenes.CancelPendingLoad();
+        else
+            world.FlushSceneLoad();
+    }
     return g;
 }
 

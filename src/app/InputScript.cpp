@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         const auto time = Number(words[0]);
         if (!time || *time < 0)
             return fail("the time '" + words[0] + "' is not a number of seconds of 0 or more");
-        if (words.size() < 2) return fail("an event (tap, swipe or key) must follow the time");
+        if (words.size() < 2) return fail("an event (tap, swipe, drag or key) must follow the time");
         const std::string& what = words[1];
         Event e;
         e.time = *time;
@@ -97,6 +98,34 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = Kind::Release;
             e.time = *time + 3 * kFrame;
             script.timeline.push_back(e);
+        } else if (what == "drag") {
+            if (words.size() != 7)
+                return fail("drag takes two points in pixels and a duration: TIME drag X1 Y1 X2 Y2 SECONDS");
+            double v[5];
+            for (int i = 0; i < 5; ++i) {
+                const auto n = Number(words[2 + i]);
+                if (!n || *n < 0)
+                    return fail("drag takes pixels and seconds of 0 or more, not '" + words[2 + i] + "'");
+                v[i] = *n;
+            }
+            if (v[4] > 600) return fail("a drag lasts at most 600 seconds");
+            const glm::vec2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
+            const glm::vec2 to{static_cast<float>(v[2]), static_cast<float>(v[3])};
+            // One step of the finger per frame, as a device reports it; the last lands on the end.
+            const int steps = std::max(1, static_cast<int>(std::lround(v[4] / kFrame)));
+            e.kind = Kind::Press;
+            e.position = from;
+            script.timeline.push_back(e);
+            e.kind = Kind::Move;
+            for (int i = 1; i <= steps; ++i) {
+                const float f = static_cast<float>(i) / static_cast<float>(steps);
+                e.time = *time + v[4] * f;
+                e.position = from + (to - from) * f;
+                script.timeline.push_back(e);
+            }
+            e.kind = Kind::Release;
+            e.time = *time + v[4] + kFrame;
+            script.timeline.push_back(e);
         } else if (what == "key") {
             if (words.size() != 4) return fail("key takes a key and down or up: TIME key KEY down|up");
             const auto key = KeyNamed(words[2]);
@@ -107,7 +136,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.key = *key;
             script.timeline.push_back(e);
         } else {
-            return fail("unknown event '" + what + "' (tap, swipe or key)");
+            return fail("unknown event '" + what + "' (tap, swipe, drag or key)");
         }
     }
     std::stable_sort(script.timeline.begin(), script.timeline.end(),

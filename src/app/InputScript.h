@@ -9,11 +9,15 @@
 namespace lr::app {
 
 // Scripted input for --input-script: one event per line,
-//   TIME tap X Y          a touch at pixel (X, Y), lifted 0.1 s later
-//   TIME swipe left|right a finger dragged across the middle of the screen
-//   TIME key KEY down|up  KEY: left right up down a d w s escape space return p m f1
-// TIME is seconds since the program started; blank lines and lines starting with # are
-// skipped. The events reach the game through the world's input feeders, as a device's do.
+//   TIME tap X Y                    a touch at pixel (X, Y), lifted 0.1 s later
+//   TIME swipe left|right           a finger dragged across the middle of the screen
+//   TIME drag X1 Y1 X2 Y2 SECONDS   a finger put down at (X1, Y1), moved in a straight line to
+//                                   (X2, Y2) over SECONDS, then lifted (scrolls a list)
+//   TIME key KEY down|up            KEY: left right up down a d w s escape space return p m f1
+// Positions are pixels of the screen (--size): x from the left edge, y upward from the bottom
+// edge, as the game's input reads touches. TIME is seconds since the program started; blank
+// lines and lines starting with # are skipped. The events reach the game through the world's
+// input feeders, as a device's do.
 class InputScript {
 public:
     enum class Kind { Press, Move, Release, KeyDown, KeyUp };
@@ -21,7 +25,7 @@ public:
         double time = 0;
         Kind kind = Kind::Press;
         // Touch position, as a fraction of the screen for swipes (the screen size is read when
-        // the event is played), in pixels for taps.
+        // the event is played), in pixels for taps and drags.
         glm::vec2 position{0.0f};
         bool fractional = false;
         platform::Key key = platform::Key::Left;

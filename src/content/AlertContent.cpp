@@ -101,7 +101,8 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
 
     auto& alert = root.Add<menu::SmallAlert>();
     menu::SmallAlert* a = &alert;
-    AddButton(cancelObject, std::move(cancelCaption), kCancel, 52, [a] { a->Hide(); });
+    // Sized for its longest caption ("NO, THANKS") to stay on one line in the half-width button.
+    AddButton(cancelObject, std::move(cancelCaption), kCancel, 44, [a] { a->Hide(); });
 
     auto& animator = root.Add<platform::AnimationController>(SmallAlertAnimation());
     animator.useRealTime = true;

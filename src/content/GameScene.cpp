@@ -39,6 +39,9 @@ namespace lr::content {
 
 namespace {
 
+// The width-to-height ratio whose sideways view the run camera keeps on narrower screens.
+constexpr float kRunCameraFitAspect = 0.7f;
+
 using platform::SceneObject;
 namespace anim = platform::anim;
 
@@ -123,7 +126,9 @@ std::shared_ptr<const platform::ControllerDefinition> CameraPhases(const RunTuni
     return anim::Controller("Main Camera")
         .State("Car", anim::Clip().Position("Lens", {{0, behind}}).Rotation("Lens", {{0, {pitch, 0, 0}}}))
         .State("Helicopter",
-               anim::Clip().Position("Lens", {{0, ahead}}).Rotation("Lens", {{0, {pitch + 6.0f, 180, 0}}}))
+               // Looking back along the road with the helicopter low enough in the picture that
+               // the distance counter below the coin boxes never hides its rotor.
+               anim::Clip().Position("Lens", {{0, ahead}}).Rotation("Lens", {{0, {pitch, 180, 0}}}))
         .Transition("Car", "Helicopter")
         .OnTrigger("Helicopter Phase")
         .Duration(1.5f)
@@ -291,6 +296,9 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     auto& camera = lens.Add<platform::Camera>();
     look::StyleCamera(camera);
     camera.fieldOfView = t.fieldOfView;
+    // The three lanes and a car in an outer one stay in the picture on every phone: a narrow
+    // screen sees more sky and road, not less of the sides.
+    camera.fitAspect = kRunCameraFitAspect;
     look::AddSun(world);
     rig.Add<platform::AnimationController>(CameraPhases(t));
     auto& follow = rig.Add<run::CameraBehaviour>();

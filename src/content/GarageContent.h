@@ -6,7 +6,7 @@
 namespace lr::content {
 
 // One row of the garage's upgrade list: an UpgradeRow over a panel with the name, the bonus
-// line, the price and a buy button; 1000 x 230 canvas units.
+// line, the price and a buy button; 1000 x 200 canvas units.
 platform::ObjectTemplate UpgradeRowTemplate();
 
 // The flat dark paint of a car the player's rank cannot see yet.

@@ -10,6 +10,7 @@
 #include "menu/Fader.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -34,24 +35,28 @@ using platform::VerticalAlign;
 const platform::Color kWhite{1.0f};
 // Top edge of the car view's panel, in canvas units above the bottom edge.
 constexpr float kCarSelectTop = 720;
+// The upgrade list: rows and the gaps between them, in canvas units.
+constexpr float kUpgradeRowHeight = 200;
+constexpr float kUpgradeRowSpacing = 16;
 
 void BuildUpgradeRow(platform::SceneObject& root) {
-    root.Add<platform::LayoutRect>().Place({0.5f, 1}, {0, -115}, {1000, 230});
+    // Four rows and their gaps fit the list's viewport, so the whole catalogue shows at once.
+    root.Add<platform::LayoutRect>().Place({0.5f, 1}, {0, -kUpgradeRowHeight / 2}, {1000, kUpgradeRowHeight});
     AddPanel(root, kPanelColor, 28);
 
     auto& row = root.Add<garage::UpgradeRow>();
-    auto& name = AddWidget(root, "Name", {0, 1}, {1, 1}, {36, -90}, {-330, -20});
+    auto& name = AddWidget(root, "Name", {0, 1}, {1, 1}, {36, -84}, {-330, -16});
     row.upgradeName = &AddLabel(name, "", {54, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
-    auto& description = AddWidget(root, "Description", {0, 0}, {1, 1}, {36, 24}, {-330, -100});
+    auto& description = AddWidget(root, "Description", {0, 0}, {1, 1}, {36, 18}, {-330, -92});
     row.upgradeDescription =
         &AddLabel(description, "", {44, kMutedText, HorizontalAlign::Left, VerticalAlign::Middle});
 
-    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -80}, {-30, -20});
+    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -72}, {-30, -14});
     row.upgradePrice =
         &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
 
-    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 24}, {-30, 140});
-    row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 44);
+    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 16}, {-30, 124});
+    row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 40);
     row.buyButtonImage = buttonObject.Get<platform::ImageView>();
     row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
 }
@@ -73,6 +78,25 @@ std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
         .Duration(t)
         .Build();
 }
+
+// The section tabs show which section is open: the open one in the button colour, the other
+// dimmed. Follows the garage's own record of the section, whoever switched it.
+class SectionTabs : public platform::Behaviour {
+public:
+    garage::GarageManager* manager = nullptr;
+    platform::ImageView* upgradesTab = nullptr;
+    platform::ImageView* carsTab = nullptr;
+
+    void OnUpdate() override {
+        if (!manager) return;
+        const bool cars = manager->selectedSection() == garage::GarageManager::GarageSection::Cars;
+        if (upgradesTab) upgradesTab->color = cars ? kIdleTab : kButtonColor;
+        if (carsTab) carsTab->color = cars ? kButtonColor : kIdleTab;
+    }
+
+private:
+    static inline const platform::Color kIdleTab = platform::Rgb(0x37474F);
+};
 
 }  // namespace
 
@@ -105,6 +129,8 @@ void BuildGarageScene(platform::World& world) {
     auto& camera = cameraObject.Add<platform::Camera>();
     camera.main = true;
     camera.fog = false;
+    // Taller phones than 9:16 see more floor and wall, the same width of the turntable.
+    camera.fitAspect = 9.0f / 16.0f;
     camera.skyTop = platform::Rgb(0x1B2430);
     camera.skyHorizon = platform::Rgb(0x37474F);
     manager.cameraAnimator = &cameraObject.Add<platform::AnimationController>(CloseLookAnimation());
@@ -148,10 +174,14 @@ void BuildGarageScene(platform::World& world) {
     manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
 
     auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
-    AddButton(AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0}), "UPGRADES", kButtonColor,
-              50, [g] { g->SwitchGarageSectionHandler(1); });
-    AddButton(AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0}), "CARS", kButtonColor, 50,
-              [g] { g->SwitchGarageSectionHandler(2); });
+    auto& upgradesTab = AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0});
+    AddButton(upgradesTab, "UPGRADES", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(1); });
+    auto& carsTab = AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0});
+    AddButton(carsTab, "CARS", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(2); });
+    auto& sectionTabs = tabs.Add<SectionTabs>();
+    sectionTabs.manager = g;
+    sectionTabs.upgradesTab = upgradesTab.Get<platform::ImageView>();
+    sectionTabs.carsTab = carsTab.Get<platform::ImageView>();
 
     // Upgrade list: the lower part of the screen, below the car.
     auto& upgradesPanel = AddWidget(canvas, "Upgrades Panel", {0, 0}, {1, 0}, {30, 40}, {-30, 1000});
@@ -160,7 +190,7 @@ void BuildGarageScene(platform::World& world) {
     auto& scroll = scrollObject.Add<platform::ScrollView>();
     auto& upgradesContent = AddWidget(scrollObject, "Upgrades Content", {0, 1}, {1, 1}, {0, -10}, {0, 0});
     auto& stack = upgradesContent.Add<RowStack>();
-    stack.spacing = 20;
+    stack.spacing = kUpgradeRowSpacing;
     stack.padding = 10;
     scroll.content = upgradesContent.Get<platform::LayoutRect>();
     manager.upgradesContent = &upgradesContent;

@@ -23,7 +23,9 @@ namespace {
 namespace anim = platform::anim;
 
 // Where the banner row waits above the top edge, and where it shows.
-constexpr float kBannerHiddenY = 420.0f;
+// The banner slides up from below the bottom edge: it shows over the road behind the car,
+// clear of the coin boxes, the distance and the pause button at the top.
+constexpr float kBannerHiddenY = -420.0f;
 constexpr float kBannerIn = 0.35f;    // seconds to slide in
 constexpr float kBannerStamp = 1.0f;  // the completion stamp
 constexpr float kBannerAway = 2.4f;   // starts moving away
@@ -113,7 +115,7 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 auto& row = banner.CreateChild("Row");
                 BuildMissionRow(row);
                 auto& rowRect = *row.Get<platform::LayoutRect>();
-                rowRect.Place({0.5f, 1}, {0, -170}, {1000, 190});
+                rowRect.Place({0.5f, 0}, {0, 150}, {1000, 190});
                 row.transform.localPosition = {0, kBannerHiddenY, 0};
                 // It only shows: taps go through to the run screen's buttons beneath it.
                 std::vector<platform::ImageView*> images;

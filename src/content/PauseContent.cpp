@@ -61,14 +61,17 @@ platform::ImageView& AddSwitch(SceneObject& row, std::string name, float from, f
 }  // namespace
 
 void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
+    // The road dims behind the pause screen (and the missions panel drawn over it).
+    SceneObject& backdrop = AddWidget(pauseScreen, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    backdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.75f));
     // Below the run screens' missions panel, which takes the middle of the screen.
-    SceneObject& controls = AddWidget(pauseScreen, "Controls", {0.5f, 0}, {0.5f, 0}, {-480, 150}, {480, 800});
+    SceneObject& controls = AddWidget(pauseScreen, "Controls", {0.5f, 0}, {0.5f, 0}, {-480, 90}, {480, 720});
     AddPanel(controls, kPanelColor, 40);
     SceneObject& title = AddWidget(controls, "Title", {0, 1}, {1, 1}, {30, -120}, {-30, -20});
     AddLabel(title, "PAUSED",
              {84, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
-    SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -390}, {-24, -140});
+    SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -380}, {-24, -130});
     run::GameManager* g = &game;
     game.musicUIImage =
         &AddSwitch(row, "Music", 0, 0.25f, "Music", "MUSIC", nullptr, [g] { g->ToggleMusic(); });
@@ -81,7 +84,7 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     game.enabledTextColor = kSettingOn;
     game.disabledTextColor = kSettingOff;
 
-    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 200});
+    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 190});
     AddButton(resume, "RESUME", platform::Rgb(0x00C851), 64, [g] { g->Pause(); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());

@@ -40,6 +40,14 @@ using platform::SceneObject;
 
 constexpr int kRunScreensSortOrder = 10;
 
+// The missions list of the pause screen and of the results, and its caption, in canvas units
+// below the top edge: under the distance counter (which ends 360 down), above the pause
+// screen's controls and the reward counters.
+constexpr float kMissionsTitleTop = 390;
+constexpr float kMissionsTitleBottom = 480;
+constexpr float kMissionsListTop = 500;
+constexpr float kMissionsListBottom = 1160;
+
 const Color kWhite{1.0f};
 const Color kFadedLabel{1, 1, 1, 0.35f};
 
@@ -309,11 +317,12 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     auto& pointsReward = Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
     auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
     auto& expReward = Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
-    SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
+    SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
+                                  {0, -kMissionsListTop});
     auto& updatedStack = updated.Add<RowStack>();
     updatedStack.fitHeight = false;
-    SceneObject& newMissionsCaption =
-        Widget(results, "New Missions Caption", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1},
+                                             {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
     Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
     Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
@@ -325,9 +334,11 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
 
     // --- Missions list, shared by the pause screen and the mission results ------------------
     SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
-    SceneObject& missionsTitle = Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -420}, {0, -320});
+    SceneObject& missionsTitle =
+        Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
     Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
-    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1}, {0, -1100}, {0, -440});
+    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1},
+                                       {0, -kMissionsListBottom}, {0, -kMissionsListTop});
     auto& missionsStack = missionsList.Add<RowStack>();
     missionsStack.fitHeight = false;
     missionsPanel.SetActive(false);

@@ -115,6 +115,8 @@ public:
     // Development builds: buttons that jump to situations slow to reach in play
     // (GameManagerDebug.cpp).
     void OnDebugGui(platform::DebugGui& gui) override;
+    // Where the development overlay's column starts, in overlay pixels from the top.
+    float DebugPanelTop() const;
 
     // Run start and the per-frame step.
     void OnStart() override;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/ArrayPrefs.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
-#include "platform/store/SqliteStore.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
@@ -25,6 +26,24 @@
 
 namespace lr {
 namespace {
+
+// The prefs table as the sqlite3 tool would show it, copied into a store.
+bool ReadProfileFile(const std::string& path, platform::MemoryStore& into) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_stmt* stmt = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER)
+            into.SetInt(key, sqlite3_column_int(stmt, 1));
+        else
+            into.SetString(key, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
 
 TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     test::TempDir dir;
@@ -88,23 +107,23 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     ASSERT_TRUE(p.TapWhenReady("Exit Button"));
     ASSERT_TRUE(p.InScene(0));
 
-    // Everything bought is in the profile file, as another program opening it sees it.
+    // Everything bought is in the profile file, as another program reading it sees it (read-only:
+    // the game itself still holds the file, and a second copy of the game would be turned away).
     {
         platform::Log log;
         log.echo = false;
-        std::string whyNot;
-        auto file = platform::SqliteStore::Open(path, log, whyNot);
-        ASSERT_NE(file, nullptr) << whyNot;
-        platform::ArrayPrefs prefs(*file, log);
-        EXPECT_EQ(file->GetInt("coins"), expectedCoins);
-        EXPECT_EQ(file->GetInt("Selected Car"), second.id);
+        platform::MemoryStore file;
+        ASSERT_TRUE(ReadProfileFile(path, file));
+        platform::ArrayPrefs prefs(file, log);
+        EXPECT_EQ(file.GetInt("coins"), expectedCoins);
+        EXPECT_EQ(file.GetInt("Selected Car"), second.id);
         EXPECT_EQ(prefs.GetIntArray("Unlocked Cars"), std::vector<int>{second.id});
         std::vector<std::string> entries;
         for (const auto& u : global.upgrades)
             entries.push_back(std::to_string(u.id) + "," + std::to_string(u.level));
         EXPECT_EQ(prefs.GetStringArray("upgrades"), entries);
-        EXPECT_EQ(file->GetInt("tutorial"), 1);
-        EXPECT_GT(file->GetInt("highscore"), 0);
+        EXPECT_EQ(file.GetInt("tutorial"), 1);
+        EXPECT_GT(file.GetInt("highscore"), 0);
     }
 
     ASSERT_TRUE(p.TapWhenReady("Start Button"));

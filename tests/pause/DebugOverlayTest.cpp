@@ -2,6 +2,9 @@
 
 #include "RunOverlayFixture.h"
 #include "menu/FPSDisplay.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
 #include "profile/LevelSystem.h"
 #include "run/Player.h"
 #include "support/ScriptedDebugGui.h"
@@ -33,21 +36,40 @@ struct DebugRun {
     }
 };
 
-TEST(DebugOverlay, ButtonsAreAColumnOfTheirOwn) {
-    DebugRun d;
-    d.gui.Clear();
-    d.f.game.Frames(1);
+TEST(DebugOverlay, ButtonsAreOneColumnBelowTheCoinBoxesWideEnoughForTheirLabels) {
     const char* labels[] = {"Heli mode",  "Classic mode", "Jump to level 99",
                             "+100 coins", "DIE",          "Complete all missions"};
-    float y = 10;
-    for (const char* label : labels) {
-        const auto* item = d.gui.Find(label);
-        ASSERT_NE(item, nullptr) << label;
-        EXPECT_EQ(item->x, 10) << label;
-        EXPECT_EQ(item->y, y) << label;
-        EXPECT_EQ(item->width, 100) << label;
-        EXPECT_EQ(item->height, 50) << label;
-        y += 90;
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape s : {Shape{1080, 1920}, Shape{1080, 2520}, Shape{1440, 1920}, Shape{540, 960}}) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        DebugRun d;
+        d.f.world().input.screenWidth = s.width;
+        d.f.world().input.screenHeight = s.height;
+        d.f.game.Frames(1);
+        d.gui.Clear();
+        d.f.game.Frames(1);
+        // Overlay pixels count down from the top; the coin boxes' row ends here.
+        auto* box = d.f.manager().newCoinText->object().parent()->Get<platform::LayoutRect>();
+        const float boxesEnd = static_cast<float>(s.height) - box->screenRect().min.y;
+        float width = 0;
+        std::size_t at = 0;
+        for (const char* label : labels) {
+            SCOPED_TRACE(label);
+            const auto* item = d.gui.Find(label);
+            ASSERT_NE(item, nullptr);
+            while (at < d.gui.drawn.size() && d.gui.drawn[at].label != label) ++at;
+            EXPECT_LT(at, d.gui.drawn.size()) << "in the authored order";
+            EXPECT_EQ(item->panel, "Debug") << "one panel";
+            EXPECT_EQ(item->x, 10);
+            EXPECT_GT(item->y, boxesEnd);
+            EXPECT_GE(item->width, d.gui.TextWidth(label) + 16) << "the label fits";
+            EXPECT_GE(item->width, 100);
+            EXPECT_EQ(item->height, 50);
+            if (width == 0) width = item->width;
+            EXPECT_EQ(item->width, width) << "one width for the column";
+        }
     }
 }
 

@@ -22,6 +22,11 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"0.5 swipe up\n", "s.txt:1: swipe takes left or right"},
         {"0.5 tap 10\n", "s.txt:1: tap takes X and Y"},
         {"0.5 tap -1 4\n", "s.txt:1: tap takes X and Y in pixels of 0 or more"},
+        {"1 drag 10 10 20\n", "s.txt:1: drag takes two points in pixels and a duration"},
+        {"1 drag 10 10 20 20 -1\n", "s.txt:1: drag takes pixels and seconds of 0 or more, not '-1'"},
+        {"1 drag 10 x 20 20 1\n", "s.txt:1: drag takes pixels and seconds of 0 or more, not 'x'"},
+        {"1 drag 10 10 20 20 nan\n", "s.txt:1: drag takes pixels and seconds"},
+        {"1 drag 10 10 20 20 1e9\n", "s.txt:1: a drag lasts at most 600 seconds"},
         {"2 key q down\n", "s.txt:1: unknown key 'q'"},
         {"2 key left sideways\n", "s.txt:1: key takes down or up"},
         {"-1 key left down\n", "s.txt:1: the time"},
@@ -38,6 +43,34 @@ TEST(InputScript, BadLinesNameTheirLine) {
     // A folder opens as a stream and would read as a script with no events.
     EXPECT_FALSE(InputScript::Load(testing::TempDir(), error));
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
+TEST(InputScript, ADragMovesTheFingerFrameByFrameAlongItsLine) {
+    std::string error;
+    auto script = InputScript::Parse("1 drag 100 200 100 800 0.5\n", "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    test::TestWorld w;
+    script->Attach(w->input);
+    std::vector<glm::vec2> seen;
+    bool released = false;
+    while (w->time.realtimeSinceStartup < 2.0) {
+        w.Frames(1);
+        if (w->input.touchCount() > 0)
+            seen.push_back(w->input.GetTouch(0)->position);
+        else if (!seen.empty())
+            released = true;
+    }
+    // Down at the start, one step per frame for half a second, up at the end.
+    ASSERT_GE(seen.size(), 30u);
+    EXPECT_LE(seen.size(), 33u);
+    EXPECT_EQ(seen.front(), glm::vec2(100, 200));
+    EXPECT_EQ(seen.back(), glm::vec2(100, 800));
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i].y, seen[i - 1].y);
+        EXPECT_LE(seen[i].y - seen[i - 1].y, 25.0f);
+        EXPECT_EQ(seen[i].x, 100.0f);
+    }
+    EXPECT_TRUE(released);
 }
 
 TEST(InputScript, PlaysTapsSwipesAndKeysThroughTheInput) {

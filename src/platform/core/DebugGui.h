@@ -20,6 +20,9 @@ public:
         return Button(label);
     }
     virtual void Text(std::string_view text) = 0;
+    // Pixels `text` takes on a button or a line, so callers can size buttons to their labels.
+    // Without a font to ask, the advance of the overlay's default font.
+    virtual float TextWidth(std::string_view text) { return 7.0f * static_cast<float>(text.size()); }
 };
 
 }  // namespace lr::platform

@@ -20,6 +20,8 @@ public:
     void LoadScene(int buildIndex);
     void LoadScene(std::string_view name);
     void ReloadActiveScene() { LoadScene(activeIndex); }
+    // Drops a requested load that has not happened yet.
+    void CancelPendingLoad() { pendingIndex = -1; }
 
     int activeSceneIndex() const { return activeIndex; }
     const std::string& activeSceneName() const;

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
@@ -25,8 +26,15 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::inverse(placement);
 }
 
+float Camera::EffectiveFieldOfView(float aspect) const {
+    if (fitAspect <= 0 || aspect <= 0 || aspect >= fitAspect) return fieldOfView;
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * fitAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.0f, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(EffectiveFieldOfView(aspect)), aspect > 0 ? aspect : 1.0f,
+                                 nearClip, farClip);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, float width, float height) const {

@@ -16,6 +16,9 @@ class RenderRegistry;
 class Camera : public Behaviour, public FieldOfViewAnimatable {
 public:
     float fieldOfView = 60;  // vertical, degrees
+    // The narrowest width-to-height ratio whose sideways view the camera keeps: on a narrower
+    // screen the vertical angle opens up instead of the sides being cut (0: no such floor).
+    float fitAspect = 0;
     float nearClip = 0.3f;
     float farClip = 600;
     Color clearColor = Rgb(0x9ED8F5);
@@ -35,6 +38,8 @@ public:
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
+    // The vertical angle, in degrees, actually drawn at this aspect.
+    float EffectiveFieldOfView(float aspect) const;
     // Pixels (x from the left, y up from the bottom) and distance along the view; z < 0 behind.
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, float width, float height) const;
 

@@ -15,6 +15,10 @@
 
 #include "platform/audio/SoundSource.h"
 
+#ifdef LR_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace lr::platform {
 
 namespace {
@@ -68,9 +72,29 @@ std::filesystem::path PrepareWaveDriver(const std::string& path) {
     return dir;
 }
 
+#ifdef LR_HAVE_ALSA
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// OpenAL Soft, and ALSA beneath it, report every device they try and fail to open on the
+// terminal: without a sound card that is a page of library messages before the game's own
+// one-line warning. Both are quieted before the first device opens, unless the player asked
+// OpenAL for its log (ALSOFT_LOGLEVEL set).
+void QuietAudioLibraries() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    ::setenv("ALSOFT_LOGLEVEL", "0", 1);
+#ifdef LR_HAVE_ALSA
+    snd_lib_error_set_handler(QuietAlsa);
+#endif
+}
+
 }  // namespace
 
 OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::move(path)) {
+    QuietAudioLibraries();
     if (!OpenDevice()) {
         log->Warning("No sound device: playing silently");
         if (!audioOutPath.empty() && recordError.empty())

@@ -144,6 +144,11 @@ bool ImGuiOverlay::SizedButton(std::string_view label, float width, float height
     return ImGui::Button(Z(label), ImVec2(width, height));
 }
 
+float ImGuiOverlay::TextWidth(std::string_view text) {
+    if (!ready) return DebugGui::TextWidth(text);
+    return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
+
 void ImGuiOverlay::Text(std::string_view text) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }

@@ -30,6 +30,7 @@ public:
     bool Button(std::string_view label) override;
     bool SizedButton(std::string_view label, float width, float height) override;
     void Text(std::string_view text) override;
+    float TextWidth(std::string_view text) override;
 
 private:
     const char* Z(std::string_view s);
