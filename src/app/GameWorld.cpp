@@ -5,6 +5,9 @@
 #include "app/StartUp.h"
 #include "content/Scenes.h"
 #include "content/SoundLibrary.h"
+#include "history/DailyRoad.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/store/ProfileFile.h"
@@ -31,7 +34,7 @@ int FirstScene(const Options& options) {
     if (options.scene == "menu") return 0;
     if (options.scene == "game") return 1;
     if (options.scene == "garage") return 2;
-    return options.autopilot || !options.inputScript.empty() ? 1 : 0;
+    return options.autopilot || !options.inputScript.empty() || options.daily ? 1 : 0;
 }
 
 GameWorld BuildGameWorld(const Options& options) {
@@ -46,7 +49,13 @@ GameWorld BuildGameWorld(const Options& options) {
     world.input.screenWidth = options.width;
     world.input.screenHeight = options.height;
 
-    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log);
+    world.store =
+        platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
+    // Every run is recorded and, when saved, written to the history with its replay.
+    auto runLog = std::make_unique<history::RunLog>();
+    runLog->adsMode = options.adsMode;
+    if (options.daily) runLog->nextDaily = options.daily->empty() ? history::TodayUtc() : *options.daily;
+    world.AddSystem(std::move(runLog));
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;
@@ -63,8 +72,16 @@ GameWorld BuildGameWorld(const Options& options) {
 #endif
 
     // The first frame does not wait for the sounds: they are made while the game runs.
-    world.AddSystem(std::make_unique<content::BackgroundSynthesis>());
+    auto background = std::make_unique<content::BackgroundSynthesis>();
+    background->waitForAskedSounds = !options.audioOut.empty();
+    world.AddSystem(std::move(background));
     content::RegisterScenes(world);
+    // The road of the day must not depend on what a boot draws for this profile: boot in the
+    // menu first, so the day's seed is the first thing the run draws from.
+    if (options.daily && FirstScene(options) == 1) {
+        world.scenes.LoadScene(0);
+        world.FlushSceneLoad();
+    }
     world.scenes.LoadScene(FirstScene(options));
     world.FlushSceneLoad();
     // A first launch sends the player straight into the game from boot. --scene overrides that

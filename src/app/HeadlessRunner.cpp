@@ -13,7 +13,6 @@
 #include "app/Runners.h"
 #include "app/Screenshots.h"
 #include "app/StartUp.h"
-#include "content/DataLoader.h"
 #include "platform/core/World.h"
 #include "platform/ui/GroupedNumber.h"
 #include "run/GameManager.h"
@@ -43,12 +42,6 @@ constexpr double kIdleLimit = 360.0;
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "lanerush: %s\n", message.c_str());
     return code;
-}
-
-// Every data file is read before the world is built, so a broken one stops the program with
-// its message instead of a game missing its catalogue.
-bool LoadGameData(std::string& error) {
-    return content::LoadedGameData(&error) != nullptr;
 }
 
 // One headless batch: the frames played on the virtual clock, with the moments screenshots
@@ -238,6 +231,8 @@ void PrintSummary(const Batch& batch, const platform::World& world, double wall,
 int RunHeadless(const Options& options) {
     std::string error;
     if (!CheckOutputPaths(options, error)) return Fail(error, 2);
+    // Every data file is read before the world is built, so a broken one stops the program
+    // with its message instead of a game missing its catalogue.
     if (!LoadGameData(error)) return Fail(error, 2);
 
     std::optional<InputScript> script;

@@ -87,6 +87,16 @@ std::string ReadSize(const std::string& v, Options& o) {
     return {};
 }
 
+bool ValidDate(const std::string& v) {
+    long long y = 0, m = 0, d = 0;
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-' || !ReadWhole(v.substr(0, 4), 1, 9999, y) ||
+        !ReadWhole(v.substr(5, 2), 1, 12, m) || !ReadWhole(v.substr(8, 2), 1, 31, d))
+        return false;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
+}
+
 const std::vector<OptionSpec> kOptions = {
     {"--profile", "PATH",
      "profile database (default: $XDG_DATA_HOME/lanerush/profile.sqlite3,\n"
@@ -152,13 +162,52 @@ const std::vector<OptionSpec> kOptions = {
      ReadScreenshot},
     {"--size", "WxH", "window or screenshot size in pixels (default 540x960)", ReadSize},
     {"--input-script", "FILE",
-     "scripted input: lines \"TIME tap X Y\", \"TIME swipe left|right\",\n"
-     "\"TIME key KEY down|up\"",
+     "scripted input, one event a line: \"TIME tap X Y\", \"TIME swipe left|right\",\n"
+     "\"TIME drag X1 Y1 X2 Y2 SECONDS\", \"TIME key KEY down|up\"; TIME in seconds\n"
+     "since the start; X, Y in pixels of the screen from its bottom-left corner\n"
+     "(x to the right, y upward)",
      [](const std::string& v, Options& o) { return ReadPath(v, o.inputScript); }},
     {"--report", "FILE", "write a JSON report of the runs and the profile",
      [](const std::string& v, Options& o) { return ReadPath(v, o.reportPath); }},
     {"--audio-out", "FILE.wav", "render the mixed sound of the whole run to a wave file",
      [](const std::string& v, Options& o) { return ReadPath(v, o.audioOut); }},
+    {"--history",
+     "",
+     "print the run history of the profile and exit",
+     [](const std::string&, Options& o) {
+         o.history = true;
+         return std::string();
+     },
+     {},
+     0},
+    {"--replay", "ID|FILE",
+     "play a recorded run back headless (a run id of --history, or an\n"
+     "exported file); prints both summaries, fails when they differ",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.replay); }},
+    {"--export-replay",
+     "ID FILE",
+     "write the replay of run ID to FILE",
+     [](const std::string& v, Options& o) -> std::string {
+         const auto nul = v.find('\0');
+         long long id = 0;
+         if (nul == std::string::npos ||
+             !ReadWhole(v.substr(0, nul), 1, std::numeric_limits<long long>::max(), id))
+             return Refuse("a run id of 1 or more and a file", v.substr(0, nul));
+         o.exportReplayId = v.substr(0, nul);
+         return ReadPath(v.substr(nul + 1), o.exportReplayFile);
+     },
+     {},
+     2},
+    {"--daily",
+     "[YYYY-MM-DD]",
+     "drive the road of the day (UTC; default today)",
+     [](const std::string& v, Options& o) -> std::string {
+         if (!v.empty() && !ValidDate(v)) return Refuse("a date written YYYY-MM-DD", v);
+         o.daily = v;
+         return {};
+     },
+     {},
+     -1},
     {"--help", "", "this text",
      [](const std::string&, Options& o) {
          o.help = true;
@@ -209,7 +258,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
         std::string value;
-        if (!spec->argument.empty()) {
+        if (spec->words == -1) {
+            if (i + 1 < argc && !Find(argv[i + 1])) value = argv[++i];
+        } else if (spec->words == 2) {
+            if (i + 2 >= argc || Find(argv[i + 1]) || Find(argv[i + 2])) {
+                error = fmt::format("{} needs two values ({})", word, spec->argument);
+                return std::nullopt;
+            }
+            value = std::string(argv[i + 1]) + '\0' + argv[i + 2];
+            i += 2;
+        } else if (!spec->argument.empty()) {
             // The next word is the value, unless it is itself an option: "--report --quiet" is a
             // forgotten file name, not a report called "--quiet".
             if (i + 1 >= argc || Find(argv[i + 1])) {

@@ -36,6 +36,12 @@ struct Options {
     int width = 540, height = 960;               // --size WxH
     bool sizeGiven = false;
     std::string audioOut;  // --audio-out FILE.wav
+    // The run history and its replays.
+    std::string replay;          // --replay ID|FILE: play a recorded run back headless
+    std::string exportReplayId;  // --export-replay ID FILE
+    std::string exportReplayFile;
+    bool history = false;              // --history: print the table of runs
+    std::optional<std::string> daily;  // --daily [YYYY-MM-DD]: the road of that day (empty: today)
     bool help = false;
 };
 
@@ -49,6 +55,9 @@ struct OptionSpec {
     // with the value, worded to follow the option's name ("takes a number of 0 or more, not 'x'").
     std::string (*parse)(const std::string& value, Options& options);
     std::string_view alias = {};  // another spelling ("-h")
+    // How many words the value takes: 1; 2 (joined by a NUL for parse); 0 for a switch; -1 for
+    // an optional one (taken when the next word is not an option).
+    int words = 1;
 };
 
 // Every option, in the order --help lists them.

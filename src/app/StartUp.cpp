@@ -4,7 +4,12 @@
 #include <system_error>
 #include <vector>
 
+#include "content/DataLoader.h"
+#include "content/MenuContent.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/store/ProfileFile.h"
+#include "platform/ui/ButtonView.h"
 
 namespace lr::app {
 
@@ -64,6 +69,35 @@ bool CheckOutputPaths(const Options& options, std::string& error) {
                 return false;
             }
     return true;
+}
+
+bool LoadGameData(std::string& error) {
+    // Every data file, the tuning and the spawn grids included, goes through the one reader.
+    return content::LoadedGameData(&error) != nullptr;
+}
+
+std::unique_ptr<platform::World> BuildProblemWorld(const std::string& message) {
+    auto world = std::make_unique<platform::World>(0);
+    platform::World& w = *world;
+    w.app.targetFrameRate = 60;
+    auto& root = content::AddScreenCanvas(w, "Start-up Problem");
+    auto& panel = content::AddWidget(root, "Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    content::AddPanel(panel, content::kScreenBackground, 0);
+    auto& title = content::AddWidget(root, "Title", {0, 1}, {1, 1}, {60, -420}, {-60, -240});
+    content::AddLabel(title, "LANE RUSH CANNOT START",
+                      {64, content::kAccentColor, platform::HorizontalAlign::Center,
+                       platform::VerticalAlign::Middle, true});
+    // The message is data text (file names, fields): no markup in it.
+    std::string plain = message;
+    for (char& c : plain)
+        if (c == '<') c = '(';
+    auto& body = content::AddWidget(root, "Message", {0, 0}, {1, 1}, {80, 520}, {-80, -480});
+    content::AddLabel(
+        body, plain + "\n\nMend the file and start the game again.",
+        {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Top, false});
+    auto& quit = content::AddWidget(root, "Quit", {0.5f, 0}, {0.5f, 0}, {-240, 200}, {240, 380});
+    content::AddButton(quit, "QUIT", content::kButtonColor, 64, [&w] { w.app.Quit(); });
+    return world;
 }
 
 }  // namespace lr::app

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/Options.h"
+
+namespace lr::platform {
+class World;
+}
 
 namespace lr::app {
 
@@ -16,5 +21,13 @@ std::string ProfilePathOf(const Options& options);
 // --screenshot) would be written over the profile or one of SQLite's files beside it: through
 // the same name, another spelling of it, or a link to it.
 bool CheckOutputPaths(const Options& options, std::string& error);
+
+// Reads and checks every data file (the catalogues, the run's and the helicopter's tuning), so
+// that no mode starts a game on a broken one. False and the first problem's message.
+bool LoadGameData(std::string& error);
+
+// A world that only shows a start-up problem, with a QUIT button: what the window shows
+// instead of a game that cannot run.
+std::unique_ptr<platform::World> BuildProblemWorld(const std::string& message);
 
 }  // namespace lr::app

@@ -29,6 +29,17 @@ int RunWindow(const Options& options) {
             return 2;
         }
     }
+    // The window reads and checks every data file as headless runs do. A problem is shown in
+    // the window (the player may have no terminal) and on stderr; the game does not start.
+    if (!LoadGameData(error)) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        RunWindowWith(options, [&](const Options&) {
+            auto world = BuildProblemWorld(error);
+            if (script) script->Attach(world->input);
+            return world;
+        });
+        return 2;
+    }
     GameWorld built;
     auto make = [&](const Options& o) -> std::unique_ptr<platform::World> {
         GameWorld game = BuildGameWorld(o);

@@ -2,9 +2,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/ReplayWorld.h"
 #include "app/Screenshots.h"
 #include "app/WindowRunner.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
 #include "platform/core/World.h"
+#include "platform/replay/Replay.h"
+#include "profile/GlobalController.h"
 
 #ifdef LR_HAVE_WINDOW
 #include "platform/backends/sdl/GameWindow.h"
@@ -15,6 +20,54 @@
 namespace lr::app {
 
 #ifdef LR_HAVE_WINDOW
+
+namespace {
+
+// Plays a run of the history back in the window until it ends or the player touches the
+// screen (or presses a key); the game's own world waits meanwhile. False when the window closed.
+bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& window,
+                 platform::GlRenderer& renderer) {
+    platform::ProfileTables* tables = game.store ? game.store->Tables() : nullptr;
+    if (!tables) return true;
+    const auto row = history::RunHistory(*tables).ById(id, true);
+    std::string error = "the run has no replay";
+    auto replay = row && !row->replay.empty() ? platform::Replay::Decode(row->replay, error) : std::nullopt;
+    if (!replay) {
+        game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
+        return true;
+    }
+    // The replayed world boots a global state of its own; the game's comes back afterwards.
+    auto* gameGlobal = profile::GlobalController::instance;
+    bool open = true;
+    {
+        auto watched = ReplayWorld::Create(std::move(*replay), error);
+        if (!watched) game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
+        std::vector<platform::InputEvent> pressed;
+        while (watched && watched->Step()) {
+            platform::World& w = watched->world();
+            const int width = w.input.screenWidth, height = w.input.screenHeight;
+            w.input.recording = &pressed;
+            open = window.PumpEvents(w);
+            w.input.recording = nullptr;
+            w.input.screenWidth = width;
+            w.input.screenHeight = height;
+            bool leave = !open;
+            for (const auto& e : pressed)
+                if (e.kind == platform::InputEvent::Kind::TouchPress ||
+                    e.kind == platform::InputEvent::Kind::KeyPress)
+                    leave = true;
+            pressed.clear();
+            if (leave) break;
+            renderer.Render(w, window.drawableWidth(), window.drawableHeight());
+            window.Present();
+        }
+    }
+    profile::GlobalController::instance = gameGlobal;
+    game.input.ReleaseAll();
+    return open;
+}
+
+}  // namespace
 
 int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const WorldFinish& finish) {
     using Clock = std::chrono::steady_clock;
@@ -59,10 +112,18 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
     long long frames = 0;
     while (window.PumpEvents(*world)) {
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        // Whole microseconds: the run's replay stores exactly the time the world ticked with.
+        const float dt = platform::MicrosecondFrameTime(std::chrono::duration<double>(now - last).count());
         last = now;
         if (window.overlay) overlay.NewFrame();
         world->Tick(dt);
+        if (auto* runs = world->GetSystem<history::RunLog>(); runs && runs->watchRequest) {
+            const std::int64_t id = runs->watchRequest;
+            runs->watchRequest = 0;
+            if (!WatchReplay(*world, id, window, renderer)) break;
+            last = Clock::now();
+            continue;
+        }
         const int dw = window.drawableWidth(), dh = window.drawableHeight();
         renderer.Render(*world, dw, dh);
         if (window.overlay) overlay.Render(dw, dh);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/HistoryModes.h"
 #include "app/Options.h"
 #include "app/Runners.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::printf("%s", lr::app::UsageText().c_str());
         return 0;
     }
+    if (lr::app::IsHistoryMode(*options)) return lr::app::RunHistoryMode(*options);
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 #ifdef LR_HAVE_WINDOW
     if (!options->headless && display) return lr::app::RunWindow(*options);

@@ -110,21 +110,10 @@ platform::MaterialHandle HiddenCarMaterial() {
     return material;
 }
 
-void BuildGarageScene(platform::World& world) {
-    AddLoader(world);
-    menu::Fader& fader = AddFader(world);
-    // The car view's WATCH VIDEO plays here: the panel covers the garage while it shows, and its
-    // result note stands over the turntable, clear of the car view that shows the unlock.
-    AddAdPanel(world, kCarSelectTop + 40);
+namespace {
 
-    world.BeginCreateBatch();
-    auto& manager = world.CreateObject("GarageManager").Add<garage::GarageManager>();
-    auto* g = &manager;
-    manager.fader = &fader;
-    manager.upgradeRowTemplate = UpgradeRowTemplate();
-    manager.hiddenMaterial = HiddenCarMaterial();
-
-    // The stage: camera, light, floor and the turntable at the origin.
+// The stage: camera, light, floor and the turntable at the origin with the selected car.
+void AddGarageStage(platform::World& world, garage::GarageManager& manager) {
     auto& cameraObject = world.CreateObject("Main Camera");
     auto& camera = cameraObject.Add<platform::Camera>();
     camera.main = true;
@@ -152,10 +141,11 @@ void BuildGarageScene(platform::World& world) {
     if (auto* global = profile::GlobalController::instance)
         if (auto* car = global->SelectedCar(); car && car->carTemplate)
             if (auto* model = world.Clone(car->carTemplate)) model->SetParent(&showcase, false);
+}
 
-    // The screens.
-    auto& canvas = AddScreenCanvas(world, "Garage Canvas");
-
+// The top bar: back, balances, level and rank, mission points.
+void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& topBar = AddWidget(canvas, "Top Bar", {0, 1}, {1, 1}, {0, -260}, {0, 0});
     AddPanel(topBar, platform::Rgb(0x101820, 0.85f), 0);
     auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
@@ -172,7 +162,11 @@ void BuildGarageScene(platform::World& world) {
         &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
     auto& pointsObject = AddWidget(topBar, "Mission Points", {0, 0}, {1, 0}, {30, 15}, {-30, 85});
     manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
+}
 
+// The two section tabs; the open one stands out.
+void AddSectionTabs(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
     auto& upgradesTab = AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0});
     AddButton(upgradesTab, "UPGRADES", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(1); });
@@ -182,8 +176,11 @@ void BuildGarageScene(platform::World& world) {
     sectionTabs.manager = g;
     sectionTabs.upgradesTab = upgradesTab.Get<platform::ImageView>();
     sectionTabs.carsTab = carsTab.Get<platform::ImageView>();
+}
 
-    // Upgrade list: the lower part of the screen, below the car.
+// The upgrade list in its scroll view, and the burst a bought upgrade plays.
+void AddUpgradesPanel(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    // The lower part of the screen, below the car.
     auto& upgradesPanel = AddWidget(canvas, "Upgrades Panel", {0, 0}, {1, 0}, {30, 40}, {-30, 1000});
     AddPanel(upgradesPanel, platform::Rgb(0x101820, 0.6f), 32);
     auto& scrollObject = AddWidget(upgradesPanel, "Scroll View", {0, 0}, {1, 1}, {10, 10}, {-10, -10});
@@ -215,8 +212,11 @@ void BuildGarageScene(platform::World& world) {
     burst.endColor = platform::Rgb(0xFFC107, 0);
     burst.useUnscaledTime = true;
     manager.particles = &burst;
+}
 
-    // Car view.
+// The car view: arrows, name, price or unlocked note, and the buy button.
+void AddCarView(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& carSelect = AddWidget(canvas, "Car Select", {0, 0}, {1, 0}, {30, 40}, {-30, kCarSelectTop});
     AddPanel(carSelect, platform::Rgb(0x101820, 0.6f), 32);
     auto& leftArrow = AddWidget(carSelect, "Previous Car", {0, 1}, {0, 1}, {0, -200}, {160, -40});
@@ -248,8 +248,11 @@ void BuildGarageScene(platform::World& world) {
     manager.usingThisCar = &using_;
     carSelect.SetActive(false);
     manager.carSelect = &carSelect;
+}
 
-    // The garage alert, above everything else of the garage.
+// The garage alert, above everything else of the garage.
+void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manager) {
+    auto* g = &manager;
     auto& alert = AddWidget(canvas, "Alert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     alert.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.7f));  // takes stray taps
     auto& alertPanel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -320}, {470, 320});
@@ -266,6 +269,32 @@ void BuildGarageScene(platform::World& world) {
     manager.alertCancel = &cancel;
     alert.SetActive(false);
     manager.alert = &alert;
+}
+
+}  // namespace
+
+void BuildGarageScene(platform::World& world) {
+    AddLoader(world);
+    menu::Fader& fader = AddFader(world);
+    // The car view's WATCH VIDEO plays here: the panel covers the garage while it shows, and its
+    // result note stands over the turntable, clear of the car view that shows the unlock.
+    AddAdPanel(world, kCarSelectTop + 40);
+
+    world.BeginCreateBatch();
+    auto& manager = world.CreateObject("GarageManager").Add<garage::GarageManager>();
+    manager.fader = &fader;
+    manager.upgradeRowTemplate = UpgradeRowTemplate();
+    manager.hiddenMaterial = HiddenCarMaterial();
+
+    AddGarageStage(world, manager);
+
+    // The screens, in drawing order.
+    auto& canvas = AddScreenCanvas(world, "Garage Canvas");
+    AddTopBar(canvas, manager);
+    AddSectionTabs(canvas, manager);
+    AddUpgradesPanel(canvas, manager);
+    AddCarView(canvas, manager);
+    AddGarageAlert(canvas, manager);
 
     world.EndCreateBatch();
 }

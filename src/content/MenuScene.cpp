@@ -3,7 +3,9 @@
 #include "content/FaderContent.h"
 #include "content/GlobalContent.h"
 #include "content/MenuContent.h"
+#include "content/RecordsContent.h"
 #include "content/Scenes.h"
+#include "history/RecordsScreen.h"
 #include "menu/Fader.h"
 #include "menu/MenuManager.h"
 #include "menu/OpenHyperlinks.h"
@@ -116,8 +118,21 @@ void BuildMenuScene(platform::World& world) {
     auto* m = &manager;
     AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START",
               platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1, 0}, {60, 0}, {-60, 150}), "GARAGE",
-              kButtonColor, 64, [m] { m->GoToGarage(); });
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1.0f / 3, 0}, {0, 0}, {-12, 150}), "GARAGE",
+              kButtonColor, 48, [m] { m->GoToGarage(); });
+    // The day's road with its best so far on the button, and the records panel (built over
+    // everything else below).
+    auto* c = &canvas;
+    auto& daily =
+        AddButton(AddWidget(buttons, "Daily Button", {1.0f / 3, 0}, {2.0f / 3, 0}, {12, 0}, {-12, 150}),
+                  "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
+                      if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
+                      m->StartGame();
+                  });
+    AddButton(AddWidget(buttons, "Records Button", {2.0f / 3, 0}, {1, 0}, {12, 0}, {0, 150}), "RECORDS",
+              kButtonColor, 38, [c] {
+                  if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
+              });
 
     auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
     AddButton(privacyButton, "Privacy Policy", platform::Rgb(0x455A64), 36, [m] { m->OpenPrivacyPolicy(); });
@@ -128,6 +143,10 @@ void BuildMenuScene(platform::World& world) {
     manager.dev = &AddLabel(creditObject, "", {34, kMutedText});
 
     manager.menuElements = {&title, &missions, &buttons};
+
+    auto& records = AddRecordsPanel(canvas);
+    if (auto* caption = daily.object().Find("Text"))
+        records.dailyButtonText = caption->Get<platform::TextLabel>();
 
     // The privacy-policy panel, over everything else of the menu.
     auto& alert = AddWidget(canvas, "Privacy Policy", {0, 0}, {1, 1}, {0, 0}, {0, 0});

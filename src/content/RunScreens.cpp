@@ -2,6 +2,8 @@
 // canvas, y up from the bottom edge.
 #include "content/RunScreens.h"
 
+#include <vector>
+
 #include "content/AdPanel.h"
 #include "content/AlertContent.h"
 #include "content/FaderContent.h"
@@ -117,6 +119,226 @@ platform::ButtonView& DeadButton(SceneObject& parent, const char* name, const ch
     return button;
 }
 
+// The dead screen: its texts with "High Score", the level display with the rank badge and the
+// experience bar, the three buttons and the tripled coins' burst.
+struct DeadScreen {
+    SceneObject* texts = nullptr;
+    SceneObject* levelUI = nullptr;
+    SceneObject* buttons = nullptr;
+    std::vector<platform::ButtonView*> deadButtons;
+    platform::TextLabel* level = nullptr;
+    platform::LayoutRect* levelRect = nullptr;
+    platform::LayoutRect* levelContainerRect = nullptr;
+    platform::LayoutRect* sliderRect = nullptr;
+    platform::SliderView* experienceBar = nullptr;
+    platform::TextLabel* experienceText = nullptr;
+    platform::TextLabel* percentage = nullptr;
+    platform::ImageView* rankBadge = nullptr;
+    platform::ParticleEmitter* levelUpParticles = nullptr;
+    platform::ParticleEmitter* doubleCoins = nullptr;
+};
+
+DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
+    SceneObject& dead = Widget(root, "Dead Screen", {0, 0}, {1, 1});
+    dead.Add<platform::CanvasGroup>();
+    SceneObject& backdrop = Widget(dead, "Backdrop", {0, 0}, {1, 1});
+    backdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.72f));
+
+    SceneObject& texts = Widget(dead, "Game Over Texts", {0, 0}, {1, 1});
+    SceneObject& crashed = Widget(texts, "Title", {0, 1}, {1, 1}, {0, -520}, {0, -360});
+    Text(crashed, "CRASHED!", 110, platform::Rgb(0xFF5252), true);
+    SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
+    Text(best, "BEST: 0m", 64, kWhite, true);
+    texts.SetActive(false);
+
+    // Level display: badge and level number in the container, the bar beside it.
+    SceneObject& levelUI = Widget(dead, "Level UI", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, 0}, {0, 150});
+    SceneObject& levelContainer = Widget(levelUI, "Level Container", {0, 0}, {0.15f, 1});
+    SceneObject& badge = Widget(levelContainer, "Rank Badge", {0, 0}, {0.5f, 1}, {4, 10}, {-4, -10});
+    auto& badgeImage = badge.Add<platform::ImageView>();
+    badgeImage.preserveAspect = true;
+    badgeImage.raycastTarget = false;
+    badgeImage.color = {1, 1, 1, 0};
+    SceneObject& levelNumber = Widget(levelContainer, "Level", {0, 0}, {1, 1});
+    AddPanel(levelNumber, platform::Rgb(0x2F80ED), 30);
+    auto& levelText = Text(levelNumber, "1", 64, kWhite, true);
+    SceneObject& bar = Widget(levelUI, "Experience Bar", {0.15f, 0}, {1, 1}, {16, 30}, {0, -30});
+    AddPanel(bar, platform::Rgb(0x1B2430, 0.95f), 40);
+    SceneObject& fill = Widget(bar, "Fill", {0, 0}, {0, 1});
+    auto& fillImage = fill.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x00C851));
+    fillImage.cornerRadius = 40;
+    fillImage.raycastTarget = false;
+    auto& slider = bar.Add<platform::SliderView>();
+    slider.fillRect = fill.Get<platform::LayoutRect>();
+    slider.fillImage = &fillImage;
+    SceneObject& barText = Widget(bar, "Experience Text", {0, 0}, {1, 1});
+    auto& experienceText = Text(barText, "0 / 0", 44, kWhite, true);
+    SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
+    auto& percentageText = Text(percentage, "0%", 44, kMutedText, true);
+    SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
+    auto& levelUpParticles = look::AddCelebration(levelUp);
+    levelUI.SetActive(false);
+
+    SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
+    run::GameManager* manager = &gm;
+    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, overlay::kConfirm,
+                               [manager] { manager->RestartGame(); });
+    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, overlay::kCancel,
+                              [manager] { manager->GoToMenu(); });
+    auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
+                                [manager] { manager->GoToGarage(); });
+    deadButtons.SetActive(false);
+
+    SceneObject& tripled =
+        Widget(dead, "Double Coins Particles", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
+    auto& doubleCoins = look::AddCelebration(tripled);
+    doubleCoins.startColor = platform::Rgb(0xFFC107);
+    tripled.SetActive(false);
+    dead.SetActive(false);
+
+    DeadScreen built;
+    built.texts = &texts;
+    built.levelUI = &levelUI;
+    built.buttons = &deadButtons;
+    built.deadButtons = {&restart, &toMenu, &toGarage};
+    built.level = &levelText;
+    built.levelRect = levelNumber.Get<platform::LayoutRect>();
+    built.levelContainerRect = levelContainer.Get<platform::LayoutRect>();
+    built.sliderRect = bar.Get<platform::LayoutRect>();
+    built.experienceBar = &slider;
+    built.experienceText = &experienceText;
+    built.percentage = &percentageText;
+    built.rankBadge = &badgeImage;
+    built.levelUpParticles = &levelUpParticles;
+    built.doubleCoins = &doubleCoins;
+    return built;
+}
+
+// The heads-up display: the distance, the run's coins, the balance and the pause button.
+struct Hud {
+    platform::TextLabel* distance = nullptr;
+    platform::TextLabel* runCoins = nullptr;
+    platform::TextLabel* balance = nullptr;
+    SceneObject* pauseButton = nullptr;
+};
+
+Hud BuildHud(SceneObject& root) {
+    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
+    // Below the two balance boxes, so a five-digit distance never runs into them.
+    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -360}, {360, -225});
+    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
+
+    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
+    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
+    // White: the sprite set already colours the coin gold.
+    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
+    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
+    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
+
+    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-500, -210}, {-170, -90});
+    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
+    SceneObject& balanceIcon = Widget(balanceBox, "Icon", {0, 0.5f}, {0, 0.5f}, {18, -30}, {78, 30});
+    balanceIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
+    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {80, 0}, {-20, 0});
+    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
+
+    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
+    auto& pauseImage =
+        pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
+    pauseImage.cornerRadius = 30;
+    pause.Add<platform::ButtonView>();
+    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
+    Text(pauseMark, "II", 60, kWhite, true);
+
+    return {&distanceText, &newCoinText, &oldCoinText, &pause};
+}
+
+// The mission results: the three reward counters and the list of the new missions.
+struct Results {
+    menu::AnimatedNumber* points = nullptr;
+    menu::AnimatedNumber* coins = nullptr;
+    menu::AnimatedNumber* experience = nullptr;
+    SceneObject* updatedMissions = nullptr;
+};
+
+Results BuildResults(SceneObject& root) {
+    SceneObject& results = Widget(root, "Results", {0, 0}, {1, 1});
+    SceneObject& resultsBackdrop = Widget(results, "Backdrop", {0, 0}, {1, 1});
+    resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.92f));
+    SceneObject& rewards = Widget(results, "Rewards", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
+    auto& pointsReward = Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
+    auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
+    auto& expReward = Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
+    SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
+                                  {0, -kMissionsListTop});
+    auto& updatedStack = updated.Add<RowStack>();
+    updatedStack.fitHeight = false;
+    SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1},
+                                             {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
+    Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
+    SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
+    Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
+    results.SetActive(false);
+
+    return {&pointsReward, &coinsReward, &expReward, &updated};
+}
+
+// The missions list shared by the pause screen and the mission results; returns the object
+// named "Missions List".
+SceneObject& BuildMissionsPanel(SceneObject& root) {
+    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
+    SceneObject& missionsTitle =
+        Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
+    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
+    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1},
+                                       {0, -kMissionsListBottom}, {0, -kMissionsListTop});
+    auto& missionsStack = missionsList.Add<RowStack>();
+    missionsStack.fitHeight = false;
+    missionsPanel.SetActive(false);
+
+    return missionsList;
+}
+
+// The rank-up screen: the old and the new badge, the shine, the rank caption, the unlocks and
+// the button that closes it.
+struct RankUpScreen {
+    SceneObject* screen = nullptr;
+    SceneObject* shine = nullptr;
+    platform::ImageView* oldBadge = nullptr;
+    platform::ImageView* newBadge = nullptr;
+    platform::TextLabel* currentRank = nullptr;
+    platform::TextLabel* unlocks = nullptr;
+    platform::ButtonView* next = nullptr;
+};
+
+RankUpScreen BuildRankUp(SceneObject& root) {
+    SceneObject& rankUp = Widget(root, "Rank Up", {0, 0}, {1, 1});
+    SceneObject& rankBackdrop = Widget(rankUp, "Backdrop", {0, 0}, {1, 1});
+    rankBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.95f));
+    SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
+    Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
+    SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
+    shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget =
+        false;
+    shine.SetActive(false);
+    SceneObject& oldBadge = Widget(rankUp, "Old Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-420, 150}, {-220, 350});
+    auto& oldBadgeImage = oldBadge.Add<platform::ImageView>();
+    oldBadgeImage.preserveAspect = true;
+    SceneObject& newBadge = Widget(rankUp, "New Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {200, 400});
+    auto& newBadgeImage = newBadge.Add<platform::ImageView>();
+    newBadgeImage.preserveAspect = true;
+    SceneObject& rankCaption = Widget(rankUp, "Current Rank", {0, 0.5f}, {1, 0.5f}, {0, -140}, {0, -20});
+    auto& currentRank = Text(rankCaption, "RANK 1", 84, kWhite, true);
+    SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
+    auto& unlocksText = Text(unlocks, "", 46, kWhite);
+    SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
+    auto& nextButton = AddButton(next, "CONTINUE", overlay::kConfirm);
+    rankUp.SetActive(false);
+
+    return {&rankUp, &shine, &oldBadgeImage, &newBadgeImage, &currentRank, &unlocksText, &nextButton};
+}
+
 }  // namespace
 
 std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
@@ -222,150 +444,17 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     // Later children draw over earlier ones: the dead screen dims the road, the heads-up
     // display's counters stay bright above it for the tally, and the missions list sits over
     // the backdrops of the results and of the pause screen.
-    // --- Dead screen ------------------------------------------------------------------------
-    SceneObject& dead = Widget(root, "Dead Screen", {0, 0}, {1, 1});
-    dead.Add<platform::CanvasGroup>();
-    SceneObject& backdrop = Widget(dead, "Backdrop", {0, 0}, {1, 1});
-    backdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.72f));
-
-    SceneObject& texts = Widget(dead, "Game Over Texts", {0, 0}, {1, 1});
-    SceneObject& crashed = Widget(texts, "Title", {0, 1}, {1, 1}, {0, -520}, {0, -360});
-    Text(crashed, "CRASHED!", 110, platform::Rgb(0xFF5252), true);
-    SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
-    Text(best, "BEST: 0m", 64, kWhite, true);
-    texts.SetActive(false);
-
-    // Level display: badge and level number in the container, the bar beside it.
-    SceneObject& levelUI = Widget(dead, "Level UI", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, 0}, {0, 150});
-    SceneObject& levelContainer = Widget(levelUI, "Level Container", {0, 0}, {0.15f, 1});
-    SceneObject& badge = Widget(levelContainer, "Rank Badge", {0, 0}, {0.5f, 1}, {4, 10}, {-4, -10});
-    auto& badgeImage = badge.Add<platform::ImageView>();
-    badgeImage.preserveAspect = true;
-    badgeImage.raycastTarget = false;
-    badgeImage.color = {1, 1, 1, 0};
-    SceneObject& levelNumber = Widget(levelContainer, "Level", {0, 0}, {1, 1});
-    AddPanel(levelNumber, platform::Rgb(0x2F80ED), 30);
-    auto& levelText = Text(levelNumber, "1", 64, kWhite, true);
-    SceneObject& bar = Widget(levelUI, "Experience Bar", {0.15f, 0}, {1, 1}, {16, 30}, {0, -30});
-    AddPanel(bar, platform::Rgb(0x1B2430, 0.95f), 40);
-    SceneObject& fill = Widget(bar, "Fill", {0, 0}, {0, 1});
-    auto& fillImage = fill.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x00C851));
-    fillImage.cornerRadius = 40;
-    fillImage.raycastTarget = false;
-    auto& slider = bar.Add<platform::SliderView>();
-    slider.fillRect = fill.Get<platform::LayoutRect>();
-    slider.fillImage = &fillImage;
-    SceneObject& barText = Widget(bar, "Experience Text", {0, 0}, {1, 1});
-    auto& experienceText = Text(barText, "0 / 0", 44, kWhite, true);
-    SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
-    auto& percentageText = Text(percentage, "0%", 44, kMutedText, true);
-    SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
-    auto& levelUpParticles = look::AddCelebration(levelUp);
-    levelUI.SetActive(false);
-
-    SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
-    run::GameManager* manager = &gm;
-    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, overlay::kConfirm,
-                               [manager] { manager->RestartGame(); });
-    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, overlay::kCancel,
-                              [manager] { manager->GoToMenu(); });
-    auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
-                                [manager] { manager->GoToGarage(); });
-    deadButtons.SetActive(false);
-
-    SceneObject& tripled =
-        Widget(dead, "Double Coins Particles", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
-    auto& doubleCoins = look::AddCelebration(tripled);
-    doubleCoins.startColor = platform::Rgb(0xFFC107);
-    tripled.SetActive(false);
-    dead.SetActive(false);
-
-    // --- Heads-up display -------------------------------------------------------------------
-    SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
-    // Below the two balance boxes, so a five-digit distance never runs into them.
-    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -360}, {360, -225});
-    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
-
-    SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
-    AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& runCoinsIcon = Widget(runCoinsBox, "Icon", {0, 0.5f}, {0, 0.5f}, {20, -40}, {100, 40});
-    // White: the sprite set already colours the coin gold.
-    runCoinsIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
-    SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
-    auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
-
-    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-500, -210}, {-170, -90});
-    AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
-    SceneObject& balanceIcon = Widget(balanceBox, "Icon", {0, 0.5f}, {0, 0.5f}, {18, -30}, {78, 30});
-    balanceIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
-    SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {80, 0}, {-20, 0});
-    auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
-
-    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
-    auto& pauseImage =
-        pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
-    pauseImage.cornerRadius = 30;
-    built.pauseButton = &pause.Add<platform::ButtonView>();
-    SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
-    Text(pauseMark, "II", 60, kWhite, true);
-
-    // --- Mission results --------------------------------------------------------------------
-    SceneObject& results = Widget(root, "Results", {0, 0}, {1, 1});
-    SceneObject& resultsBackdrop = Widget(results, "Backdrop", {0, 0}, {1, 1});
-    resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.92f));
-    SceneObject& rewards = Widget(results, "Rewards", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
-    auto& pointsReward = Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
-    auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
-    auto& expReward = Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
-    SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
-                                  {0, -kMissionsListTop});
-    auto& updatedStack = updated.Add<RowStack>();
-    updatedStack.fitHeight = false;
-    SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1},
-                                             {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
-    Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
-    SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
-    Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
-    results.SetActive(false);
+    const DeadScreen dead = BuildDeadScreen(root, gm);
+    const Hud hud = BuildHud(root);
+    built.pauseButton = hud.pauseButton->Get<platform::ButtonView>();
+    const Results results = BuildResults(root);
 
     SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
     pauseScreen.SetActive(false);
     built.pauseScreen = &pauseScreen;
 
-    // --- Missions list, shared by the pause screen and the mission results ------------------
-    SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
-    SceneObject& missionsTitle =
-        Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
-    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
-    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1},
-                                       {0, -kMissionsListBottom}, {0, -kMissionsListTop});
-    auto& missionsStack = missionsList.Add<RowStack>();
-    missionsStack.fitHeight = false;
-    missionsPanel.SetActive(false);
-
-    // --- Rank-up screen ---------------------------------------------------------------------
-    SceneObject& rankUp = Widget(root, "Rank Up", {0, 0}, {1, 1});
-    SceneObject& rankBackdrop = Widget(rankUp, "Backdrop", {0, 0}, {1, 1});
-    rankBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.95f));
-    SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
-    Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
-    SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
-    shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget =
-        false;
-    shine.SetActive(false);
-    SceneObject& oldBadge = Widget(rankUp, "Old Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-420, 150}, {-220, 350});
-    auto& oldBadgeImage = oldBadge.Add<platform::ImageView>();
-    oldBadgeImage.preserveAspect = true;
-    SceneObject& newBadge = Widget(rankUp, "New Badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {200, 400});
-    auto& newBadgeImage = newBadge.Add<platform::ImageView>();
-    newBadgeImage.preserveAspect = true;
-    SceneObject& rankCaption = Widget(rankUp, "Current Rank", {0, 0.5f}, {1, 0.5f}, {0, -140}, {0, -20});
-    auto& currentRank = Text(rankCaption, "RANK 1", 84, kWhite, true);
-    SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
-    auto& unlocksText = Text(unlocks, "", 46, kWhite);
-    SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
-    auto& nextButton = AddButton(next, "CONTINUE", overlay::kConfirm);
-    rankUp.SetActive(false);
+    SceneObject& missionsList = BuildMissionsPanel(root);
+    const RankUpScreen rankUp = BuildRankUp(root);
 
     SceneObject& tutorial = Widget(root, "Tutorial", {0, 0}, {1, 1});
     tutorial.SetActive(false);
@@ -378,30 +467,30 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     animator.useRealTime = true;
     animator.keepStateWhenInactive = true;
     auto& ui = root.Add<run::UIManager>();
-    ui.pauseButton = &pause;
+    ui.pauseButton = hud.pauseButton;
     ui.missionsContainer = &missionsList;
-    ui.updatedMissionsContainer = &updated;
+    ui.updatedMissionsContainer = results.updatedMissions;
     ui.missionRowTemplate = MissionRowTemplate();
-    ui.gameOverTexts = &texts;
-    ui.levelUI = &levelUI;
-    ui.deadButtons = {&restart, &toMenu, &toGarage};
+    ui.gameOverTexts = dead.texts;
+    ui.levelUI = dead.levelUI;
+    ui.deadButtons = dead.deadButtons;
     ui.smallAlert = &alert;
     ui.particleComplete = RewardParticle();
-    ui.missionsCoinsReward = &coinsReward;
-    ui.missionsExpReward = &expReward;
-    ui.missionsPointsReward = &pointsReward;
-    ui.rankUp = &rankUp;
-    ui.newRankUp = &newBadgeImage;
-    ui.oldRankUp = &oldBadgeImage;
-    ui.currentRank = &currentRank;
-    ui.rankUpNextButton = &nextButton;
-    ui.rankUpUnlocks = &unlocksText;
-    ui.deadButtonsGO = &deadButtons;
+    ui.missionsCoinsReward = results.coins;
+    ui.missionsExpReward = results.experience;
+    ui.missionsPointsReward = results.points;
+    ui.rankUp = rankUp.screen;
+    ui.newRankUp = rankUp.newBadge;
+    ui.oldRankUp = rankUp.oldBadge;
+    ui.currentRank = rankUp.currentRank;
+    ui.rankUpNextButton = rankUp.next;
+    ui.rankUpUnlocks = rankUp.unlocks;
+    ui.deadButtonsGO = dead.buttons;
     ui.tutorial = &tutorial;
-    ui.rankUpShine = &shine;
+    ui.rankUpShine = rankUp.shine;
     ui.animator = &animator;
     ui.gameManager = &gm;
-    ui.levelUpParticles = &levelUpParticles;
+    ui.levelUpParticles = dead.levelUpParticles;
     built.uiManager = &ui;
 
     run::UIManager* u = &ui;
@@ -416,20 +505,20 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     animator.BindEvent("ShowRankUpShining", [u] { u->ShowRankUpShining(); });
     animator.BindEvent("ShowCurrentResetInfo", [u] { u->ShowCurrentResetInfo(); });
 
-    gm.distanceText = &distanceText;
-    gm.oldCoinText = &oldCoinText;
-    gm.newCoinText = &newCoinText;
-    gm.level = &levelText;
-    gm.levelRect = levelNumber.Get<platform::LayoutRect>();
-    gm.levelContainerRect = levelContainer.Get<platform::LayoutRect>();
-    gm.sliderRect = bar.Get<platform::LayoutRect>();
-    gm.experienceBar = &slider;
-    gm.experienceBarText = &experienceText;
-    gm.percentageComplete = &percentageText;
-    gm.resetLevel = &badgeImage;
+    gm.distanceText = hud.distance;
+    gm.oldCoinText = hud.balance;
+    gm.newCoinText = hud.runCoins;
+    gm.level = dead.level;
+    gm.levelRect = dead.levelRect;
+    gm.levelContainerRect = dead.levelContainerRect;
+    gm.sliderRect = dead.sliderRect;
+    gm.experienceBar = dead.experienceBar;
+    gm.experienceBarText = dead.experienceText;
+    gm.percentageComplete = dead.percentage;
+    gm.resetLevel = dead.rankBadge;
     gm.fader = &fader;
     gm.uiManager = &ui;
-    gm.doubleCoinsParticles = &doubleCoins;
+    gm.doubleCoinsParticles = dead.doubleCoins;
     return built;
 }
 

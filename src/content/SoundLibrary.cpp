@@ -451,6 +451,8 @@ std::shared_ptr<const platform::SoundClip> SoundLibrary::Ready(std::string_view 
 
 void SoundLibrary::Hurry(std::string_view name) {
     std::lock_guard lock(mutex);
+    if (!made.contains(name) && std::find(hurried.begin(), hurried.end(), name) == hurried.end())
+        hurried.emplace_back(name);
     auto it = std::find_if(queue.begin(), queue.end(), [&](const auto& j) { return j->name == name; });
     if (it == queue.end() || it == queue.begin()) return;
     std::rotate(queue.begin(), it, it + 1);
@@ -513,6 +515,16 @@ std::shared_ptr<const platform::SoundClip> SoundLibrary::Get(std::string_view na
         else
             changed.wait(lock);
     }
+}
+
+void SoundLibrary::WaitForHurried() {
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(mutex);
+        if (hurried.empty()) return;
+        names.swap(hurried);
+    }
+    for (const auto& name : names) Get(name);
 }
 
 bool SoundLibrary::Done() const {

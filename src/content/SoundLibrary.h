@@ -55,6 +55,8 @@ public:
     std::shared_ptr<const platform::SoundClip> Get(std::string_view name);
     bool Done() const;
     Mode mode() const { return runMode; }
+    // Makes (or waits for) every sound hurried so far, on the caller.
+    void WaitForHurried();
 
 private:
     struct Job;
@@ -68,6 +70,7 @@ private:
     std::condition_variable changed;
     std::vector<std::unique_ptr<Job>> queue;  // unfinished, most urgent first
     std::map<std::string, std::shared_ptr<const platform::SoundClip>, std::less<>> made;
+    std::vector<std::string> hurried;  // asked for before they were made
 #ifndef LR_NO_THREADS
     void Work();
     std::vector<std::thread> workers;
@@ -85,9 +88,16 @@ class BackgroundSynthesis final : public platform::WorldSystem {
 public:
     explicit BackgroundSynthesis(std::shared_ptr<SoundLibrary> library = SharedSoundLibrary())
         : library(std::move(library)) {}
-    void OnRender(platform::World&) override { library->Pump(); }
+    void OnRender(platform::World&) override {
+        library->Pump();
+        if (waitForAskedSounds) library->WaitForHurried();
+    }
 
     std::shared_ptr<SoundLibrary> library;
+    // A recording on a virtual clock runs many times faster than real time, so a sound made in
+    // the background would come seconds of game time late: it waits instead, at the end of the
+    // frame that asked for it.
+    bool waitForAskedSounds = false;
 };
 
 // SharedSoundLibrary()->Get(name): waits for the clip.

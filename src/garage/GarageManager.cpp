@@ -283,6 +283,17 @@ void GarageManager::NextCar(int nextCar) {
     if (nextCar != 0)
         if (auto* audio = Audio()) audio->PlayOneShot("Switch Car");
 
+    profile::Car& car = MovePreview(nextCar);
+    ResetCarView();
+    if (car.acquired)
+        ShowOwnedCar(car);
+    else if (!ShowCarForSale(car))
+        return;  // a requirement unmet: the view is complete
+    SetText(carName, car.name);
+    UpdateCarShowcase(&car, false);
+}
+
+profile::Car& GarageManager::MovePreview(int step) {
     const int count = static_cast<int>(cars->size());
     int cur = -1;
     for (int i = 0; i < count && cur < 0; ++i)
@@ -294,72 +305,82 @@ void GarageManager::NextCar(int nextCar) {
         for (int i = 0; i < count && cur < 0; ++i)
             if ((*cars)[static_cast<std::size_t>(i)].selected) cur = i;
         if (cur < 0) cur = 0;
-        nextCar = 0;
+        step = 0;
     }
     (*cars)[static_cast<std::size_t>(cur)].preview = false;
 
-    int i = cur + nextCar;
+    int i = cur + step;
     if (i > count - 1)
         i = 0;
     else if (i < 0)
         i = count - 1;
     profile::Car& car = (*cars)[static_cast<std::size_t>(i)];
     car.preview = true;
+    return car;
+}
 
+void GarageManager::ResetCarView() {
     SetActive(buyButton, true);
-    platform::ButtonView* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr;
-    platform::ImageView* buttonImage = buyButton ? buyButton->Get<platform::ImageView>() : nullptr;
-    if (button) button->RemoveAllListeners();
+    if (auto* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr)
+        button->RemoveAllListeners();
     SetActive(usingThisCar, false);
     SetActive(price, false);
     SetActive(unlockedText, false);
+}
 
-    const int carId = car.id;
-    if (car.acquired) {
-        SetActive(unlockedText, true);
-        if (car.selected) {
-            SetActive(usingThisCar, true);
-            SetActive(buyButton, false);
-        } else {
-            SetText(buyButtonText, "USE THIS CAR");
-            if (buttonImage) buttonImage->color = global->confirmColor;
-            if (button) button->AddListener([this, carId] { SelectCar(carId); });
-        }
-    } else {
-        SetActive(price, true);
-        platform::TextLabel* priceLabel = price ? price->GetInChildren<platform::TextLabel>(true) : nullptr;
-        SetText(priceLabel, fmt::format("<sprite name=\"{0}\">{1}", "Coin", GroupedNumber(car.price)));
-
-        const int resets = global->levelSystem.resets;
-        const int playerLevel = global->levelSystem.level;
-        const bool available =
-            resets > car.requiredReset || (resets == car.requiredReset && playerLevel >= car.requiredLevel);
-        if (!available && resets < car.requiredReset) {
-            SetText(buyButtonText, fmt::format("Rank {0} Required", car.requiredReset));
-            if (buttonImage) buttonImage->color = global->deniedColor;
-            SetText(carName, "???");
-            UpdateCarShowcase(&car, true);
-            return;
-        }
-        if (!available) {
-            SetText(buyButtonText, fmt::format("Level {0} Required", car.requiredLevel));
-            if (buttonImage) buttonImage->color = global->deniedColor;
-            SetText(carName, car.name);
-            UpdateCarShowcase(&car, false);
-            return;
-        }
-        if (buttonImage) buttonImage->color = global->confirmColor;
-        if (car.unlockableWithAd) {
-            SetText(priceLabel, "WATCH A VIDEO TO UNLOCK NOW");
-            SetText(buyButtonText, "WATCH VIDEO");
-            if (button) button->AddListener([this, carId] { UnlockWithAd(carId); });
-        } else {
-            SetText(buyButtonText, "BUY");
-            if (button) button->AddListener([this, carId] { BuyCarModal(carId); });
-        }
+void GarageManager::ShowOwnedCar(const profile::Car& car) {
+    SetActive(unlockedText, true);
+    if (car.selected) {
+        SetActive(usingThisCar, true);
+        SetActive(buyButton, false);
+        return;
     }
-    SetText(carName, car.name);
-    UpdateCarShowcase(&car, false);
+    SetText(buyButtonText, "USE THIS CAR");
+    if (auto* image = buyButton ? buyButton->Get<platform::ImageView>() : nullptr)
+        image->color = GlobalController::instance->confirmColor;
+    const int carId = car.id;
+    if (auto* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr)
+        button->AddListener([this, carId] { SelectCar(carId); });
+}
+
+bool GarageManager::ShowCarForSale(profile::Car& car) {
+    auto* global = GlobalController::instance;
+    platform::ButtonView* button = buyButton ? buyButton->Get<platform::ButtonView>() : nullptr;
+    platform::ImageView* buttonImage = buyButton ? buyButton->Get<platform::ImageView>() : nullptr;
+    SetActive(price, true);
+    platform::TextLabel* priceLabel = price ? price->GetInChildren<platform::TextLabel>(true) : nullptr;
+    SetText(priceLabel, fmt::format("<sprite name=\"{0}\">{1}", "Coin", GroupedNumber(car.price)));
+
+    // Rank first, then level: a higher rank outranks any level.
+    const int resets = global->levelSystem.resets;
+    const int playerLevel = global->levelSystem.level;
+    const bool available =
+        resets > car.requiredReset || (resets == car.requiredReset && playerLevel >= car.requiredLevel);
+    if (!available && resets < car.requiredReset) {
+        SetText(buyButtonText, fmt::format("Rank {0} Required", car.requiredReset));
+        if (buttonImage) buttonImage->color = global->deniedColor;
+        SetText(carName, "???");
+        UpdateCarShowcase(&car, true);
+        return false;
+    }
+    if (!available) {
+        SetText(buyButtonText, fmt::format("Level {0} Required", car.requiredLevel));
+        if (buttonImage) buttonImage->color = global->deniedColor;
+        SetText(carName, car.name);
+        UpdateCarShowcase(&car, false);
+        return false;
+    }
+    if (buttonImage) buttonImage->color = global->confirmColor;
+    const int carId = car.id;
+    if (car.unlockableWithAd) {
+        SetText(priceLabel, "WATCH A VIDEO TO UNLOCK NOW");
+        SetText(buyButtonText, "WATCH VIDEO");
+        if (button) button->AddListener([this, carId] { UnlockWithAd(carId); });
+    } else {
+        SetText(buyButtonText, "BUY");
+        if (button) button->AddListener([this, carId] { BuyCarModal(carId); });
+    }
+    return true;
 }
 
 void GarageManager::UpdateCarShowcase(profile::Car* carSelected, bool hidden) {

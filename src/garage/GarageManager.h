@@ -93,6 +93,13 @@ private:
     void UpdateCoins();
     void UpdateSapphires();
     void UpdateCarShowcase(profile::Car* carSelected, bool hidden);
+    // The steps of NextCar: move the preview flag and return the car now previewed; clear the
+    // view; fill it for an owned car, or for one on sale (false when a requirement is unmet,
+    // which completes the view).
+    profile::Car& MovePreview(int step);
+    void ResetCarView();
+    void ShowOwnedCar(const profile::Car& car);
+    bool ShowCarForSale(profile::Car& car);
     void UnlockWithAd(int carID);
 
     profile::Upgrade* FindUpgrade(int id);

@@ -215,6 +215,8 @@ void GameManager::RestartGame() {
 }
 
 void GameManager::Dead() {
+    sectionAtCrash = gameSection;
+    crashedAt = world().time.time;
     auto& store = *world().store;
     if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) world().app.Vibrate();
     if (uiManager) uiManager->Dead();

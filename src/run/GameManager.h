@@ -99,6 +99,9 @@ public:
     bool isRankingUp = false;
     bool checkExpAndCoins = false;
     int tempCoins = 0;
+    // How far the helicopter had got when the car crashed, and when: the run's history row.
+    GameSection sectionAtCrash = GameSection::CarDodgeCar;
+    double crashedAt = -1;
 
     // Pause and the pause screen's settings switches (GameManagerSettings.cpp). Settings are
     // the store's "music", "sounds", "vibrate" and "swipe": absent or 1 is on, the switches

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "history/RunLog.h"
 #include "menu/Fader.h"
 #include "menu/SmallAlert.h"
 #include "missions/Mission.h"
@@ -46,6 +47,31 @@ int MissionPointsOf(const missions::Mission& mission) {
 audio::AudioManager* Audio() {
     auto* global = Global();
     return global ? global->audioManager : nullptr;
+}
+
+// The run as its history row tells it; the helicopter as far as it had got at the crash.
+history::RunResult RunResultOf(const GameManager& m) {
+    history::RunResult r;
+    r.distance = m.distanceTraveled;
+    r.coins = m.coinsCollected;
+    r.boosts = m.boostsCollected;
+    r.cones = m.conesHit;
+    r.experience = m.newExperience;
+    r.crashedAt = m.crashedAt;
+    switch (m.sectionAtCrash) {
+        case GameSection::PreMissiles:
+            r.helicopter = "warning";
+            break;
+        case GameSection::Missiles:
+            r.helicopter = "attack";
+            break;
+        case GameSection::CarDodgeCar:
+            r.helicopter = m.heliEventDone ? "survived" : "not reached";
+            break;
+    }
+    // Traffic is cleared off the road while the helicopter attacks: only a rocket hits then.
+    r.endedBy = m.sectionAtCrash == GameSection::Missiles ? "rocket" : "traffic";
+    return r;
 }
 
 }  // namespace
@@ -116,6 +142,8 @@ void GameManager::SaveGame() {
                      active.end());
         for (int i = 0; i < removed; ++i) global->AddNewMission();
         global->SaveActiveMissions();
+        // The run's row in the history belongs to the same change as its rewards.
+        history::RunSaved(world(), RunResultOf(*this));
     });
 }
 

@@ -148,9 +148,12 @@ TEST(Options, HelpListsEveryOptionOfTheTableOnce) {
     std::set<std::string_view> names;
     for (const lr::app::OptionSpec& spec : lr::app::OptionTable()) {
         EXPECT_TRUE(names.insert(spec.name).second) << spec.name << " twice in the table";
-        const std::string head = "  " + std::string(spec.name) + (spec.argument.empty() ? "" : " ") +
-                                 std::string(spec.argument) + " ";
-        EXPECT_NE(usage.find(head), std::string::npos) << head;
+        const std::string head =
+            "  " + std::string(spec.name) + (spec.argument.empty() ? "" : " ") + std::string(spec.argument);
+        // A head too long for the column has its help on the next line.
+        EXPECT_TRUE(usage.find(head + " ") != std::string::npos ||
+                    usage.find(head + "\n") != std::string::npos)
+            << head;
         EXPECT_NE(usage.find(std::string(spec.help.substr(0, spec.help.find('\n')))), std::string::npos);
     }
 }

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "app/GameWorld.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "menu/MenuManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/ScrollView.h"
 #include "support/ProfileFixture.h"
@@ -54,19 +56,30 @@ TEST(StartScene, SceneOptionWinsOverTheFirstLaunchJump) {
     }
 }
 
-TEST(StartScene, AScriptedDragScrollsTheGarageList) {
+TEST(StartScene, AScriptedDragScrollsAList) {
     lr::test::TempDir dir;
-    lr::app::GameWorld game = lr::app::BuildGameWorld(Fresh(dir, "garage"));
+    lr::app::GameWorld game = lr::app::BuildGameWorld(Fresh(dir, "menu"));
     lr::platform::World& world = *game.world;
+    world.Tick(1.0f / 60.0f);
+    auto* menu = world.FindObjectOfType<lr::menu::MenuManager>();
+    ASSERT_TRUE(menu && menu->scrollRect);
+    menu->OpenPrivacyPolicy();
+    world.Tick(1.0f / 60.0f);
+    lr::platform::ScrollView& scroll = *menu->scrollRect;
+    ASSERT_GT(scroll.Overflow().y, 0.0f) << "the policy text is longer than its panel";
+    ASSERT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1.0f);
+
+    // Up the screen (y grows upward) inside the panel, once the menu has faded in: the text
+    // follows the finger.
+    const lr::platform::UiRect view = scroll.ViewportScreenRect();
+    const float x = (view.min.x + view.max.x) / 2, h = view.max.y - view.min.y;
+    const std::string line = fmt::format("2 drag {:.0f} {:.0f} {:.0f} {:.0f} 0.5\n", x, view.min.y + 0.2f * h,
+                                         x, view.min.y + 0.7f * h);
     std::string error;
-    // Up the screen (y grows upward) over the upgrade rows in the lower half.
-    auto script = lr::app::InputScript::Parse("1 drag 540 300 540 900 0.5\n", "drag.txt", error);
+    auto script = lr::app::InputScript::Parse(line, "drag.txt", error);
     ASSERT_TRUE(script) << error;
     script->Attach(world.input);
-    for (int i = 0; i < 40; ++i) world.Tick(1.0f / 60.0f);
-    auto* scroll = world.FindObjectOfType<lr::platform::ScrollView>();
-    ASSERT_TRUE(scroll);
-    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
-    for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
-    EXPECT_LT(scroll->verticalNormalizedPosition(), 0.9f);
+    for (int i = 0; i < 180; ++i) world.Tick(1.0f / 60.0f);
+    EXPECT_LT(scroll.verticalNormalizedPosition(), 1.0f) << line;
+    EXPECT_FALSE(scroll.dragging());
 }

@@ -21,11 +21,13 @@ struct BackgroundBoot {
     platform::World w{3};
     AudioManager* audio = nullptr;
 
-    BackgroundBoot() {
+    explicit BackgroundBoot(bool waitForAskedSounds = false) {
         w.log.echo = false;
         w.store = std::make_unique<platform::MemoryStore>();
         w.store->SetInt("tutorial", 1);
-        w.AddSystem(std::make_unique<content::BackgroundSynthesis>(library));
+        auto background = std::make_unique<content::BackgroundSynthesis>(library);
+        background->waitForAskedSounds = waitForAskedSounds;
+        w.AddSystem(std::move(background));
         content::RegisterScenes(w);
         w.scenes.LoadScene(1);
         w.FlushSceneLoad();
@@ -72,6 +74,19 @@ TEST(StartUpSound, TheFirstFrameOfTheGameIsDrawnBeforeTheSongsAreMade) {
     for (int i = 0; i < 120; ++i) boot.w.Tick(1.0f / 60);
     EXPECT_FLOAT_EQ(song->source->volume, song->volume);
     EXPECT_EQ(boot.audio->missingClips, 0);
+}
+
+TEST(StartUpSound, ARecordingWaitsForTheSoundsAskedForSoTheyAreNotLateOnItsClock) {
+    BackgroundBoot boot(true);
+    boot.w.Tick(1.0f / 60);
+    EXPECT_NE(boot.library->Ready("Car Engine"), nullptr);
+    EXPECT_EQ(boot.library->Ready("Menu Theme"), nullptr) << "only what was asked for";
+    boot.w.Tick(1.0f / 60);
+    EXPECT_TRUE(boot.sound("Car Engine").source->isMainVoicePlaying());
+    int songs = 0;
+    for (const Sound& s : boot.audio->sounds)
+        if (s.isMusic && s.source->isMainVoicePlaying()) ++songs;
+    EXPECT_EQ(songs, 1);
 }
 
 }  // namespace

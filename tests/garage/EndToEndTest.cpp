@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/store/ArrayPrefs.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
@@ -26,24 +28,6 @@
 
 namespace lr {
 namespace {
-
-// The prefs table as the sqlite3 tool would show it, copied into a store.
-bool ReadProfileFile(const std::string& path, platform::MemoryStore& into) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    sqlite3_stmt* stmt = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK;
-    while (ok && sqlite3_step(stmt) == SQLITE_ROW) {
-        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER)
-            into.SetInt(key, sqlite3_column_int(stmt, 1));
-        else
-            into.SetString(key, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return ok;
-}
 
 TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     test::TempDir dir;
@@ -107,23 +91,35 @@ TEST(EndToEnd, FirstRunToTheGarageAndBackIntoARunWithWhatWasBought) {
     ASSERT_TRUE(p.TapWhenReady("Exit Button"));
     ASSERT_TRUE(p.InScene(0));
 
-    // Everything bought is in the profile file, as another program reading it sees it (read-only:
-    // the game itself still holds the file, and a second copy of the game would be turned away).
+    // Everything bought is in the profile file, as another program opening it sees it (the
+    // game itself would refuse a second store on the file it holds).
     {
         platform::Log log;
         log.echo = false;
-        platform::MemoryStore file;
-        ASSERT_TRUE(ReadProfileFile(path, file));
-        platform::ArrayPrefs prefs(file, log);
-        EXPECT_EQ(file.GetInt("coins"), expectedCoins);
-        EXPECT_EQ(file.GetInt("Selected Car"), second.id);
+        auto file = std::make_unique<platform::MemoryStore>();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &rows, nullptr), SQLITE_OK);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+            if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER)
+                file->SetInt(key, sqlite3_column_int(rows, 1));
+            else
+                file->SetString(key, reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+        platform::ArrayPrefs prefs(*file, log);
+        EXPECT_EQ(file->GetInt("coins"), expectedCoins);
+        EXPECT_EQ(file->GetInt("Selected Car"), second.id);
         EXPECT_EQ(prefs.GetIntArray("Unlocked Cars"), std::vector<int>{second.id});
         std::vector<std::string> entries;
         for (const auto& u : global.upgrades)
             entries.push_back(std::to_string(u.id) + "," + std::to_string(u.level));
         EXPECT_EQ(prefs.GetStringArray("upgrades"), entries);
-        EXPECT_EQ(file.GetInt("tutorial"), 1);
-        EXPECT_GT(file.GetInt("highscore"), 0);
+        EXPECT_EQ(file->GetInt("tutorial"), 1);
+        EXPECT_GT(file->GetInt("highscore"), 0);
     }
 
     ASSERT_TRUE(p.TapWhenReady("Start Button"));

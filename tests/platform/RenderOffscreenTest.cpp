@@ -218,6 +218,31 @@ TEST_F(Offscreen, CanvasImagesFillTheirRectanglesAndMasksClipChildren) {
     EXPECT_TRUE(At(25, 115).Near(background)) << "a group at alpha 0 draws nothing" << At(25, 115);
 }
 
+TEST_F(Offscreen, CanvasParticlesAreDrawnInScreenSpaceOverTheirCanvas) {
+    auto& root = w->CreateObject("Canvas");
+    root.Add<Canvas>().referenceResolution = {kW, kH};
+    w->input.screenWidth = kW;
+    w->input.screenHeight = kH;
+    auto& burstObject = w->CreateObject("Burst", &root);
+    // Emitted at a widget's place, as the garage's upgrade burst is: in screen pixels.
+    Widget(*w, root, {0, 0}, {kW, kH}).Add<ImageView>(Sprite(""), Rgb(0xFF0000));
+    burstObject.transform.localPosition = {30, 50, 0};
+    w->BeginCreateBatch();
+    auto& e = burstObject.Add<ParticleEmitter>();
+    e.speedMin = e.speedMax = 0;
+    e.sizeMin = e.sizeMax = 12;
+    e.startColor = e.endColor = Rgb(0x00FF00);
+    e.shape = ParticleShape::Square;
+    e.rate = 0;
+    w->EndCreateBatch();
+    e.Emit(1);
+    Draw();
+    EXPECT_TRUE(At(30, 50).Near(Rgb(0x00FF00))) << "over the canvas's own image: " << At(30, 50);
+    EXPECT_TRUE(At(30, 60).Near(Rgb(0xFF0000))) << "only its own size: " << At(30, 60);
+    EXPECT_TRUE(At(45, 80).Near(Rgb(0xFF0000))) << At(45, 80);
+    EXPECT_EQ(renderer.stats().particles, 1);
+}
+
 TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
     if (!Font::Get(FontStyle::Regular).loaded()) GTEST_SKIP() << "no DejaVu font";
     auto& root = w->CreateObject("Canvas");

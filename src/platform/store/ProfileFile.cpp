@@ -34,9 +34,10 @@ std::string DefaultProfilePath(std::string_view appFolder) {
     return (folder / "profile.sqlite3").string();
 }
 
-std::unique_ptr<SettingsStore> OpenProfileStore(const std::string& path, Log& log) {
+std::unique_ptr<SettingsStore> OpenProfileStore(const std::string& path, Log& log,
+                                                const TableSchema* schema) {
     std::string whyNot;
-    if (auto store = SqliteStore::Open(path, log, whyNot)) return store;
+    if (auto store = SqliteStore::Open(path, log, whyNot, schema)) return store;
     log.Error(fmt::format("Cannot use the profile file {}: {}. Progress of this session will not be saved",
                           path, whyNot));
     return std::make_unique<MemoryStore>();

@@ -18,6 +18,8 @@ std::string DefaultProfilePath(std::string_view appFolder);
 // not a profile, damaged, or locked by another program) one error naming it is logged and an
 // in-memory store is returned: the game plays on, nothing of this session is saved, and the
 // file is left exactly as it was.
-std::unique_ptr<SettingsStore> OpenProfileStore(const std::string& path, Log& log);
+// With a schema, the file also holds the game's own tables (see SqliteStore::Open).
+std::unique_ptr<SettingsStore> OpenProfileStore(const std::string& path, Log& log,
+                                                const struct TableSchema* schema = nullptr);
 
 }  // namespace lr::platform

@@ -17,6 +17,8 @@ public:
     // Every integer and string value held, by key: the profile a replay starts from.
     using Value = std::variant<int, std::string>;
     virtual std::vector<std::pair<std::string, Value>> AllValues() { return {}; }
+    // The game's own tables in the same file (nullptr: this store keeps none).
+    virtual class ProfileTables* Tables() { return nullptr; }
     virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace lr::platform {
@@ -50,7 +51,8 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log, std::string& whyNot) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log, std::string& whyNot,
+                                               const TableSchema* schema) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->db, flags, nullptr) != SQLITE_OK) {
@@ -79,8 +81,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     std::vector<std::string> tables;
     if (!Rows(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", tables, whyNot))
         return nullptr;
+    const auto known = [&](const std::string& t) {
+        if (t == "prefs") return true;
+        return schema && std::find(schema->tables.begin(), schema->tables.end(), t) != schema->tables.end();
+    };
     for (const auto& t : tables) {
-        if (t != "prefs") {
+        if (!known(t)) {
             whyNot = fmt::format("it is not a profile, it holds a table \"{}\"", t);
             return nullptr;
         }
@@ -131,10 +137,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return nullptr;
     }
+    if (schema && !store->Migrate(*schema, whyNot)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return nullptr;
+    }
     if (!Exec(db, "COMMIT", whyNot)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return nullptr;
     }
+    if (schema) store->tables = MakeSqliteTables(*store);
 
     if (tables.empty() && !prepareAll()) return nullptr;
     return store;
@@ -278,15 +289,48 @@ bool SqliteStore::HasKey(std::string_view key) {
     return rc == SQLITE_ROW;
 }
 
+bool SqliteStore::Migrate(const TableSchema& schema, std::string& whyNot) {
+    std::vector<std::string> version;
+    if (!Rows(db, "PRAGMA user_version", version, whyNot) || version.empty()) return false;
+    const int from = std::atoi(version[0].c_str());
+    if (from > schema.version) {
+        newerFile = true;
+        log.Warning(
+            fmt::format("The profile file {} was written by a newer Lane Rush (format {}, this build "
+                        "knows {}): it is opened read-only, and nothing of this session is saved",
+                        filePath, from, schema.version));
+        return true;
+    }
+    if (from == schema.version) return true;
+    if (schema.migrate)
+        for (const std::string& sql : schema.migrate(from))
+            if (!Exec(db, sql.c_str(), whyNot)) {
+                whyNot = fmt::format("its tables could not be brought up to date: {}", whyNot);
+                return false;
+            }
+    // A pragma takes no parameters; the version is our own integer.
+    return Exec(db, fmt::format("PRAGMA user_version = {}", schema.version).c_str(), whyNot);
+}
+
+bool SqliteStore::ReadOnlyWrite(std::string_view key) {
+    if (!newerFile) return false;
+    if (!readOnlyLogged) {
+        readOnlyLogged = true;
+        log.Warning(
+            fmt::format("Not saving \"{}\": the profile file {} is read-only for this build", key, filePath));
+    }
+    return true;
+}
+
 void SqliteStore::SetInt(std::string_view key, int value) {
-    if (Doomed()) return;
+    if (Doomed() || ReadOnlyWrite(key)) return;
     BindKey(upsertStmt, key);
     sqlite3_bind_int64(upsertStmt, 2, value);
     if (Step(upsertStmt, "save", key) == SQLITE_DONE) Reset(upsertStmt);
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    if (Doomed()) return;
+    if (Doomed() || ReadOnlyWrite(key)) return;
     BindKey(upsertStmt, key);
     sqlite3_bind_text64(upsertStmt, 2, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
                         SQLITE_UTF8);
@@ -294,7 +338,7 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
-    if (Doomed()) return;
+    if (Doomed() || ReadOnlyWrite(key)) return;
     BindKey(deleteStmt, key);
     if (Step(deleteStmt, "delete", key) == SQLITE_DONE) Reset(deleteStmt);
 }

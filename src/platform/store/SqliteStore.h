@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/store/ProfileTables.h"
 #include "platform/store/SettingsStore.h"
 
 struct sqlite3;
@@ -18,6 +19,9 @@ namespace lr::platform {
 // committed transaction; a Transaction is one SQLite transaction (BEGIN IMMEDIATE ... COMMIT,
 // inner levels as savepoints). Write-ahead log, synchronous=NORMAL: a process killed at any
 // moment keeps every change committed before it; only a power cut may lose the last few.
+class SqliteStore;
+std::unique_ptr<ProfileTables> MakeSqliteTables(SqliteStore& store);
+
 class SqliteStore : public SettingsStore {
 public:
     // How long any statement waits for another connection's lock before giving up. Short, so a
@@ -29,7 +33,12 @@ public:
     // or is locked by another program gives nullptr and the reason in whyNot; such a file is
     // never written to. Failures of later reads and writes are logged on log, which must
     // outlive the store.
-    static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log, std::string& whyNot);
+    //
+    // With a schema the file may also hold the schema's tables; an older file (a lower
+    // user_version, today's profiles included) is migrated, and a file of a newer version is
+    // opened read-only: everything reads, nothing is written, and a warning says why.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log, std::string& whyNot,
+                                             const TableSchema* schema = nullptr);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -46,6 +55,8 @@ public:
     void DeleteKey(std::string_view key) override;
     // Values of another type or outside the 32-bit range read as defaults, so they are left out.
     std::vector<std::pair<std::string, Value>> AllValues() override;
+    ProfileTables* Tables() override { return tables.get(); }
+    bool readOnly() const { return newerFile; }
 
     const std::string& path() const { return filePath; }
 
@@ -95,6 +106,13 @@ private:
     sqlite3_stmt* rollbackToStmt = nullptr;
     // Set when a statement of the running Transaction failed; cleared when it ends.
     bool doomed = false;
+    // Written by a newer build: nothing is written back (see Open).
+    bool newerFile = false;
+    bool readOnlyLogged = false;
+    bool ReadOnlyWrite(std::string_view key);
+    bool Migrate(const TableSchema& schema, std::string& whyNot);
+    std::unique_ptr<ProfileTables> tables;
+    friend class SqliteTables;
     // The descriptor holding the lock that keeps a second copy of the game off the file.
     int lockFd = -1;
     std::set<std::string, std::less<>> wrongTypeLogged;

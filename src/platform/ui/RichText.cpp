@@ -78,11 +78,17 @@ std::optional<Color> ParseColor(std::string_view v) {
     return std::nullopt;
 }
 
+// Reuses the runs, strings and stacks of the last parse, so a label whose text changes every
+// frame (a counter, a distance) parses without allocating once warm.
 class Parser {
 public:
     explicit Parser(ParsedRichText& out) : out(out) {
-        out.runs.clear();
-        out.links.clear();
+        colors.clear();
+        pending.clear();
+    }
+    ~Parser() {
+        out.runs.resize(runs);
+        out.links.resize(links);
     }
 
     void Run(std::string_view text) {
@@ -139,8 +145,12 @@ private:
             const auto v = Value(t.substr(5), &rest);
             if (!v || !Trim(rest).empty()) return false;
             Flush();
-            link = static_cast<int>(out.links.size());
-            out.links.emplace_back(*v);
+            link = static_cast<int>(links);
+            if (links < out.links.size())
+                out.links[links].assign(*v);
+            else
+                out.links.emplace_back(*v);
+            ++links;
             return true;
         }
         if (StartsWithNoCase(t, "sprite")) {
@@ -154,9 +164,9 @@ private:
             }
             if (!name || name->empty()) return false;
             Flush();
-            RichTextRun r = Style();
-            r.sprite = std::string(*name);
-            out.runs.push_back(std::move(r));
+            RichTextRun& r = NextRun();
+            r.text.clear();
+            r.sprite.assign(*name);
             return true;
         }
         return false;
@@ -170,10 +180,12 @@ private:
         return true;
     }
 
-    RichTextRun Style() const {
-        RichTextRun r;
+    // The next run, styled as the text is now; its strings keep their capacity.
+    RichTextRun& NextRun() {
+        if (runs == out.runs.size()) out.runs.emplace_back();
+        RichTextRun& r = out.runs[runs++];
         r.hasColor = !colors.empty();
-        if (r.hasColor) r.color = colors.back();
+        r.color = r.hasColor ? colors.back() : Color(1.0f);
         r.strike = strike;
         r.bold = bold;
         r.link = link;
@@ -184,19 +196,23 @@ private:
 
     void Flush() {
         if (pending.empty()) return;
-        RichTextRun r = Style();
-        r.text = std::move(pending);
+        RichTextRun& r = NextRun();
+        r.text.assign(pending);
+        r.sprite.clear();
         pending.clear();
-        out.runs.push_back(std::move(r));
     }
 
     ParsedRichText& out;
-    std::vector<Color> colors;
+    std::size_t runs = 0, links = 0;
+    static thread_local std::vector<Color> colors;
+    static thread_local std::string pending;
     bool strike = false;
     bool bold = false;
     int link = -1;
-    std::string pending;
 };
+
+thread_local std::vector<Color> Parser::colors;
+thread_local std::string Parser::pending;
 
 }  // namespace
 

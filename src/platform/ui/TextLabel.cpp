@@ -281,7 +281,6 @@ const TextLayout& TextLabel::Layout() const {
         world().log.Warning("TextLabel: the font " + Font::Get(FontStyle::Regular).path() +
                             " could not be read; text is laid out with fixed metrics");
     }
-    key.text = content;
     ParseRichText(content, parsed);
     TextStyle style;
     style.fontSize = fontSize;
@@ -291,7 +290,11 @@ const TextLayout& TextLabel::Layout() const {
     style.bold = bold;
     style.lineSpacing = lineSpacing;
     LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+    // The text is copied into the kept key's own buffer, which keeps its capacity.
+    std::string text = std::move(cachedKey.text);
+    text.assign(content);
     cachedKey = std::move(key);
+    cachedKey.text = std::move(text);
     return cached;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -80,6 +82,13 @@ float Luminance(const glm::vec4& c) {
 }
 
 }  // namespace
+
+const Canvas* DrawingCanvas(const SceneObject& object) {
+    const Canvas* found = nullptr;
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (const auto* c = o->Get<Canvas>()) found = c;
+    return found;
+}
 
 bool CanvasPainter::Init(std::string& error) {
     program = gl::BuildProgram("canvas", kVs, kFs, error);
@@ -405,6 +414,31 @@ void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
     if (label.clip) SetClip(e.clipped, e.clip);
 }
 
+void CanvasPainter::DrawParticles(World& world, const Canvas& canvas, RenderStats& stats) {
+    const auto* registry = world.GetSystem<RenderRegistry>();
+    if (!registry) return;
+    const float f = canvas.ScaleFactor();
+    bool clipReset = false;
+    for (ParticleEmitter* e : registry->emitters()) {
+        if (!e->isActiveAndEnabled() || e->particleCount() == 0) continue;
+        if (DrawingCanvas(e->object()) != &canvas) continue;
+        if (!clipReset) {
+            SetClip(false, {});
+            clipReset = true;
+        }
+        const glm::mat4 space = e->worldSpace ? glm::mat4(1.0f) : e->SpaceMatrix();
+        for (const Particle& p : e->particles()) {
+            const glm::vec2 c = glm::vec2(space * glm::vec4(p.position, 1.0f));
+            const float h = e->SizeAt(p) * 0.5f * f;
+            const Color col = e->ColorAt(p.life());
+            // Discs for the round shapes, plain squares for chips.
+            const float radius = e->shape == ParticleShape::Square ? 0.0f : h;
+            Shape({c - glm::vec2(h), c + glm::vec2(h)}, col, radius, 1.0f);
+        }
+        stats.particles += static_cast<int>(e->particleCount());
+    }
+}
+
 void CanvasPainter::Render(World& world, int width, int height, RenderStats& stats) {
     if (!ready) return;
     auto* ui = world.GetSystem<UiSystem>();
@@ -414,7 +448,18 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
     verts.clear();
     batches.clear();
     batches.push_back({0, 0, false, {}});
+    // Particles go over everything their canvas draws, nested canvases included.
+    const Canvas* lastCanvas = nullptr;
+    const Canvas* current = nullptr;
     for (const UiElement& e : list) {
+        if (e.canvas != lastCanvas) {
+            lastCanvas = e.canvas;
+            const Canvas* root = e.canvas ? DrawingCanvas(e.canvas->object()) : nullptr;
+            if (root != current) {
+                if (current) DrawParticles(world, *current, stats);
+                current = root;
+            }
+        }
         if (e.alpha <= 0.002f) continue;
         SetClip(e.clipped, e.clip);
         if (e.clipped && e.clip.Intersect(e.screenRect).empty()) continue;
@@ -428,6 +473,7 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
         }
         if (const auto* label = e.object->Get<TextLabel>(); label && label->enabled) DrawText(e, *label);
     }
+    if (current) DrawParticles(world, *current, stats);
     if (verts.empty()) return;
 
     buffer.Upload(verts.data(), verts.size() * sizeof(Vertex));

@@ -15,10 +15,17 @@
 namespace lr::platform {
 
 class World;
+class Canvas;
+class SceneObject;
+class ParticleEmitter;
 class TextLabel;
 class ImageView;
 struct UiElement;
 struct RenderStats;
+
+// The canvas an object is drawn with: its outermost canvas ancestor (itself included), or none
+// for an object of the 3-D world.
+const Canvas* DrawingCanvas(const SceneObject& object);
 
 // Draws every canvas of a world over the 3D picture in as few draws as clipping allows: all
 // widgets share one atlas texture (glyphs of the game font rasterised on first use at the size
@@ -64,6 +71,9 @@ private:
     void SetClip(bool clipped, const UiRect& clip);
     void DrawImage(const UiElement& e, const ImageView& image);
     void DrawText(const UiElement& e, const TextLabel& label);
+    // The particles emitted on `canvas`, over everything else it holds: their positions are
+    // screen pixels (an emitter placed at a widget's position), their sizes canvas units.
+    void DrawParticles(World& world, const Canvas& canvas, RenderStats& stats);
     void DrawSpriteIn(const std::string& name, const SpriteRecord* record, const UiRect& r,
                       const glm::vec4& color, bool preserveAspect, float aspect, float fill,
                       float cornerRadius);

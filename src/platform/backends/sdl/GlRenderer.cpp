@@ -481,6 +481,7 @@ void GlRenderer::DrawEffects(World& world, const glm::mat4& view, const glm::mat
 
     for (ParticleEmitter* e : registry->emitters()) {
         if (!e->isActiveAndEnabled() || e->particleCount() == 0) continue;
+        if (DrawingCanvas(e->object())) continue;  // drawn in screen space with its canvas
         auto& out = e->additive ? addVerts : alphaVerts;
         const glm::mat4 space = e->worldSpace ? glm::mat4(1.0f) : e->SpaceMatrix();
         const float shape = static_cast<float>(static_cast<int>(e->shape));

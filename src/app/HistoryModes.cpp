@@ -1,0 +1,190 @@
+#include "app/HistoryModes.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/ReplayWorld.h"
+#include "app/Screenshots.h"
+#include "content/DataLoader.h"
+#include "content/HeliContent.h"
+#include "content/RunTuning.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
+#include "platform/core/Log.h"
+#include "platform/store/ProfileFile.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/ui/GroupedNumber.h"
+
+namespace lr::app {
+
+namespace {
+
+struct OpenedHistory {
+    platform::Log log;
+    std::unique_ptr<platform::SqliteStore> store;
+};
+
+// The profile's history, or nothing with a message on stderr.
+std::unique_ptr<OpenedHistory> OpenHistory(const Options& options) {
+    auto h = std::make_unique<OpenedHistory>();
+    const std::string path =
+        options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
+    std::string whyNot;
+    h->store = platform::SqliteStore::Open(path, h->log, whyNot, &history::RunHistory::Schema());
+    if (!h->store || !h->store->Tables()) {
+        std::fprintf(stderr, "lanerush: cannot read the profile file %s: %s\n", path.c_str(), whyNot.c_str());
+        return nullptr;
+    }
+    return h;
+}
+
+bool IsRowId(const std::string& s) {
+    if (s.empty() || s.size() > 18) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int PrintHistory(const Options& options) {
+    auto h = OpenHistory(options);
+    if (!h) return 1;
+    history::RunHistory runs(*h->store->Tables());
+    const auto rows = runs.Recent();
+    if (rows.empty()) {
+        std::printf("No runs in the history yet.\n");
+        return 0;
+    }
+    std::printf("%6s  %-20s  %-10s  %3s  %8s  %6s  %4s  %4s  %4s  %-11s  %-7s  %8s  %7s  %s\n", "id",
+                "finished (UTC)", "daily", "car", "distance", "coins", "gems", "bst", "cone", "helicopter",
+                "ended", "exp", "seconds", "upgrades");
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const history::RunRow& r = *it;
+        std::printf("%6lld  %-20s  %-10s  %3d  %8s  %6s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %s\n",
+                    static_cast<long long>(r.id), r.finishedAt.c_str(),
+                    r.daily.empty() ? "-" : r.daily.c_str(), r.car,
+                    platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(),
+                    r.sapphires, r.boosts, r.cones, r.helicopter.c_str(), r.endedBy.c_str(),
+                    platform::GroupedNumber(r.experience).c_str(), r.seconds, r.upgrades.c_str());
+    }
+    const auto t = runs.LifetimeTotals();
+    std::printf("%d runs, %s m driven, %s coins, %d helicopters survived, longest streak %d days\n", t.runs,
+                platform::GroupedNumber(t.distance).c_str(), platform::GroupedNumber(t.coins).c_str(),
+                t.helicoptersSurvived, t.longestStreak);
+    return 0;
+}
+
+bool ReadFile(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+int PlayReplay(const Options& options) {
+    std::string bytes, error, source;
+    std::optional<history::RunRow> recorded;
+    if (IsRowId(options.replay)) {
+        auto h = OpenHistory(options);
+        if (!h) return 1;
+        history::RunHistory runs(*h->store->Tables());
+        recorded = runs.ById(std::stoll(options.replay), true);
+        if (!recorded) {
+            std::fprintf(stderr, "lanerush: the history has no run %s (see --history)\n",
+                         options.replay.c_str());
+            return 1;
+        }
+        if (recorded->replay.empty()) {
+            std::fprintf(stderr, "lanerush: run %s has no replay\n", options.replay.c_str());
+            return 1;
+        }
+        bytes = recorded->replay;
+        source = "run " + options.replay;
+    } else {
+        if (!ReadFile(options.replay, bytes, error)) {
+            std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+            return 1;
+        }
+        source = options.replay;
+    }
+    auto replay = platform::Replay::Decode(bytes, error);
+    if (!replay) {
+        std::fprintf(stderr, "lanerush: %s: %s\n", source.c_str(), error.c_str());
+        return 1;
+    }
+    if (!recorded) recorded = history::SummaryOf(*replay);
+
+    if (!content::LoadedGameData(&error)) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf(
+        "Replaying %s: %zu frames, %.1f s%s\n", source.c_str(), replay->frameTimes.size(), replay->seconds(),
+        replay->Tag("daily").empty() ? "" : fmt::format(", daily road of {}", replay->Tag("daily")).c_str());
+    auto world = ReplayWorld::Create(std::move(*replay), error);
+    if (!world) {
+        std::fprintf(stderr, "lanerush: %s: %s\n", source.c_str(), error.c_str());
+        return 1;
+    }
+    // --screenshot works here too (the game time of the replayed run), for a picture of a replay.
+    Screenshots shots(options);
+    while (world->Step()) shots.AfterTick(world->world());
+    shots.Finish(world->world());
+    std::printf("  recorded: %s\n", RunSummaryLine(*recorded).c_str());
+    if (!world->result()) {
+        std::printf("  replayed: the run was not saved by the end of the recording\n");
+        std::printf("Replay differs from the recorded run.\n");
+        return 1;
+    }
+    std::printf("  replayed: %s\n", RunSummaryLine(*world->result()).c_str());
+    if (!SameRun(*recorded, *world->result())) {
+        std::printf("Replay differs from the recorded run.\n");
+        return 1;
+    }
+    std::printf("Replay matches the recorded run.\n");
+    return 0;
+}
+
+int ExportReplay(const Options& options) {
+    auto h = OpenHistory(options);
+    if (!h) return 1;
+    history::RunHistory runs(*h->store->Tables());
+    const auto row = runs.ById(std::stoll(options.exportReplayId), true);
+    if (!row || row->replay.empty()) {
+        std::fprintf(stderr, "lanerush: the history has no replay of run %s (see --history)\n",
+                     options.exportReplayId.c_str());
+        return 1;
+    }
+    std::ofstream out(options.exportReplayFile, std::ios::binary | std::ios::trunc);
+    out.write(row->replay.data(), static_cast<std::streamsize>(row->replay.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "lanerush: %s: cannot be written\n", options.exportReplayFile.c_str());
+        return 1;
+    }
+    std::printf("Replay of run %s (%s m) written to %s (%zu bytes)\n", options.exportReplayId.c_str(),
+                platform::GroupedNumber(row->distance).c_str(), options.exportReplayFile.c_str(),
+                row->replay.size());
+    return 0;
+}
+
+}  // namespace
+
+bool IsHistoryMode(const Options& o) {
+    return o.history || !o.replay.empty() || !o.exportReplayId.empty();
+}
+
+int RunHistoryMode(const Options& o) {
+    if (!o.exportReplayId.empty()) return ExportReplay(o);
+    if (!o.replay.empty()) return PlayReplay(o);
+    return PrintHistory(o);
+}
+
+}  // namespace lr::app

@@ -1,0 +1,146 @@
+#include "history/RunHistory.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "history/DailyRoad.h"
+
+namespace lr::history {
+
+namespace {
+
+constexpr const char* kColumns =
+    "id, finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, cones, helicopter, "
+    "experience, seconds, ended_by";
+
+RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
+    RunRow row;
+    row.id = r.Int(0);
+    row.finishedAt = r.Text(1);
+    row.seed = static_cast<std::uint64_t>(r.Int(2));
+    row.daily = r.Text(3);
+    row.car = static_cast<int>(r.Int(4));
+    row.upgrades = r.Text(5);
+    row.distance = static_cast<int>(r.Int(6));
+    row.coins = static_cast<int>(r.Int(7));
+    row.sapphires = static_cast<int>(r.Int(8));
+    row.boosts = static_cast<int>(r.Int(9));
+    row.cones = static_cast<int>(r.Int(10));
+    row.helicopter = r.Text(11);
+    row.experience = static_cast<int>(r.Int(12));
+    row.seconds = r.Real(13);
+    row.endedBy = r.Text(14);
+    if (withReplay) row.replay = r.Bytes(15);
+    return row;
+}
+
+std::vector<RunRow> Select(platform::ProfileTables& db, const std::string& tail,
+                           const std::vector<platform::SqlValue>& params) {
+    std::vector<RunRow> rows;
+    db.Query(std::string("SELECT ") + kColumns + " FROM runs " + tail, params,
+             [&](const platform::SqlRow& r) { rows.push_back(FromRow(r, false)); });
+    return rows;
+}
+
+}  // namespace
+
+const platform::TableSchema& RunHistory::Schema() {
+    static const platform::TableSchema schema{
+        1, {"runs"}, [](int from) {
+            std::vector<std::string> sql;
+            if (from < 1) {
+                sql.emplace_back(
+                    "CREATE TABLE runs ("
+                    "id INTEGER PRIMARY KEY, finished_at TEXT NOT NULL, seed INTEGER NOT NULL, daily TEXT, "
+                    "car INTEGER NOT NULL, upgrades TEXT NOT NULL, distance INTEGER NOT NULL, "
+                    "coins INTEGER NOT NULL, sapphires INTEGER NOT NULL, boosts INTEGER NOT NULL, "
+                    "cones INTEGER NOT NULL, helicopter TEXT NOT NULL, experience INTEGER NOT NULL, "
+                    "seconds REAL NOT NULL, ended_by TEXT NOT NULL, replay BLOB)");
+                sql.emplace_back("CREATE INDEX runs_by_distance ON runs (distance DESC, id)");
+                sql.emplace_back("CREATE INDEX runs_by_daily ON runs (daily) WHERE daily IS NOT NULL");
+            }
+            return sql;
+        }};
+    return schema;
+}
+
+std::int64_t RunHistory::Insert(const RunRow& row) {
+    using platform::SqlValue;
+    const SqlValue daily = row.daily.empty() ? SqlValue{} : SqlValue{row.daily};
+    const SqlValue replay = row.replay.empty() ? SqlValue{} : SqlValue{platform::Blob{row.replay}};
+    const bool ok = db.Execute(
+        "INSERT INTO runs (finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, "
+        "cones, "
+        "helicopter, experience, seconds, ended_by, replay) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+        {row.finishedAt, static_cast<std::int64_t>(row.seed), daily, std::int64_t{row.car}, row.upgrades,
+         std::int64_t{row.distance}, std::int64_t{row.coins}, std::int64_t{row.sapphires},
+         std::int64_t{row.boosts}, std::int64_t{row.cones}, row.helicopter, std::int64_t{row.experience},
+         row.seconds, row.endedBy, replay});
+    return ok ? db.LastInsertId() : 0;
+}
+
+std::vector<RunRow> RunHistory::Recent(int limit) {
+    return Select(db, "ORDER BY id DESC LIMIT ?1", {std::int64_t{limit}});
+}
+
+std::vector<RunRow> RunHistory::Best(int limit) {
+    return Select(db, "ORDER BY distance DESC, id LIMIT ?1", {std::int64_t{limit}});
+}
+
+std::optional<RunRow> RunHistory::ById(std::int64_t id, bool withReplay) {
+    std::optional<RunRow> out;
+    db.Query(std::string("SELECT ") + kColumns + ", replay FROM runs WHERE id = ?1", {id},
+             [&](const platform::SqlRow& r) { out = FromRow(r, withReplay); });
+    return out;
+}
+
+RunHistory::Daily RunHistory::DailyOf(const std::string& date) {
+    Daily d;
+    db.Query("SELECT COUNT(*), COALESCE(MAX(distance), 0) FROM runs WHERE daily = ?1", {date},
+             [&](const platform::SqlRow& r) {
+                 d.attempts = static_cast<int>(r.Int(0));
+                 d.best = static_cast<int>(r.Int(1));
+             });
+    return d;
+}
+
+RunHistory::Totals RunHistory::LifetimeTotals() {
+    Totals t;
+    db.Query(
+        "SELECT COUNT(*), COALESCE(SUM(distance), 0), COALESCE(SUM(coins), 0), "
+        "COALESCE(SUM(helicopter = 'survived'), 0) FROM runs",
+        {}, [&](const platform::SqlRow& r) {
+            t.runs = static_cast<int>(r.Int(0));
+            t.distance = r.Int(1);
+            t.coins = r.Int(2);
+            t.helicoptersSurvived = static_cast<int>(r.Int(3));
+        });
+    std::vector<std::string> days;
+    db.Query("SELECT DISTINCT substr(finished_at, 1, 10) FROM runs", {},
+             [&](const platform::SqlRow& r) { days.push_back(r.Text(0)); });
+    t.longestStreak = LongestStreak(std::move(days));
+    return t;
+}
+
+int LongestStreak(std::vector<std::string> dates) {
+    using namespace std::chrono;
+    std::vector<int> days;
+    for (const std::string& d : dates) {
+        if (!ParseDate(d)) continue;
+        const year_month_day ymd{year{std::stoi(d.substr(0, 4))},
+                                 month{static_cast<unsigned>(std::stoi(d.substr(5, 2)))},
+                                 day{static_cast<unsigned>(std::stoi(d.substr(8, 2)))}};
+        days.push_back(sys_days{ymd}.time_since_epoch().count());
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    int best = 0, run = 0;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        run = (i > 0 && days[i] == days[i - 1] + 1) ? run + 1 : 1;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+}  // namespace lr::history

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/RunRow.h"
+#include "platform/store/ProfileTables.h"
+
+namespace lr::history {
+
+// The table runs in the profile file: its schema and versions, and every question the game
+// asks of it. All values are bound as parameters.
+class RunHistory {
+public:
+    explicit RunHistory(platform::ProfileTables& tables) : db(tables) {}
+
+    // The schema this build writes (user_version 1: the table runs).
+    static const platform::TableSchema& Schema();
+
+    // Adds the row and returns its id (0 when it could not be written).
+    std::int64_t Insert(const RunRow& row);
+    // Rows without their replays, newest first (limit < 0: all).
+    std::vector<RunRow> Recent(int limit = -1);
+    // The best runs by distance (the earlier of two equal runs first).
+    std::vector<RunRow> Best(int limit);
+    std::optional<RunRow> ById(std::int64_t id, bool withReplay);
+
+    struct Daily {
+        int attempts = 0;
+        int best = 0;
+    };
+    Daily DailyOf(const std::string& date);
+
+    struct Totals {
+        int runs = 0;
+        long long distance = 0;
+        long long coins = 0;
+        int helicoptersSurvived = 0;
+        int longestStreak = 0;  // consecutive days (UTC) with at least one run
+    };
+    Totals LifetimeTotals();
+
+private:
+    platform::ProfileTables& db;
+};
+
+// The longest run of consecutive calendar days among "YYYY-MM-DD" dates (any order, repeats allowed).
+int LongestStreak(std::vector<std::string> dates);
+
+}  // namespace lr::history

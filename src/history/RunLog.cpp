@@ -1,0 +1,144 @@
+#include "history/RunLog.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "history/DailyRoad.h"
+#include "history/RunHistory.h"
+#include "platform/core/World.h"
+#include "platform/store/ProfileTables.h"
+#include "profile/GlobalController.h"
+
+namespace lr::history {
+
+namespace {
+constexpr int kGameScene = 1;
+}
+
+void RunLog::OnSceneLoaded(platform::World& world) {
+    // Restarting from the dead screen reloads the game scene: a daily road is driven again.
+    const bool restart = !currentDaily.empty();
+    const bool game = world.scenes.activeSceneIndex() == kGameScene;
+    recorder.Stop(world);
+    inRun = false;
+    if (!game) {
+        currentDaily.clear();
+        return;
+    }
+    if (!nextDaily.empty()) {
+        currentDaily = nextDaily;
+        nextDaily.clear();
+    } else if (!restart) {
+        currentDaily.clear();
+    }
+    // The road of the day starts from the day's seed, whatever the world drew before.
+    if (!currentDaily.empty()) world.random.Seed(DailySeed(currentDaily));
+    seed = world.random.State();
+    startTime = world.time.time;
+    const auto* global = profile::GlobalController::instance;
+    startSapphires = global ? global->sapphires : (world.store ? world.store->GetInt("sapphires") : 0);
+    inRun = true;
+    if (mode == Mode::Record) {
+        recorder.Begin(world);
+        recorder.replay().SetTag("ads", adsMode);
+        if (!currentDaily.empty()) recorder.replay().SetTag("daily", currentDaily);
+        // A run that is its world's first scene boots the global state inside its own load.
+        if (!global) recorder.replay().SetTag("boot", "in-run");
+    }
+}
+
+void WriteSummary(const RunRow& row, platform::Replay& replay) {
+    replay.SetTag("distance", std::to_string(row.distance));
+    replay.SetTag("coins", std::to_string(row.coins));
+    replay.SetTag("sapphires", std::to_string(row.sapphires));
+    replay.SetTag("boosts", std::to_string(row.boosts));
+    replay.SetTag("cones", std::to_string(row.cones));
+    replay.SetTag("helicopter", row.helicopter);
+    replay.SetTag("experience", std::to_string(row.experience));
+    replay.SetTag("seconds", fmt::format("{:.6f}", row.seconds));
+    replay.SetTag("ended by", row.endedBy);
+    replay.SetTag("car", std::to_string(row.car));
+    replay.SetTag("upgrades", row.upgrades);
+    replay.SetTag("finished", row.finishedAt);
+    replay.SetTag("seed", std::to_string(row.seed));
+}
+
+RunRow SummaryOf(const platform::Replay& replay) {
+    const auto number = [&](const char* name) {
+        const std::string v = replay.Tag(name);
+        long long n = 0;
+        std::from_chars(v.data(), v.data() + v.size(), n);
+        return static_cast<int>(n);
+    };
+    RunRow row;
+    row.distance = number("distance");
+    row.coins = number("coins");
+    row.sapphires = number("sapphires");
+    row.boosts = number("boosts");
+    row.cones = number("cones");
+    row.helicopter = replay.Tag("helicopter");
+    row.experience = number("experience");
+    const std::string seconds = replay.Tag("seconds");
+    std::from_chars(seconds.data(), seconds.data() + seconds.size(), row.seconds);
+    row.endedBy = replay.Tag("ended by");
+    row.car = number("car");
+    row.upgrades = replay.Tag("upgrades");
+    row.finishedAt = replay.Tag("finished");
+    row.daily = replay.Tag("daily");
+    const std::string seed = replay.Tag("seed");
+    std::from_chars(seed.data(), seed.data() + seed.size(), row.seed);
+    return row;
+}
+
+void RunLog::OnAnimate(platform::World& world) {
+    recorder.AfterInput(world);
+}
+
+void RunLog::RunSaved(platform::World& world, const RunResult& result) {
+    if (!inRun) return;
+    inRun = false;
+    RunRow row;
+    row.finishedAt = clock ? clock() : NowUtc();
+    row.seed = seed;
+    row.daily = currentDaily;
+    const auto* global = profile::GlobalController::instance;
+    if (global) {
+        for (const auto& car : global->cars)
+            if (car.selected) row.car = car.id;
+        for (const auto& u : global->upgrades) {
+            if (!row.upgrades.empty()) row.upgrades += ',';
+            row.upgrades += std::to_string(u.id) + ":" + std::to_string(u.level);
+        }
+        row.sapphires = global->sapphires - startSapphires;
+    }
+    row.distance = result.distance;
+    row.coins = result.coins;
+    row.boosts = result.boosts;
+    row.cones = result.cones;
+    row.helicopter = result.helicopter;
+    row.experience = result.experience;
+    row.seconds = result.crashedAt >= 0 ? result.crashedAt - startTime : world.time.time - startTime;
+    row.endedBy = result.endedBy;
+
+    lastRowId = 0;
+    if (mode == Mode::Record && recorder.recording()) {
+        platform::Replay replay = recorder.Finish(world);
+        WriteSummary(row, replay);
+        row.replay = replay.Encode();
+        platform::ProfileTables* tables = world.store ? world.store->Tables() : nullptr;
+        if (tables && !tables->readOnly()) {
+            RunHistory history(*tables);
+            // Inside the end-of-run save's change, the row joins it; on its own it is one change.
+            world.store->Transaction([&] { lastRowId = history.Insert(row); });
+        }
+    }
+    row.id = lastRowId;
+    lastRun = std::move(row);
+}
+
+void RunSaved(platform::World& world, const RunResult& result) {
+    if (auto* log = world.GetSystem<RunLog>()) log->RunSaved(world, result);
+}
+
+}  // namespace lr::history

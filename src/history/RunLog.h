@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "history/RunRow.h"
+#include "platform/core/WorldSystem.h"
+#include "platform/replay/Replay.h"
+
+namespace lr::history {
+
+// Keeps the history of the runs of one world: it records every run from the load of the game
+// scene (the run's first frame) and, when the run is saved, writes its row with the replay in
+// the save's own change of the profile. A world that plays a replay back uses it in Verify
+// mode instead: nothing is recorded or written, the saved run is only kept to compare.
+class RunLog : public platform::WorldSystem {
+public:
+    enum class Mode { Record, Verify };
+    Mode mode = Mode::Record;
+
+    // Set before the game scene loads: the run is that day's road ("YYYY-MM-DD"). A restart
+    // from the dead screen drives the same road again; the menu or the garage ends it.
+    std::string nextDaily;
+    // Kept in the replay: the advertising outcome the run was played with.
+    std::string adsMode = "finish";
+    // UTC now in ISO 8601; tests fix it.
+    std::function<std::string()> clock;
+
+    // Set by the records screen: the program is asked to play this run back (0: none).
+    std::int64_t watchRequest = 0;
+
+    // The last run saved in this world and its row id (0: not written).
+    std::optional<RunRow> lastRun;
+    std::int64_t lastRowId = 0;
+    // The current run's daily date (empty: not a daily road).
+    const std::string& daily() const { return currentDaily; }
+
+    void OnSceneLoaded(platform::World& world) override;
+    void OnAnimate(platform::World& world) override;
+    void RunSaved(platform::World& world, const RunResult& result);
+
+private:
+    platform::ReplayRecorder recorder;
+    bool inRun = false;
+    std::string currentDaily;
+    std::uint64_t seed = 0;
+    double startTime = 0;
+    int startSapphires = 0;
+};
+
+// The recorded summary travels inside the replay, so an exported file can be checked alone.
+void WriteSummary(const RunRow& row, platform::Replay& replay);
+RunRow SummaryOf(const platform::Replay& replay);
+
+// The run controller's call when it saves a run (nothing happens in a world without a RunLog).
+void RunSaved(platform::World& world, const RunResult& result);
+
+}  // namespace lr::history

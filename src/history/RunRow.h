@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lr::history {
+
+// What the run controller knows of a run when it is saved.
+struct RunResult {
+    int distance = 0;
+    int coins = 0;
+    int boosts = 0;
+    int cones = 0;
+    int experience = 0;
+    // "not reached", "warning", "attack" or "survived": how far the helicopter had got at the crash.
+    std::string helicopter = "not reached";
+    // "traffic" or "rocket"
+    std::string endedBy = "traffic";
+    double crashedAt = -1;  // game time of the crash
+};
+
+// One finished run as the history keeps it (table runs).
+struct RunRow {
+    std::int64_t id = 0;
+    std::string finishedAt;  // UTC, ISO 8601 ("2026-12-23T15:04:05Z")
+    std::uint64_t seed = 0;  // the random generator's state when the run began
+    std::string daily;       // "YYYY-MM-DD" for a daily road, else empty (NULL)
+    int car = 0;
+    std::string upgrades;  // "id:level" per upgrade, comma-separated
+    int distance = 0;
+    int coins = 0;
+    int sapphires = 0;
+    int boosts = 0;
+    int cones = 0;
+    std::string helicopter = "not reached";
+    int experience = 0;
+    double seconds = 0;  // game seconds from the start to the crash
+    std::string endedBy = "traffic";
+    std::string replay;  // the encoded replay; empty when not asked for
+};
+
+}  // namespace lr::history

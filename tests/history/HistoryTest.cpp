@@ -1,0 +1,329 @@
+// The runs table: its migration from today's profiles, a newer file left alone, rows and
+// rewards kept together through a killed process, the records' questions, and the replay
+// format's checks.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/Runners.h"
+#include "history/DailyRoad.h"
+#include "history/RunHistory.h"
+#include "platform/core/Log.h"
+#include "platform/replay/Replay.h"
+#include "platform/store/SqliteStore.h"
+#include "support/HistoryFixture.h"
+
+using namespace lr;
+
+namespace {
+
+void Sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::unique_ptr<platform::SqliteStore> OpenWithHistory(const std::string& path, platform::Log& log) {
+    std::string whyNot;
+    auto store = platform::SqliteStore::Open(path, log, whyNot, &history::RunHistory::Schema());
+    EXPECT_TRUE(store) << whyNot;
+    return store;
+}
+
+history::RunRow Row(int distance, const std::string& finished, const std::string& daily = "") {
+    history::RunRow r;
+    r.finishedAt = finished;
+    r.distance = distance;
+    r.coins = distance / 100;
+    r.daily = daily;
+    r.car = distance % 3;
+    r.helicopter = distance > 2000 ? "survived" : "not reached";
+    return r;
+}
+
+TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
+    const std::string path = test::HistoryScratch("old.sqlite3");
+    // A profile as the game has always written it: the one table, no user_version.
+    Sql(path,
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+        "INSERT INTO prefs VALUES ('coins', 1234), ('missions', 'Aw==|')");
+    platform::Log log;
+    log.echo = false;
+    {
+        auto store = OpenWithHistory(path, log);
+        ASSERT_TRUE(store && store->Tables());
+        EXPECT_EQ(store->GetInt("coins"), 1234);
+        EXPECT_EQ(store->GetString("missions"), "Aw==|");
+        history::RunHistory runs(*store->Tables());
+        EXPECT_GT(runs.Insert(Row(900, "2026-12-01T10:00:00Z")), 0);
+    }
+    auto store = OpenWithHistory(path, log);
+    history::RunHistory runs(*store->Tables());
+    ASSERT_EQ(runs.Recent().size(), 1u);
+    int version = -1;
+    store->Tables()->Query("PRAGMA user_version", {},
+                           [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
+    EXPECT_EQ(version, 1);
+    // Without the schema (an older build) the file is no longer its profile: the check that
+    // guards other databases still stands.
+    std::string whyNot;
+    EXPECT_FALSE(platform::SqliteStore::Open(path, log, whyNot));
+    EXPECT_NE(whyNot.find("runs"), std::string::npos);
+}
+
+TEST(RunHistory, AFileFromANewerBuildIsReadButNeverWritten) {
+    const std::string path = test::HistoryScratch("newer.sqlite3");
+    platform::Log log;
+    log.echo = false;
+    { OpenWithHistory(path, log)->SetInt("coins", 5); }
+    Sql(path, "PRAGMA user_version = 9");
+    auto store = OpenWithHistory(path, log);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_EQ(store->GetInt("coins"), 5);
+    store->SetInt("coins", 6);
+    history::RunHistory runs(*store->Tables());
+    EXPECT_EQ(runs.Insert(Row(100, "2026-12-01T10:00:00Z")), 0);
+    store.reset();
+    EXPECT_EQ(OpenWithHistory(path, log)->GetInt("coins"), 5);
+    EXPECT_TRUE(log.Contains("newer Lane Rush"));
+}
+
+TEST(RunHistory, AKilledWriterLeavesEveryRowWithItsRewardsAndNoneWithout) {
+    const std::string path = test::HistoryScratch("killed.sqlite3");
+    {
+        platform::Log log;
+        log.echo = false;
+        OpenWithHistory(path, log);
+    }
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Saves runs forever, each as the end of a run is saved: rewards and row in one change.
+        close(acks[0]);
+        platform::Log log;
+        log.echo = false;
+        std::string whyNot;
+        auto store = platform::SqliteStore::Open(path, log, whyNot, &history::RunHistory::Schema());
+        if (!store) _exit(1);
+        history::RunHistory runs(*store->Tables());
+        for (int i = 1;; ++i) {
+            store->Transaction([&] {
+                store->SetInt("coins", i * 10);
+                runs.Insert(Row(i, "2026-12-01T10:00:00Z"));
+                store->SetInt("experience", i);
+            });
+            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(2);
+        }
+    }
+    close(acks[1]);
+    int acked = 0;
+    for (int got = 0; got < 150; ++got)
+        if (read(acks[0], &acked, sizeof acked) != sizeof acked) break;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int ack = 0; read(acks[0], &ack, sizeof ack) == sizeof ack;) acked = ack;
+    close(acks[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    platform::Log log;
+    log.echo = false;
+    auto store = OpenWithHistory(path, log);
+    history::RunHistory runs(*store->Tables());
+    const int rows = static_cast<int>(runs.Recent().size());
+    EXPECT_GE(rows, acked);
+    EXPECT_EQ(store->GetInt("experience"), rows);
+    EXPECT_EQ(store->GetInt("coins"), rows * 10);
+}
+
+TEST(RunHistory, RecordsAnswerBestRunsDailyBestAndLifetimeTotals) {
+    const std::string path = test::HistoryScratch("records.sqlite3");
+    platform::Log log;
+    log.echo = false;
+    auto store = OpenWithHistory(path, log);
+    history::RunHistory runs(*store->Tables());
+    const int distances[] = {500, 2500, 1200, 2500, 90, 3100, 700, 1800, 2200, 60, 4000, 150};
+    const char* days[] = {"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-05", "2026-12-06", "2026-12-07"};
+    for (int i = 0; i < 12; ++i)
+        runs.Insert(Row(distances[i], std::string(days[i / 2]) + "T10:00:0" + std::to_string(i % 2) + "Z",
+                        i >= 8 ? "2026-12-07" : ""));
+    const auto best = runs.Best(10);
+    ASSERT_EQ(best.size(), 10u);
+    EXPECT_EQ(best[0].distance, 4000);
+    EXPECT_EQ(best[1].distance, 3100);
+    // Equal distances: the earlier run first.
+    EXPECT_EQ(best[2].distance, 2500);
+    EXPECT_LT(best[2].id, best[3].id);
+    EXPECT_EQ(best[9].distance, 150);
+    const auto daily = runs.DailyOf("2026-12-07");
+    EXPECT_EQ(daily.attempts, 4);
+    EXPECT_EQ(daily.best, 4000);
+    EXPECT_EQ(runs.DailyOf("2026-12-08").attempts, 0);
+    const auto totals = runs.LifetimeTotals();
+    EXPECT_EQ(totals.runs, 12);
+    EXPECT_EQ(totals.distance, 18800);
+    EXPECT_EQ(totals.helicoptersSurvived, 5);
+    // Days 1, 2, 3, then a gap, then 5, 6, 7.
+    EXPECT_EQ(totals.longestStreak, 3);
+}
+
+TEST(RunHistory, LongestStreakCountsConsecutiveCalendarDays) {
+    struct Case {
+        std::vector<std::string> days;
+        int streak;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"2026-12-01"}, 1},
+        {{"2026-12-01", "2026-12-01", "2026-12-02"}, 2},
+        {{"2026-02-28", "2026-03-01", "2026-03-02"}, 3},
+        {{"2024-02-28", "2024-03-01"}, 1},  // 2024 has a 29 February between
+        {{"2026-12-31", "2027-01-01", "2026-12-30"}, 3},
+        {{"garbage", "2026-13-01", "2026-01-05"}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(history::LongestStreak(c.days), c.streak) << c.days.size();
+}
+
+TEST(DailyRoad, TheSeedIsAFixedFunctionOfTheDate) {
+    EXPECT_EQ(history::DailySeed("2026-12-23"), history::DailySeed("2026-12-23"));
+    EXPECT_EQ(history::DailySeed("2026-01-01"), 0x32864eadf3ea001ull);
+    EXPECT_NE(history::DailySeed("2026-12-23"), history::DailySeed("2026-12-24"));
+    EXPECT_NE(history::DailySeed("2026-12-23"), history::DailySeed("2027-12-23"));
+    EXPECT_TRUE(history::ParseDate("2024-02-29"));
+    EXPECT_FALSE(history::ParseDate("2026-02-29"));
+    EXPECT_FALSE(history::ParseDate("2026-1-01"));
+    EXPECT_EQ(history::TodayUtc().size(), 10u);
+}
+
+// Runs the program headless in a process of its own and returns what it printed.
+std::string RunProgram(const std::vector<std::string>& args, const std::string& out) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!freopen(out.c_str(), "w", stdout)) _exit(3);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        std::string error;
+        auto options = app::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+        if (!options) _exit(2);
+        const int rc = app::RunHeadless(*options);
+        std::fflush(stdout);
+        _exit(rc);
+    }
+    return {};
+}
+
+std::string RunLines(const std::string& file) {
+    std::ifstream in(file);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.find("  run ") == 0) out += line + "\n";
+    return out;
+}
+
+TEST(DailyRoad, TwoProcessesOnTheSameDateDriveTheSameRoad) {
+    const std::string a = test::HistoryScratch("dailyA.sqlite3"), b = test::HistoryScratch("dailyB.sqlite3");
+    test::WriteProfile(a, {1, {2, 2, 0, 1}, 8, true});
+    test::WriteProfile(b, {1, {2, 2, 0, 1}, 8, true});
+    const auto args = [](const std::string& profile, const char* seed) {
+        return std::vector<std::string>{"lanerush",   "--headless", "--autopilot", "--daily",
+                                        "2026-06-01", "--seconds",  "25",          "--quiet",
+                                        "--seed",     seed,         "--profile",   profile};
+    };
+    // Different world seeds: only the day decides the road.
+    RunProgram(args(a, "1"), a + ".out");
+    RunProgram(args(b, "987654"), b + ".out");
+    int status = 0;
+    for (int i = 0; i < 2; ++i) {
+        wait(&status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string first = RunLines(a + ".out");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, RunLines(b + ".out"));
+}
+
+TEST(ReplayFormat, EveryFieldSurvivesEncoding) {
+    platform::Replay r;
+    r.randomState = 0x0123456789abcdefull;
+    r.time = 12.5;
+    r.realtimeSinceStartup = 99.25;
+    r.fixedCarry = 0.0125;
+    r.frameCount = 4242;
+    r.screenWidth = 1080;
+    r.screenHeight = 2400;
+    r.debugBuild = true;
+    r.profile = {{"coins", 17}, {"missions", std::string("AwMD|1,23,0")}};
+    r.tags = {{"ads", "skip"}, {"daily", "2026-12-23"}};
+    r.frameTimes = {1.0f / 60.0f, platform::MicrosecondFrameTime(0.016001),
+                    platform::MicrosecondFrameTime(0.0331), 1.0f / 60.0f, 0.0f};
+    r.events = {{platform::InputEvent::Kind::TouchPress, 0, {540.5f, 300.25f}},
+                {platform::InputEvent::Kind::KeyRelease, 3, {}},
+                {platform::InputEvent::Kind::Resize, 1080, {2400.0f, 0.0f}}};
+    r.frameOfEvent = {0, 2, 4};
+    std::string error;
+    const auto back = platform::Replay::Decode(r.Encode(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->randomState, r.randomState);
+    EXPECT_EQ(back->time, r.time);
+    EXPECT_EQ(back->realtimeSinceStartup, r.realtimeSinceStartup);
+    EXPECT_EQ(back->fixedCarry, r.fixedCarry);
+    EXPECT_EQ(back->frameCount, r.frameCount);
+    EXPECT_EQ(back->screenHeight, 2400);
+    EXPECT_TRUE(back->debugBuild);
+    EXPECT_EQ(back->profile, r.profile);
+    EXPECT_EQ(back->tags, r.tags);
+    EXPECT_EQ(back->frameTimes, r.frameTimes);
+    ASSERT_EQ(back->events.size(), 3u);
+    EXPECT_EQ(back->events[0].position, r.events[0].position);
+    EXPECT_EQ(back->events[1].id, 3);
+    EXPECT_EQ(back->frameOfEvent, r.frameOfEvent);
+}
+
+TEST(ReplayFormat, ADamagedFileIsRefusedWithAReason) {
+    platform::Replay r;
+    r.frameTimes.assign(600, 1.0f / 60.0f);
+    r.events = {{platform::InputEvent::Kind::TouchPress, 0, {1, 2}}};
+    r.frameOfEvent = {10};
+    r.profile = {{"coins", 3}};
+    const std::string good = r.Encode();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x40;
+    std::string newer = good;
+    newer[4] = 9;
+    std::string huge = good;
+    huge[9] = 0x7f;
+    const Case cases[] = {
+        {"empty", "", "not a Lane Rush replay"},
+        {"another file", "\x89PNG\r\n\x1a\n and more bytes", "not a Lane Rush replay"},
+        {"a newer format", newer, "format 9"},
+        {"cut short", good.substr(0, good.size() - 5), "damaged"},
+        {"a flipped byte", flipped, "damaged"},
+        {"an impossible size", huge, "damaged"},
+        {"only the header", good.substr(0, 14), "damaged"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::Replay::Decode(c.bytes, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+    std::string error;
+    EXPECT_TRUE(platform::Replay::Decode(good, error)) << error;
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Replays are exact: recorded autopilot runs over several seeds, cars and upgrades play back
+// headless to the very same run.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/ReplayWorld.h"
+#include "history/RunLog.h"
+#include "platform/replay/Replay.h"
+#include "profile/GlobalController.h"
+#include "run/GameManager.h"
+#include "support/HistoryFixture.h"
+
+using namespace lr;
+
+namespace {
+
+// When the autopilot lets go of the car: never, at a distance, or at a moment of the helicopter.
+enum class LetGo { Never, AtDistance, AtWarning, AtAttack, AfterAttack };
+
+struct Case {
+    unsigned long long seed;
+    test::ProfileSetup profile;
+    LetGo letGo = LetGo::Never;
+    int distance = 0;
+};
+
+// Twenty runs over five cars, upgrades from none to high, levels 1 to 77, a first-ever run
+// with its tutorial and a daily road. Most let go early so they end soon (traffic crashes at
+// several distances); six meet the helicopter and crash in its warning, in its attack (a
+// rocket) and after it left.
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (unsigned long long i = 0; i < 20; ++i) {
+        Case c;
+        c.seed = 101 + i * 7;
+        c.profile.car = static_cast<int>(i % 5);
+        const int u = static_cast<int>(i % 4) * 3;
+        c.profile.upgradeLevels = {u, (u + 3) % 10, static_cast<int>(i % 3), u % 8};
+        c.profile.level = 1 + static_cast<int>(i) * 4;
+        c.profile.tutorialSeen = i != 3;
+        c.letGo = LetGo::AtDistance;
+        c.distance = 150 + static_cast<int>(i) * 60;
+        cases.push_back(c);
+    }
+    // These six are runs in which the autopilot reaches the helicopter.
+    cases[0].letGo = cases[1].letGo = LetGo::AtWarning;
+    cases[5].letGo = cases[8].letGo = LetGo::AtAttack;
+    cases[12].letGo = cases[17].letGo = LetGo::AfterAttack;
+    return cases;
+}
+
+bool LetGoNow(const Case& c, platform::World& world) {
+    const auto* m = world.FindObjectOfType<run::GameManager>();
+    if (!m) return false;
+    switch (c.letGo) {
+        case LetGo::Never:
+            return false;
+        case LetGo::AtDistance:
+            return m->distanceTraveled >= c.distance;
+        case LetGo::AtWarning:
+            return m->gameSection == run::GameSection::PreMissiles;
+        case LetGo::AtAttack:
+            return m->gameSection == run::GameSection::Missiles;
+        case LetGo::AfterAttack:
+            return m->heliEventDone && m->gameSection == run::GameSection::CarDodgeCar;
+    }
+    return false;
+}
+
+history::RunRow Replayed(const std::string& bytes) {
+    std::string error;
+    auto replay = platform::Replay::Decode(bytes, error);
+    EXPECT_TRUE(replay) << error;
+    if (!replay) return {};
+    auto world = app::ReplayWorld::Create(std::move(*replay), error);
+    EXPECT_TRUE(world) << error;
+    if (!world) return {};
+    world->RunToEnd();
+    EXPECT_TRUE(world->result()) << "the replay never reached the save";
+    return world->result() ? *world->result() : history::RunRow{};
+}
+
+class ReplayExact : public testing::TestWithParam<int> {};
+
+TEST_P(ReplayExact, ARecordedAutopilotRunReplaysToTheSameSummary) {
+    const Case c = Cases()[static_cast<std::size_t>(GetParam())];
+    app::Options options;
+    options.profilePath = test::HistoryScratch("exact" + std::to_string(GetParam()) + ".sqlite3");
+    test::WriteProfile(options.profilePath, c.profile);
+    options.seed = c.seed;
+    if (GetParam() == 7) options.daily = "2026-03-14";
+    // No coin offer to answer once the autopilot has let go.
+    options.adsMode = "off";
+    const auto rows = test::PlayRuns(options, 1, {}, [&](platform::World& w) { return LetGoNow(c, w); });
+    ASSERT_EQ(rows.size(), 1u);
+    const history::RunRow& recorded = rows[0];
+    ASSERT_FALSE(recorded.replay.empty());
+    EXPECT_EQ(recorded.car, c.profile.car);
+
+    const history::RunRow replayed = Replayed(recorded.replay);
+    EXPECT_TRUE(app::SameRun(recorded, replayed))
+        << "recorded " << app::RunSummaryLine(recorded) << "\nreplayed " << app::RunSummaryLine(replayed);
+    // The summary travels inside the replay too, for a file checked on its own.
+    std::string error;
+    EXPECT_TRUE(
+        app::SameRun(recorded, history::SummaryOf(*platform::Replay::Decode(recorded.replay, error))));
+    // The helicopter cases are only worth their time if they met it.
+    if (c.letGo == LetGo::AtWarning) {
+        EXPECT_NE(recorded.helicopter, "not reached");
+    } else if (c.letGo == LetGo::AtAttack) {
+        EXPECT_EQ(recorded.endedBy, "rocket");
+    } else if (c.letGo == LetGo::AfterAttack) {
+        EXPECT_EQ(recorded.helicopter, "survived");
+    }
+    std::printf("case %d: %s\n", GetParam(), app::RunSummaryLine(recorded).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwentyRuns, ReplayExact, testing::Range(0, 20));
+
+TEST(ReplayExact, VaryingFrameTimesReplayExactly) {
+    // A window ticks with whatever time each frame took; the replay ticks with the same.
+    app::Options options;
+    options.profilePath = test::HistoryScratch("jitter.sqlite3");
+    test::WriteProfile(options.profilePath, {2, {4, 4, 1, 2}, 12, true});
+    options.seed = 77;
+    std::mt19937 jitter(5);
+    std::uniform_real_distribution<double> ms(8.0, 40.0);
+    const auto rows =
+        test::PlayRuns(options, 1, [&] { return platform::MicrosecondFrameTime(ms(jitter) / 1000.0); });
+    ASSERT_EQ(rows.size(), 1u);
+    const history::RunRow replayed = Replayed(rows[0].replay);
+    EXPECT_TRUE(app::SameRun(rows[0], replayed))
+        << "recorded " << app::RunSummaryLine(rows[0]) << "\nreplayed " << app::RunSummaryLine(replayed);
+}
+
+}  // namespace
