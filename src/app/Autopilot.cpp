@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "app/GarageShopper.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/GlobalController.h"
 
 namespace lr::app {
 
@@ -32,6 +34,14 @@ int LanesTouched(float x, float halfWidth) {
 }
 
 constexpr int kEndOfRunFinger = 9;
+
+// At skill 0: reacting this many seconds late, missing this share of the swipes and heading the
+// wrong way in this share of the lane changes; each scales with (1 - skill).
+constexpr float kMaxReaction = 0.3f;
+constexpr float kMaxMissRate = 0.3f;
+constexpr float kMaxWrongRate = 0.15f;
+// After a missed swipe a player notices and tries again about this much later.
+constexpr double kMissRecovery = 0.25;
 // Seconds between two taps that hurry the tally along; a person taps about as often.
 constexpr double kTapInterval = 0.25;
 
@@ -56,7 +66,14 @@ unsigned long long Mix(unsigned long long x) {
 
 }  // namespace
 
-Autopilot::Autopilot(platform::World& w, unsigned long long s) : world(w), seed(s) {
+Autopilot::Autopilot(platform::World& w, unsigned long long s, double skill, bool shop)
+    : world(w), seed(s), slips(Mix(s ^ 0x5EED5EED5EEDull)) {
+    skillLevel = std::clamp(skill, 0.0, 1.0);
+    const float unskilled = 1.0f - static_cast<float>(skillLevel);
+    reaction = kMaxReaction * unskilled;
+    missRate = kMaxMissRate * unskilled;
+    wrongRate = kMaxWrongRate * unskilled;
+    if (shop) shopper = std::make_unique<GarageShopper>(w);
     found.reserve(256);
     // The plan's length follows the car's speed: room for far more metres than the car ever
     // covers in its look-ahead, so the planner does not reallocate as the car speeds up.
@@ -65,6 +82,30 @@ Autopilot::Autopilot(platform::World& w, unsigned long long s) : world(w), seed(
         blocked[static_cast<std::size_t>(l)].reserve(1024);
         reach[static_cast<std::size_t>(l)].reserve(1024);
     }
+}
+
+Autopilot::~Autopilot() = default;
+
+int Autopilot::purchases() const {
+    return shopper ? shopper->purchases() : 0;
+}
+
+int Autopilot::Slip(int current, int want, double now) {
+    if (want == current || (missRate <= 0 && wrongRate <= 0)) return want;
+    if (now < hesitateUntil) return current;
+    if (slips.Value() < missRate) {
+        ++missed;
+        hesitateUntil = now + kMissRecovery;
+        return current;
+    }
+    if (slips.Value() < wrongRate) {
+        ++wrong;
+        const int other = current - (want - current);
+        if (other >= 0 && other < kLanes) return other;
+        hesitateUntil = now + kMissRecovery;  // the wrong way is the wall: it hesitates instead
+        return current;
+    }
+    return want;
 }
 
 void Autopilot::Attach() {
@@ -228,7 +269,12 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
     const bool coinsMoved = !runCoinsText || runCoinsText->text().empty();
     if (const platform::LayoutRect* restart = PressableButton(dead->Find("Dead Buttons/Restart"), input)) {
         if (coinsMoved) {
-            Tap(input, restart->screenRect().center());
+            const platform::LayoutRect* garage =
+                shopper && profile::GlobalController::instance &&
+                        GarageShopper::WantsToShop(*profile::GlobalController::instance)
+                    ? PressableButton(dead->Find("Dead Buttons/Garage"), input)
+                    : nullptr;
+            Tap(input, (garage ? garage : restart)->screenRect().center());
             return true;
         }
     }
@@ -239,6 +285,12 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
 }
 
 void Autopilot::Feed(platform::Input& input, double now) {
+    // The start button's tap is lifted the next frame even when it took the menu away: a
+    // finger left on the screen would hold the whole next run.
+    if (startPressed) {
+        TapStart(input, now);
+        return;
+    }
     // Finish a swipe in progress first: press, drag over two frames (the car reads its input on
     // physics steps, and a frame may have none), then lift.
     if (swipeStage == 1 || swipeStage == 2) {
@@ -253,6 +305,7 @@ void Autopilot::Feed(platform::Input& input, double now) {
     }
 
     if (EndOfRun(input, now)) return;
+    if (shopper && shopper->Shop(now)) return;
 
     platform::SceneObject* car = world.Find("Player");
     if (!car) {
@@ -287,13 +340,23 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     int want = current;
     if (helicopter) {
-        want = ChooseAttackLane(ReadAttack(*helicopter), current);
+        const AttackView attack = ReadAttack(*helicopter);
+        if (attack.safe != seenAttack.safe || attack.incoming != seenAttack.incoming) {
+            seenAttack = attack;
+            attackSeenSince = now;
+        }
+        // A late player still acts on the attack as it looked a moment ago.
+        if (now - attackSeenSince < reaction) return;
+        want = ChooseAttackLane(attack, current);
     } else {
-        // Look far enough ahead for a lane change to finish before we get there.
-        const float lookAhead = 12.0f + speed * 0.9f;
+        // Look far enough ahead for a lane change to finish before we get there; a late
+        // player sees what is coming that much closer.
+        float lookAhead = 12.0f + speed * 0.9f;
+        if (reaction > 0) lookAhead = std::max(6.0f, lookAhead - speed * reaction);
         ReadRoad(p, lookAhead);
         want = PlanLane(p, current, ChooseLane(current, lookAhead));
     }
+    want = Slip(current, want, now);
     if (want == current) return;
     const int step = want > current ? 1 : -1;
     targetLane = current + step;
@@ -311,7 +374,8 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
     constexpr float kSwipeSeconds = 0.035f;
     constexpr float kSlideSeconds = 0.22f;
     const float v = std::max(speed, 5.0f);
-    const int metres = static_cast<int>(20.0f + v * 1.5f);
+    int metres = static_cast<int>(20.0f + v * 1.5f);
+    if (reaction > 0) metres = std::max(8, static_cast<int>(20.0f + v * (1.5f - reaction)));
     const int leaving = static_cast<int>(std::ceil(v * (kSwipeSeconds + 0.64f * kSlideSeconds)));
     const int entering = static_cast<int>(std::floor(v * (kSwipeSeconds + 0.36f * kSlideSeconds)));
     const int change = static_cast<int>(std::ceil(v * (kSwipeSeconds + kSlideSeconds + 0.05f)));

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 
 namespace lr::platform {
@@ -19,9 +21,21 @@ namespace lr::app {
 // would: it taps to hurry the tally along, answers the alerts (the coin-tripling offer is
 // taken or declined as the seed decides), closes the rank-up screen and presses restart once
 // the tally is over. It never calls into the game; it reads the screens as they are drawn.
+//
+// Its skill (0 to 1) makes it play like a weaker player: below 1 it reacts later (it sees the
+// road and the rockets a moment late), misses some swipes (the gesture does not happen and it
+// takes a moment to try again) and sometimes heads the wrong way, each more often the lower
+// the skill. These slips are drawn from a generator of its own, seeded from the world's seed,
+// so a run replays from its seed and the road it is dealt does not depend on the skill. At
+// skill 1 it draws nothing and plays as it always has.
+//
+// With shopping on, a dead screen with something affordable in the garage sends it there
+// instead of restarting (GarageShopper has the rule); it then starts the next run from the menu.
 class Autopilot {
 public:
-    explicit Autopilot(platform::World& world, unsigned long long seed = 0);
+    explicit Autopilot(platform::World& world, unsigned long long seed = 0, double skill = 1,
+                       bool shop = false);
+    ~Autopilot();
     // Feeds the world's input from now on; the autopilot must outlive the world's input.
     void Attach();
 
@@ -30,6 +44,12 @@ public:
     // Coin-tripling offers taken and declined.
     int videosWatched() const { return watched; }
     int offersDeclined() const { return declined; }
+    // The slips of a skill below 1.
+    int missedSwipes() const { return missed; }
+    int wrongChoices() const { return wrong; }
+    int purchases() const;
+    double skill() const { return skillLevel; }
+    bool shopping() const { return shopper != nullptr; }
 
     // Called once per frame before the input is sampled.
     void Feed(platform::Input& input, double now);
@@ -105,6 +125,24 @@ private:
     int watched = 0;
     int declined = 0;
     bool answeringOffer = false;
+
+    // Skill: seconds it reacts late, and the chances per lane change of a missed swipe and of
+    // the wrong way; all 0 at skill 1.
+    double skillLevel = 1;
+    float reaction = 0;
+    float missRate = 0;
+    float wrongRate = 0;
+    platform::Random slips;
+    double hesitateUntil = 0;
+    int missed = 0;
+    int wrong = 0;
+    // The attack as last read, and since when it has looked like that (for the late reaction).
+    AttackView seenAttack{};
+    double attackSeenSince = 0;
+    // The lane change decided (want), after the slips of a weaker player.
+    int Slip(int current, int want, double now);
+
+    std::unique_ptr<class GarageShopper> shopper;
 };
 
 }  // namespace lr::app

@@ -213,9 +213,15 @@ void PrintSummary(const Batch& batch, const platform::World& world, double wall,
     std::printf(
         "Summary: %lld frames, %.1f s of game time in %.2f s (%.0f frames per second)%s\n", batch.frames(),
         world.time.time, wall, wall > 0 ? static_cast<double>(batch.frames()) / wall : 0.0,
-        autopilot ? fmt::format(", {} swipes and {} taps by the autopilot ({} videos watched, {} declined)",
-                                autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
-                                autopilot->offersDeclined())
+        autopilot ? fmt::format(
+                        ", {} swipes and {} taps by the autopilot ({} videos watched, {} declined){}{}",
+                        autopilot->swipes(), autopilot->taps(), autopilot->videosWatched(),
+                        autopilot->offersDeclined(),
+                        autopilot->skill() < 1
+                            ? fmt::format(", skill {:g}: {} swipes missed, {} wrong ways", autopilot->skill(),
+                                          autopilot->missedSwipes(), autopilot->wrongChoices())
+                            : "",
+                        autopilot->shopping() ? fmt::format(", {} purchases", autopilot->purchases()) : "")
                         .c_str()
                   : "");
     const auto& runs = batch.runs().runs();
@@ -247,7 +253,8 @@ int RunHeadless(const Options& options) {
     world.log.echoInfo = !options.quiet;
     std::unique_ptr<Autopilot> autopilot;
     if (options.autopilot) {
-        autopilot = std::make_unique<Autopilot>(world, game.seed);
+        autopilot =
+            std::make_unique<Autopilot>(world, game.seed, options.autopilotSkill, options.autopilotShop);
         autopilot->Attach();
     }
     if (script) script->Attach(world.input);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -125,8 +126,14 @@ int PlayReplay(const Options& options) {
         std::fprintf(stderr, "lanerush: %s\n", error.c_str());
         return 2;
     }
+    float shortest = replay->frameTimes.empty() ? 0.0f : replay->frameTimes.front(), longest = shortest;
+    for (float dt : replay->frameTimes) {
+        shortest = std::min(shortest, dt);
+        longest = std::max(longest, dt);
+    }
     std::printf(
-        "Replaying %s: %zu frames, %.1f s%s\n", source.c_str(), replay->frameTimes.size(), replay->seconds(),
+        "Replaying %s: %zu frames of %.1f to %.1f ms, %.1f s%s\n", source.c_str(), replay->frameTimes.size(),
+        shortest * 1000.0, longest * 1000.0, replay->seconds(),
         replay->Tag("daily").empty() ? "" : fmt::format(", daily road of {}", replay->Tag("daily")).c_str());
     auto world = ReplayWorld::Create(std::move(*replay), error);
     if (!world) {

@@ -62,7 +62,8 @@ std::string ReadScreenshot(const std::string& v, Options& o) {
         const std::string_view w = when;
         if (w == name) {
             event = name;
-            when = "0";
+            when.assign(1,
+                        '0');  // not = "0": GCC 12 -O3 sees a false overlap in that assign (-Werror=restrict)
         } else if (w.size() > name.size() && w.substr(0, name.size()) == name && w[name.size()] == '+') {
             event = name;
             when = std::string(w.substr(name.size() + 1));
@@ -126,6 +127,22 @@ const std::vector<OptionSpec> kOptions = {
     {"--autopilot", "", "a bot plays through the real input path",
      [](const std::string&, Options& o) {
          o.autopilot = true;
+         return std::string();
+     }},
+    {"--autopilot-skill", "S",
+     "how well the bot plays, 0 to 1 (default 1, its best): lower skill\n"
+     "looks less far ahead (reacts later), misses swipes and picks the\n"
+     "wrong lane more often (a novice about 0.2, a regular 0.6)",
+     [](const std::string& v, Options& o) -> std::string {
+         if (!ReadNumber(v, 0, o.autopilotSkill) || o.autopilotSkill > 1)
+             return Refuse("a number from 0 to 1", v);
+         return {};
+     }},
+    {"--autopilot-shop", "",
+     "between runs the bot visits the garage and buys, cheapest first,\n"
+     "every upgrade level and car it can afford (the new car is driven)",
+     [](const std::string&, Options& o) {
+         o.autopilotShop = true;
          return std::string();
      }},
     {"--frames", "N", "stop after N frames",

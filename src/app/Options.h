@@ -25,6 +25,8 @@ struct Options {
     bool dev = false;                            // --dev: development build (debug overlay, keyboard)
     bool headless = false;                       // --headless: no window, virtual 60 fps clock
     bool autopilot = false;                      // --autopilot: a bot plays
+    double autopilotSkill = 1;                   // --autopilot-skill S: 1 the best bot, 0 the worst
+    bool autopilotShop = false;                  // --autopilot-shop: the bot buys in the garage
     long long frames = -1;                       // --frames N
     double seconds = -1;                         // --seconds S (game time)
     int runs = -1;                               // --runs N

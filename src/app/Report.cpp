@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "heli/Helicopter.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
+#include "road/MapController.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "run/UIManager.h"
@@ -53,6 +55,67 @@ bool TallyOver(const run::GameManager& manager) {
     return !manager.newCoinText || manager.newCoinText->text().empty();
 }
 
+const char* MissionTypeName(missions::MissionType type) {
+    using missions::MissionType;
+    switch (type) {
+        case MissionType::CollectCoins:
+            return "CollectCoins";
+        case MissionType::TravelDistance:
+            return "TravelDistance";
+        case MissionType::PickUpBoosts:
+            return "PickUpBoosts";
+        case MissionType::WinHelicopter:
+            return "WinHelicopter";
+        case MissionType::DoNotCollectCoins:
+            return "DoNotCollectCoins";
+        case MissionType::ConeHit:
+            return "ConeHit";
+        case MissionType::ConeAvoid:
+            return "ConeAvoid";
+        case MissionType::TravelDistanceAccumulative:
+            return "TravelDistanceAccumulative";
+        case MissionType::CollectCoinsAccumulative:
+            return "CollectCoinsAccumulative";
+        case MissionType::PickUpBoostsAccumulative:
+            return "PickUpBoostsAccumulative";
+    }
+    return "Unknown";
+}
+
+const char* SectionName(run::GameSection section) {
+    switch (section) {
+        case run::GameSection::CarDodgeCar:
+            return "CarDodgeCar";
+        case run::GameSection::Missiles:
+            return "Missiles";
+        case run::GameSection::PreMissiles:
+            return "PreMissiles";
+    }
+    return "Unknown";
+}
+
+const char* CurrencyName(profile::CurrencyType currency) {
+    return currency == profile::CurrencyType::Sapphire ? "Sapphire" : "Coin";
+}
+
+std::string GridText(const road::Pattern& pattern) {
+    std::string grid;
+    const int width = pattern.Width();
+    for (std::size_t i = 0; i < pattern.pattern.size(); ++i) {
+        if (width > 0 && i > 0 && i % static_cast<std::size_t>(width) == 0) grid += '/';
+        grid += pattern.pattern[i] == 1 ? '1' : '0';
+    }
+    return grid;
+}
+
+const road::Pattern* FindPattern(const road::MapController& map, int number) {
+    for (const auto* list : {&map.coinPatterns, &map.specialCoinPatterns, &map.enemyPatterns,
+                             &map.conePatterns, &map.boostPatterns, &map.sapphireGemPatterns})
+        for (const road::Pattern& p : *list)
+            if (p.number == number) return &p;
+    return nullptr;
+}
+
 }  // namespace
 
 ProfileRecord RunTracker::Profile() {
@@ -76,8 +139,16 @@ void RunTracker::Observe(platform::World& world) {
             attackSeen = false;
             const auto* global = profile::GlobalController::instance;
             sapphiresAtStart = global ? global->sapphires : 0;
+            RunRecord& started = records.back();
+            started.startedAt = world.time.time;
+            if (global) {
+                started.heliDifficulty = global->levelSystem.resets + global->levelSystem.level / 10;
+                for (const missions::Mission& m : global->activeMissions)
+                    started.missions.push_back({m.id, MissionTypeName(m.type)});
+            }
         }
     }
+    ObservePurchases();
     if (!manager || records.empty()) return;
 
     RunRecord& r = records.back();
@@ -90,8 +161,19 @@ void RunTracker::Observe(platform::World& world) {
     if (const auto* global = profile::GlobalController::instance)
         r.sapphires = global->sapphires - sapphiresAtStart;
     const bool crashedBefore = r.crashed;
-    if (crashed && !r.crashed) r.crashedAt = world.time.time;
+    if (crashed && !r.crashed) {
+        r.crashedAt = world.time.time;
+        ObserveCrash(r);
+    }
     r.crashed = crashed;
+    // Missions complete only while the car drives; the save after the crash replaces them.
+    if (!crashedBefore) {
+        if (const auto* global = profile::GlobalController::instance) {
+            r.missionsCompleted.clear();
+            for (const missions::Mission& m : global->activeMissions)
+                if (m.completed) r.missionsCompleted.push_back(m.id);
+        }
+    }
 
     if (crashed) r.experience = std::max(r.experience, manager->newExperience);
     if (crashed && !r.tallied && TallyOver(*manager)) {
@@ -112,9 +194,66 @@ void RunTracker::Observe(platform::World& world) {
         r.helicopter = "warning";
     } else if (manager->gameSection == GameSection::Missiles) {
         r.helicopter = "attack";
+        // The helicopter works its difficulty out when it starts aiming, after its fly-in.
+        if (const heli::Helicopter* h = manager->helicopterComponent; h && h->shoots > 0)
+            r.heliDifficulty = h->difficulty;
         attackSeen = true;
     } else if (attackSeen && r.helicopter == "attack" && !crashed) {
         r.helicopter = "survived";
+    }
+}
+
+void RunTracker::ObserveCrash(RunRecord& r) {
+    r.section = SectionName(manager->gameSection);
+    const run::Player* car = manager->playerComponent;
+    const platform::SceneObject* into = car ? car->crashedInto : nullptr;
+    if (!into) {
+        r.cause = "other";
+        return;
+    }
+    if (into->tag == "Enemy") {
+        r.cause = "traffic";
+        // The pool hands out the car's root; the body it has under it is what touched the car.
+        if (const auto* map = dynamic_cast<const road::MapController*>(manager->mapController))
+            for (const platform::SceneObject* o = into; o && !r.pattern; o = o->parent())
+                if (const int number = map->PatternOf(*o)) {
+                    r.pattern = number;
+                    if (const road::Pattern* p = FindPattern(*map, number)) r.patternGrid = GridText(*p);
+                }
+    } else if (into->name == "Rocket") {
+        r.cause = "rocket";
+    } else {
+        r.cause = "other";
+    }
+}
+
+void RunTracker::ObservePurchases() {
+    const auto* global = profile::GlobalController::instance;
+    if (!global) return;
+    const auto& upgrades = global->upgrades;
+    const auto& cars = global->cars;
+    const bool first = upgradeLevels.size() != upgrades.size() || carsOwned.size() != cars.size();
+    if (first) {
+        upgradeLevels.assign(upgrades.size(), 0);
+        carsOwned.assign(cars.size(), 0);
+    }
+    RunRecord* last = records.empty() ? nullptr : &records.back();
+    for (std::size_t i = 0; i < upgrades.size(); ++i) {
+        const profile::Upgrade& u = upgrades[i];
+        // One level at a time, each at the price it had when it was bought.
+        for (int level = upgradeLevels[i] + 1; !first && last && level <= u.level; ++level) {
+            profile::Upgrade before = u;
+            before.level = level - 1;
+            last->purchases.push_back(
+                {"upgrade", u.id, u.name, level, before.GetPrice(), CurrencyName(u.currency)});
+        }
+        upgradeLevels[i] = u.level;
+    }
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        const profile::Car& c = cars[i];
+        if (!first && last && c.acquired && !carsOwned[i])
+            last->purchases.push_back({"car", c.id, c.name, 0, c.unlockableWithAd ? 0 : c.price, "Coin"});
+        carsOwned[i] = c.acquired ? 1 : 0;
     }
 }
 
@@ -127,6 +266,54 @@ std::string Quoted(const std::string& s) {
     }
     return out + "\"";
 }
+
+std::string EndOfRunJson(const RunRecord& r) {
+    std::string missions, completed, purchases;
+    for (const auto& m : r.missions)
+        missions +=
+            fmt::format("{}{{\"id\": {}, \"type\": {}}}", missions.empty() ? "" : ", ", m.id, Quoted(m.type));
+    for (int id : r.missionsCompleted) completed += fmt::format("{}{}", completed.empty() ? "" : ", ", id);
+    for (const auto& p : r.purchases)
+        purchases += fmt::format(
+            "{}{{\"kind\": {}, \"id\": {}, \"name\": {}, \"level\": {}, \"price\": {}, \"currency\": {}}}",
+            purchases.empty() ? "" : ", ", Quoted(p.kind), p.id, Quoted(p.name), p.level, p.price,
+            Quoted(p.currency));
+    return fmt::format(
+        "\"cause\": {}, \"pattern\": {}, \"patternGrid\": {}, \"section\": {}, \"heliDifficulty\": {}, "
+        "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}]",
+        Quoted(r.cause), r.pattern, Quoted(r.patternGrid), Quoted(r.section), r.heliDifficulty,
+        r.crashed ? r.crashedAt - r.startedAt : 0.0, missions, completed, purchases);
+}
+
+std::string CatalogJson() {
+    std::string upgrades, cars;
+    if (const auto* global = profile::GlobalController::instance) {
+        for (const profile::Upgrade& u : global->upgrades) {
+            std::string prices;
+            profile::Upgrade at = u;
+            for (int level = 0; level < u.maxLevel; ++level) {
+                at.level = level;
+                prices += fmt::format("{}{}", prices.empty() ? "" : ", ", at.GetPrice());
+            }
+            upgrades += fmt::format(
+                "{}\n      {{\"id\": {}, \"name\": {}, \"currency\": {}, \"missionPointsRequired\": {}, "
+                "\"prices\": [{}]}}",
+                upgrades.empty() ? "" : ",", u.id, Quoted(u.name), Quoted(CurrencyName(u.currency)),
+                u.missionPointsRequired, prices);
+        }
+        for (const profile::Car& c : global->cars)
+            cars += fmt::format(
+                "{}\n      {{\"id\": {}, \"name\": {}, \"price\": {}, \"requiredLevel\": {}, "
+                "\"requiredReset\": {}, \"unlockableWithAd\": {}}}",
+                cars.empty() ? "" : ",", c.id, Quoted(c.name), c.price, c.requiredLevel, c.requiredReset,
+                c.unlockableWithAd ? "true" : "false");
+    }
+    return fmt::format(
+        "  \"catalog\": {{\n    \"heliWindow\": [{}, {}],\n    \"upgrades\": [{}],\n    \"cars\": [{}]\n  "
+        "}},\n",
+        run::GameManager::kHeliFrom, run::GameManager::kHeliBelow, upgrades, cars);
+}
+
 }  // namespace
 
 std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& profile) {
@@ -136,12 +323,13 @@ std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& 
         out += fmt::format(
             "{}\n    {{\"distance\": {}, \"coins\": {}, \"sapphires\": {}, \"boosts\": {}, \"cones\": {}, "
             "\"crashed\": {}, \"helicopter\": {}, \"experience\": {}, \"tallied\": {}, \"level\": {}, "
-            "\"rank\": {}, \"shownBalance\": {}, \"storedBalance\": {}}}",
+            "\"rank\": {}, \"shownBalance\": {}, \"storedBalance\": {}, {}}}",
             i ? "," : "", r.distance, r.coins, r.sapphires, r.boosts, r.cones, r.crashed ? "true" : "false",
             Quoted(r.helicopter), r.experience, r.tallied ? "true" : "false", r.level, r.rank, r.shownBalance,
-            r.storedBalance);
+            r.storedBalance, EndOfRunJson(r));
     }
     out += runs.empty() ? "],\n" : "\n  ],\n";
+    out += CatalogJson();
     out += fmt::format(
         "  \"profile\": {{\"coins\": {}, \"sapphires\": {}, \"level\": {}, \"rank\": {}, \"missionPoints\": "
         "{}}}\n}}\n",

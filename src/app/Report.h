@@ -32,6 +32,38 @@ struct RunRecord {
     int rank = 0;
     int shownBalance = -1;
     int storedBalance = -1;
+
+    // What ended the run: "traffic" (a traffic car), "rocket", "other" (a crash without an
+    // object: the debug overlay) or "" while the car still drives.
+    std::string cause;
+    // The spawn pattern that placed the traffic car hit (its registration number and its grid,
+    // rows nearest first, separated by '/'); 0 and "" for any other end.
+    int pattern = 0;
+    std::string patternGrid;
+    // The section the crash happened in: "CarDodgeCar", "PreMissiles" or "Missiles".
+    std::string section;
+    // The helicopter's difficulty: the one its attack used, or for a run that did not see the
+    // attack the one it would have met (rank + level / 10).
+    int heliDifficulty = 0;
+    double startedAt = 0;  // game time when the run's scene loaded
+    // The active missions when the run started (template id and type) and the ids of those the
+    // run completed.
+    struct MissionSeen {
+        int id = 0;
+        std::string type;
+    };
+    std::vector<MissionSeen> missions;
+    std::vector<int> missionsCompleted;
+    // Garage purchases made after this run, before the next one.
+    struct Purchase {
+        std::string kind;  // "upgrade" or "car"
+        int id = 0;
+        std::string name;
+        int level = 0;  // the upgrade level bought (cars: 0)
+        int price = 0;
+        std::string currency;  // "Coin" or "Sapphire"
+    };
+    std::vector<Purchase> purchases;
 };
 
 struct ProfileRecord {
@@ -63,8 +95,15 @@ private:
     int seenLoads = -1;
     int sapphiresAtStart = 0;
     bool attackSeen = false;
+    // Upgrade levels and owned cars as last seen, to notice purchases wherever they are made.
+    std::vector<int> upgradeLevels;
+    std::vector<char> carsOwned;
+    void ObservePurchases();
+    void ObserveCrash(RunRecord& r);
 };
 
+// The report also carries the catalog the runs were played with (upgrade prices by level, cars,
+// the helicopter's distance window), so whoever reads it needs no copy of the data files.
 std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& profile);
 // False and a message when the file cannot be written.
 bool WriteReport(const std::string& path, const std::vector<RunRecord>& runs, const ProfileRecord& profile,

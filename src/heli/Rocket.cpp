@@ -62,7 +62,7 @@ void Rocket::Explode() {
     const glm::vec3 at = rocket ? rocket->transform.position() : transform().position();
     const glm::quat turn = rocket ? rocket->transform.rotation() : transform().rotation();
     if (player && playerComponent && glm::distance(at, player->transform.position()) < kHitRadius)
-        playerComponent->Dead();
+        playerComponent->Dead(&object());
     if (explosions) explosions->Spawn(at, turn);
     PutAway();
     run::PlayOneShot("Explosion");

@@ -54,10 +54,18 @@ void MapController::OnStart() {
 }
 
 void MapController::RegisterPatterns() {
+    int number = 0;
     for (const SpawnGrid& grid : spawnGrids) {
         const ListSlot slot = SlotOf(grid.list);
         Pattern(grid.grid, this->*slot.pool, this->*slot.list, grid.width);
+        (this->*slot.list).back().number = ++number;
     }
+    placedBy.reserve(256);
+}
+
+int MapController::PatternOf(const platform::SceneObject& placed) const {
+    const auto it = placedBy.find(&placed);
+    return it == placedBy.end() ? 0 : it->second;
 }
 
 void MapController::OnUpdate() {
@@ -133,6 +141,7 @@ void MapController::PlacePattern(const Pattern& chosen) {
         platform::SceneObject* placed = pool.GetInactiveFromPool();
         if (!placed) continue;
         pool.ResetObject(*placed);
+        placedBy[placed] = chosen.number;
         placed->transform.SetPosition(
             {Pattern::ColumnX(chosen.factor, column), pool.templateHeight, objectsDistanceCounter});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -79,8 +80,13 @@ public:
     // One pattern laid out from the current counter (the object step without the roll).
     void PlacePattern(const Pattern& chosen);
     float RowStep() const;
+    // The number of the pattern that last placed this object (0: none did). The run report
+    // names the pattern a crash happened in with it.
+    int PatternOf(const platform::SceneObject& placed) const;
 
 private:
+    // Pooled objects are reused, so this stops growing once every clone has been placed.
+    std::unordered_map<const platform::SceneObject*, int> placedBy;
     void ObjectStep(float z);
     void RoadStep(float z);
 };

@@ -27,6 +27,8 @@ public:
     ObjectPool* collectablePool = nullptr;
     // Cells per row: 3 (one per lane), 6 or 12 (finer columns for coin shapes).
     float factor = 3;
+    // Its place in the spawner's registration order, from 1; 0 for a pattern made elsewhere.
+    int number = 0;
 
     // Parses the grid text and appends the pattern to its list.
     Pattern(std::string_view _pattern, ObjectPool* _collectablePool, std::vector<Pattern>& patternList,

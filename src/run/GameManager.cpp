@@ -60,7 +60,7 @@ platform::AnimationController* CarAnimator(Player* car) {
 }  // namespace
 
 void GameManager::OnStart() {
-    metersToHeli = world().random.Range(1200, 7000);
+    metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
     PlayRandomGameSong();
     UpdateMissionsProgress();
     UpdateRankBadge();

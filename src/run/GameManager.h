@@ -92,6 +92,9 @@ public:
     // authored
     platform::ParticleEmitter* doubleCoinsParticles = nullptr;
 
+    // The helicopter comes at a distance drawn from kHeliFrom up to (not including) kHeliBelow.
+    static constexpr int kHeliFrom = 1200;
+    static constexpr int kHeliBelow = 7000;
     int metersToHeli = 0;
     bool heliEventDone = false;
     bool expIncreasing = false;

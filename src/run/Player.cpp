@@ -90,7 +90,7 @@ void Player::OnTriggerEnter(platform::BoxCollider& other) {
     if (isDead) return;
     platform::SceneObject& hit = other.object();
     if (hit.tag == "Enemy") {
-        Dead();
+        Dead(&hit);
     } else if (hit.tag == "Collectable") {
         Collect(hit);
     } else if (hit.tag == "Boost") {
@@ -138,9 +138,10 @@ void Player::Boost() {
     additionalAcceleration += 0.05f;
 }
 
-void Player::Dead() {
+void Player::Dead(platform::SceneObject* cause) {
     if (isDead) return;
     isDead = true;
+    crashedInto = cause;
     if (body) body->SetKinematic(false);
     if (box) box->SetTrigger(false);
 

@@ -36,6 +36,9 @@ public:
     // run-time
     float forwardSpeed = 0;
     bool isDead = false;
+    // What the car crashed into (a traffic car, a rocket); nullptr while alive or when the crash
+    // had no object (the debug overlay's button). Read by the run report.
+    platform::SceneObject* crashedInto = nullptr;
     float additionalSpeed = 0;
     float additionalAcceleration = 0;
     float difficultySpeedIncrease = 0;
@@ -54,7 +57,7 @@ public:
     void OnUpdate() override;
     void OnTriggerEnter(platform::BoxCollider& other) override;
 
-    void Dead();
+    void Dead(platform::SceneObject* cause = nullptr);
     void Collect(platform::SceneObject& collectable);
     void Boost();
 

@@ -12,11 +12,12 @@ TEST(RunReport, TellsHowFarTheHelicopterAttackGot) {
         bool attack;
         Crash crash;
         const char* expected;
+        const char* section;  // at the crash
     } cases[] = {
-        {false, Crash::Never, "not reached"},
-        {true, Crash::InWarning, "warning"},
-        {true, Crash::InAttack, "attack"},
-        {true, Crash::Never, "survived"},
+        {false, Crash::Never, "not reached", ""},
+        {true, Crash::InWarning, "warning", "PreMissiles"},
+        {true, Crash::InAttack, "attack", "Missiles"},
+        {true, Crash::Never, "survived", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -43,8 +44,42 @@ TEST(RunReport, TellsHowFarTheHelicopterAttackGot) {
         ASSERT_EQ(tracker.runs().size(), 1u);
         EXPECT_EQ(tracker.runs()[0].helicopter, c.expected);
         EXPECT_EQ(tracker.runs()[0].crashed, c.crash != Crash::Never);
+        EXPECT_EQ(tracker.runs()[0].section, c.section);
+        // Told to crash, not hit by anything.
+        EXPECT_EQ(tracker.runs()[0].cause, c.crash != Crash::Never ? "other" : "");
         if (c.attack) {
             EXPECT_EQ(f.game().gameSection, run::GameSection::CarDodgeCar) << "the attack is over";
         }
     }
+}
+
+TEST(RunReport, NamesTheRocketAndTheDifficultyOfTheAttackThatEndedTheRun) {
+    // Nobody steers: the car stays in the centre lane, which most salvos mark.
+    int rocketCrashes = 0;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        HeliFixture f(seed);
+        f.SetLevel(25, 1);
+        f.game().heliEventDone = true;
+        app::RunTracker tracker;
+        f.StartAttack();
+        const bool dead = f.RunUntil(
+            [&] {
+                tracker.Observe(f.world());
+                return f.player().isDead || (f.game().gameSection == run::GameSection::CarDodgeCar &&
+                                             tracker.runs().back().helicopter == "survived");
+            },
+            40.0);
+        ASSERT_TRUE(dead);
+        f.Frames(1);
+        tracker.Observe(f.world());
+        const app::RunRecord& r = tracker.runs().back();
+        EXPECT_EQ(r.heliDifficulty, 1 + 25 / 10);
+        if (!f.player().isDead) continue;
+        ++rocketCrashes;
+        EXPECT_EQ(r.cause, "rocket");
+        EXPECT_EQ(r.section, "Missiles");
+        EXPECT_EQ(r.pattern, 0) << "no spawn pattern places rockets";
+    }
+    EXPECT_GT(rocketCrashes, 0);
 }

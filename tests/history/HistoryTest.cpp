@@ -73,8 +73,11 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
     store->Tables()->Query("PRAGMA user_version", {},
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
     EXPECT_EQ(version, 1);
+    store.reset();
     // Without the schema (an older build) the file is no longer its profile: the check that
-    // guards other databases still stands.
+    // guards other databases still stands. (Closed first: the game turns away a second copy
+    // on the file it holds.)
+    store.reset();
     std::string whyNot;
     EXPECT_FALSE(platform::SqliteStore::Open(path, log, whyNot));
     EXPECT_NE(whyNot.find("runs"), std::string::npos);

@@ -1,0 +1,111 @@
+// The records panel and the DAILY button of the menu, on a prepared profile.
+#include <gtest/gtest.h>
+
+#include "app/GameWorld.h"
+#include "history/DailyRoad.h"
+#include "history/RecordsScreen.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/TextLabel.h"
+#include "support/HistoryFixture.h"
+
+using namespace lr;
+
+namespace {
+
+struct MenuWithHistory : testing::Test {
+    app::Options options;
+    std::unique_ptr<platform::World> world;
+    history::RecordsScreen* records = nullptr;
+
+    void Prepare(int runs) {
+        options.profilePath = test::HistoryScratch("records_screen.sqlite3");
+        test::WriteProfile(options.profilePath, {});
+        {
+            platform::Log log;
+            log.echo = false;
+            std::string whyNot;
+            auto store =
+                platform::SqliteStore::Open(options.profilePath, log, whyNot, &history::RunHistory::Schema());
+            ASSERT_TRUE(store) << whyNot;
+            history::RunHistory history(*store->Tables());
+            const std::string today = history::TodayUtc();
+            for (int i = 0; i < runs; ++i) {
+                history::RunRow r;
+                r.distance = 300 + i * 250;
+                r.coins = 10 + i;
+                r.car = i % 3;
+                r.finishedAt =
+                    i < 3 ? "2026-11-0" + std::to_string(i + 1) + "T09:00:00Z" : today + "T08:00:00Z";
+                r.daily = i >= 10 ? today : "";
+                r.helicopter = i % 4 == 0 ? "survived" : "not reached";
+                history.Insert(r);
+            }
+        }
+        options.headless = true;
+        options.quiet = true;
+        options.scene = "menu";
+        options.seed = 3;
+        options.width = 1080;
+        options.height = 1920;
+        world = std::move(app::BuildGameWorld(options).world);
+        world->log.echo = false;
+        for (int i = 0; i < 5; ++i) world->Tick(1.0f / 60.0f);
+        records = world->FindObjectOfType<history::RecordsScreen>(true);
+        ASSERT_TRUE(records);
+    }
+};
+
+TEST_F(MenuWithHistory, RecordsShowTheBestTenTheDailyBestAndTheTotals) {
+    Prepare(12);
+    EXPECT_FALSE(records->panel->activeSelf());
+    records->Open();
+    EXPECT_TRUE(records->panel->activeInHierarchy());
+    // Best first: run 12 (3,050 m, today's daily, car 2 "Sunny"), down to run 3 (800 m).
+    const std::string first = records->rowTexts[0]->text();
+    EXPECT_NE(first.find("3,050 m"), std::string::npos) << first;
+    EXPECT_NE(first.find(history::TodayUtc()), std::string::npos) << first;
+    EXPECT_NE(first.find("Sunny"), std::string::npos) << first;
+    EXPECT_NE(first.find("(daily)"), std::string::npos) << first;
+    EXPECT_NE(records->rowTexts[9]->text().find("800 m"), std::string::npos) << records->rowTexts[9]->text();
+    for (auto* row : records->rows) EXPECT_TRUE(row->activeSelf());
+    EXPECT_NE(records->dailyText->text().find("3,050"), std::string::npos) << records->dailyText->text();
+    EXPECT_NE(records->dailyText->text().find("2 attempts"), std::string::npos) << records->dailyText->text();
+    const std::string totals = records->totalsText->text();
+    EXPECT_NE(totals.find("12 runs"), std::string::npos) << totals;
+    EXPECT_NE(totals.find("20,100 m driven"), std::string::npos) << totals;  // 12 × 300 + 250 × 66
+    EXPECT_NE(totals.find("186 coins"), std::string::npos) << totals;
+    EXPECT_NE(totals.find("3 helicopters survived"), std::string::npos) << totals;
+    // 1, 2, 3 November, then today.
+    EXPECT_NE(totals.find("longest streak 3 days"), std::string::npos) << totals;
+    EXPECT_NE(records->dailyButtonText->text().find("3,050 m"), std::string::npos);
+
+    // WATCH on the second row asks for that run.
+    records->rows[1]->Find("Watch Button")->Get<platform::ButtonView>()->Click();
+    EXPECT_EQ(world->GetSystem<history::RunLog>()->watchRequest, 11);
+    records->Close();
+    EXPECT_FALSE(records->panel->activeSelf());
+}
+
+TEST_F(MenuWithHistory, AnEmptyHistoryShowsNoRowsAndANewDailyRoad) {
+    Prepare(0);
+    records->Open();
+    for (auto* row : records->rows) EXPECT_FALSE(row->activeSelf());
+    EXPECT_NE(records->emptyText->text().find("No runs yet"), std::string::npos);
+    EXPECT_NE(records->dailyText->text().find("not driven yet"), std::string::npos);
+    EXPECT_NE(records->dailyButtonText->text().find("new road"), std::string::npos);
+}
+
+TEST_F(MenuWithHistory, TheDailyButtonStartsTodaysRoad) {
+    Prepare(0);
+    auto* button = world->Find("Daily Button");
+    ASSERT_TRUE(button);
+    button->Get<platform::ButtonView>()->Click();
+    for (int i = 0; i < 240 && world->scenes.activeSceneIndex() != 1; ++i) world->Tick(1.0f / 60.0f);
+    ASSERT_EQ(world->scenes.activeSceneIndex(), 1);
+    EXPECT_EQ(world->GetSystem<history::RunLog>()->daily(), history::TodayUtc());
+}
+
+}  // namespace
