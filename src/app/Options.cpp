@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/core/ParseDouble.h"
+
 namespace lr::app {
 
 namespace {
@@ -27,10 +29,7 @@ bool ReadUnsigned(const std::string& s, unsigned long long& out) {
 }
 
 bool ReadNumber(const std::string& s, double min, double& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] =
-        std::from_chars(s.data(), end, out, std::chars_format::fixed | std::chars_format::scientific);
-    return !s.empty() && ec == std::errc() && p == end && std::isfinite(out) && out >= min;
+    return platform::ParseDouble(s, out) && std::isfinite(out) && out >= min;
 }
 
 std::string Refuse(std::string_view what, const std::string& value) {

@@ -6,6 +6,7 @@
 
 #include "history/DailyRoad.h"
 #include "history/RunHistory.h"
+#include "platform/core/ParseDouble.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileTables.h"
 #include "profile/GlobalController.h"
@@ -80,7 +81,7 @@ RunRow SummaryOf(const platform::Replay& replay) {
     row.helicopter = replay.Tag("helicopter");
     row.experience = number("experience");
     const std::string seconds = replay.Tag("seconds");
-    std::from_chars(seconds.data(), seconds.data() + seconds.size(), row.seconds);
+    platform::ParseDouble(seconds, row.seconds);
     row.endedBy = replay.Tag("ended by");
     row.car = number("car");
     row.upgrades = replay.Tag("upgrades");

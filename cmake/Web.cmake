@@ -1,0 +1,104 @@
+# The web build (configured through emcmake, preset "web"): the whole game as one wasm program
+# with its page, manifest and service worker in build/web/dist/. Bullet, SDL2, SQLite and Dear
+# ImGui come from Debian's source packages, built for wasm by scripts/web-deps into the user's
+# cache folder; OpenAL (Web Audio) and WebGL 2 are emscripten's own; GLM, fmt, nlohmann-json and
+# stb are header-only and taken from their Debian packages.
+#
+# The game is one library here rather than one per layer: the browser links a single program,
+# and the layering is kept honest by the desktop build.
+
+set(_lr_cache "$ENV{XDG_CACHE_HOME}")
+if(NOT _lr_cache)
+  set(_lr_cache "$ENV{HOME}/.cache")
+endif()
+set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
+set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
+
+foreach(pkg bullet libsdl2 sqlite3 zlib imgui)
+  if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
+    message(FATAL_ERROR "The wasm build of ${pkg} is missing from ${LR_WEB_DEPS}: run scripts/web-deps first")
+  endif()
+endforeach()
+
+# Header-only libraries from the host's Debian packages, each through a folder of its own so
+# that the host's C library headers never shadow emscripten's.
+set(_lr_host_include "${CMAKE_BINARY_DIR}/host-include")
+file(MAKE_DIRECTORY "${_lr_host_include}")
+foreach(dir glm fmt nlohmann stb)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${_lr_host_include}/${dir}" SYMBOLIC)
+endforeach()
+
+set(_lr_web_flags -fwasm-exceptions)
+# clang 14 warns at every coroutine that its experimental header goes away in LLVM 15; that
+# header is the only one this toolchain has (platform/core/Coroutine.h).
+set(_lr_web_warnings -Wno-deprecated-experimental-coroutine)
+set(_lr_web_includes
+  ${CMAKE_SOURCE_DIR}/src
+  ${CMAKE_SOURCE_DIR}/cmake/web/include)
+set(_lr_web_system_includes
+  ${_lr_host_include}
+  ${_lr_host_include}/stb
+  ${LR_WEB_DEPS}/bullet/include/bullet
+  ${LR_WEB_DEPS}/libsdl2/include/SDL2
+  ${LR_WEB_DEPS}/sqlite3/include
+  ${LR_WEB_DEPS}/zlib/include
+  ${LR_WEB_DEPS}/imgui/include/imgui)
+
+file(GLOB_RECURSE _lr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+# The desktop's entry point and its runners (a blocking loop, offscreen capture through EGL)
+# have web counterparts in src/app/web/.
+list(FILTER _lr_web_sources EXCLUDE REGEX "/src/app/(main|HeadlessRunner|Screenshots|WindowRunner|WindowRunnerLoop)\\.cpp$")
+list(FILTER _lr_web_sources EXCLUDE REGEX "/backends/sdl/OffscreenRenderer\\.cpp$")
+
+add_executable(lanerush ${_lr_web_sources} ${CMAKE_SOURCE_DIR}/cmake/web/StbTrueType.c)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/web/StbTrueType.c PROPERTIES COMPILE_OPTIONS "-w")
+set_target_properties(lanerush PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/dist")
+target_include_directories(lanerush PRIVATE ${_lr_web_includes})
+target_include_directories(lanerush SYSTEM PRIVATE ${_lr_web_system_includes})
+target_compile_options(lanerush PRIVATE ${LR_WARNINGS} ${_lr_web_warnings} ${_lr_web_flags})
+target_compile_definitions(lanerush PRIVATE
+  FMT_HEADER_ONLY=1
+  LR_HAVE_WINDOW=1
+  LR_HAVE_OPENAL=1
+  LR_VERSION="${PROJECT_VERSION}"
+  LR_COMPANY_NAME="${LR_COMPANY_NAME}"
+  LR_FONT_DIR="/fonts"
+  LR_DATA_DIR="/data"
+  LR_WEB_MAX_PIXEL_RATIO=${LR_WEB_MAX_PIXEL_RATIO})
+
+set(_lr_font_dir /usr/share/fonts/truetype/dejavu)
+target_link_libraries(lanerush PRIVATE
+  ${LR_WEB_DEPS}/imgui/lib/libimgui.a
+  ${LR_WEB_DEPS}/libsdl2/lib/libSDL2.a
+  ${LR_WEB_DEPS}/bullet/lib/libBulletDynamics.a
+  ${LR_WEB_DEPS}/bullet/lib/libBulletCollision.a
+  ${LR_WEB_DEPS}/bullet/lib/libLinearMath.a
+  ${LR_WEB_DEPS}/sqlite3/lib/libsqlite3.a
+  ${LR_WEB_DEPS}/zlib/lib/libz.a)
+target_link_options(lanerush PRIVATE
+  ${_lr_web_flags}
+  -lopenal -lidbfs.js
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
+  -sENVIRONMENT=web
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall']"
+  "--preload-file=${CMAKE_SOURCE_DIR}/data@/data"
+  "--preload-file=${_lr_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "--preload-file=${_lr_font_dir}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  "--exclude-file=*.md")
+set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data)
+
+# The page around the program: copied next to it, with the service worker's list of files and
+# cache name (the build's content hash) written in.
+add_custom_command(TARGET lanerush POST_BUILD
+  COMMAND ${CMAKE_COMMAND}
+    -DSOURCE=${CMAKE_SOURCE_DIR}/web
+    -DDIST=${CMAKE_BINARY_DIR}/dist
+    -P ${CMAKE_SOURCE_DIR}/cmake/web/Page.cmake
+  VERBATIM)

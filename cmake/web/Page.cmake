@@ -1,0 +1,24 @@
+# Lays out the page next to the built program in DIST: the page, its script, the manifest and
+# the icons from SOURCE, and the service worker with the list of every file it must cache and a
+# cache name made from their contents (so a new build replaces the old cache).
+foreach(f index.html page.js manifest.webmanifest icon-192.png icon-512.png)
+  file(COPY_FILE "${SOURCE}/${f}" "${DIST}/${f}" ONLY_IF_DIFFERENT)
+endforeach()
+
+file(GLOB files RELATIVE "${DIST}" "${DIST}/*")
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(quoted "\"./\"")
+set(hashes "")
+foreach(f ${files})
+  if(IS_DIRECTORY "${DIST}/${f}")
+    continue()
+  endif()
+  string(APPEND quoted ", \"${f}\"")
+  file(SHA256 "${DIST}/${f}" h)
+  string(APPEND hashes "${f}:${h}\n")
+endforeach()
+string(SHA256 build_hash "${hashes}")
+string(SUBSTRING "${build_hash}" 0 16 LR_BUILD_HASH)
+set(LR_FILES "${quoted}")
+configure_file("${SOURCE}/sw.js" "${DIST}/sw.js" @ONLY)

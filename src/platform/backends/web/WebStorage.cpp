@@ -1,0 +1,124 @@
+#include "platform/backends/web/WebStorage.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+// The state lives on the page (Module.lrStorage) because IndexedDB answers in callbacks, and
+// pagehide needs a flush the C++ side never sees.
+// clang-format off
+EM_JS(void, lr_storage_mount, (const char* folderText), {
+    var folder = UTF8ToString(folderText);
+    var s = Module.lrStorage = {
+        folder: folder, ready: false, persistent: false, busy: false, again: false,
+        signature: "", reason: "", warned: false
+    };
+    // What the folder holds, as names, sizes and change times: a commit changes at least one.
+    s.scan = function() {
+        var parts = [];
+        FS.readdir(folder).forEach(function(name) {
+            if (name === "." || name === "..") return;
+            var st = FS.stat(folder + "/" + name);
+            parts.push(name + ":" + st.size + ":" + st.mtime.getTime());
+        });
+        return parts.join("|");
+    };
+    s.sync = function() {
+        if (!s.persistent) return;
+        if (s.busy) { s.again = true; return; }
+        s.busy = true;
+        s.signature = s.scan();
+        FS.syncfs(false, function(err) {
+            s.busy = false;
+            if (err && !s.warned) {
+                s.warned = true;
+                var text = "The browser did not save the last change to your profile (" + (err.message || err) +
+                           "). Free some space or allow storage for this site.";
+                if (Module.lanerushNotice) Module.lanerushNotice(text); else console.warn(text);
+            }
+            if (s.again) { s.again = false; s.sync(); }
+        });
+    };
+    var finish = function(persistent, reason) {
+        if (s.ready) return;
+        s.ready = true;
+        s.persistent = persistent;
+        s.reason = reason || "";
+        if (persistent) s.signature = s.scan();
+    };
+    FS.mkdirTree(folder);
+    try {
+        if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("IndexedDB is not available");
+        FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+        finish(false, String(e && e.message || e));
+        return;
+    }
+    // A browser that neither opens nor refuses the database is taken as refusing.
+    var timer = setTimeout(function() { finish(false, "the storage did not answer"); }, 10000);
+    FS.syncfs(true, function(err) {
+        clearTimeout(timer);
+        if (err) finish(false, String(err && err.message || err)); else finish(true);
+    });
+    // Ask the browser not to evict the profile under storage pressure; it may say no.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+    var flushOnLeave = function() { if (s.ready && s.persistent) s.sync(); };
+    window.addEventListener("pagehide", flushOnLeave);
+    document.addEventListener("visibilitychange", function() { if (document.hidden) flushOnLeave(); });
+});
+
+EM_JS(int, lr_storage_ready, (), { return Module.lrStorage && Module.lrStorage.ready ? 1 : 0; });
+EM_JS(int, lr_storage_persistent, (), { return Module.lrStorage && Module.lrStorage.persistent ? 1 : 0; });
+EM_JS(int, lr_storage_busy, (), { return Module.lrStorage && Module.lrStorage.busy ? 1 : 0; });
+EM_JS(char*, lr_storage_reason, (), {
+    var text = Module.lrStorage ? Module.lrStorage.reason : "";
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+EM_JS(void, lr_storage_flush_if_changed, (), {
+    var s = Module.lrStorage;
+    if (!s || !s.ready || !s.persistent || s.busy) return;
+    if (s.scan() !== s.signature) s.sync();
+});
+EM_JS(void, lr_storage_flush_now, (), {
+    var s = Module.lrStorage;
+    if (s && s.ready && s.persistent) s.sync();
+});
+// clang-format on
+
+namespace lr::platform::web_storage {
+
+void Mount(const std::string& folder) {
+    lr_storage_mount(folder.c_str());
+}
+
+bool Ready() {
+    return lr_storage_ready() != 0;
+}
+
+bool Persistent() {
+    return lr_storage_persistent() != 0;
+}
+
+std::string RefusalReason() {
+    char* text = lr_storage_reason();
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+void FlushIfChanged() {
+    lr_storage_flush_if_changed();
+}
+
+void FlushNow() {
+    lr_storage_flush_now();
+}
+
+bool Busy() {
+    return lr_storage_busy() != 0;
+}
+
+}  // namespace lr::platform::web_storage

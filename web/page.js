@@ -1,0 +1,112 @@
+// The page around the game: turns the address into the program's options, shows loading
+// progress and the one storage message, unlocks sound on the first touch, exposes
+// window.lanerush for tests and bug reports, and registers the offline service worker.
+"use strict";
+
+(function () {
+  const notice = document.getElementById("notice");
+  const loading = document.getElementById("loading");
+  const loadingText = document.getElementById("loading-text");
+  const loadingBar = document.getElementById("loading-bar");
+
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.style.display = "block";
+  }
+  // A tap on the message puts it away; the game keeps playing under it until then.
+  notice.addEventListener("click", () => { notice.style.display = "none"; });
+
+  // The address's options, as the command line spells them. Only these are taken: anything
+  // else in the address is left to the page (and named in the console).
+  const valued = { seed: "--seed", ads: "--ads", scene: "--scene" };
+  const flags = { autopilot: "--autopilot", dev: "--dev" };
+  const args = [];
+  const params = new URLSearchParams(window.location.search);
+  for (const [key, value] of params) {
+    if (key in valued) {
+      args.push(valued[key], value);
+    } else if (key in flags) {
+      if (!["0", "false", "no", "off"].includes(value.toLowerCase())) args.push(flags[key]);
+    } else {
+      console.info(`lanerush: the address option "${key}" means nothing to the game`);
+    }
+  }
+
+  // Browsers keep sound locked until the player touches the page; every audio context the
+  // game makes is resumed on the first touch, click or key (touchend counts as a gesture where
+  // touchstart does not).
+  const audioContexts = [];
+  const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    const Recorded = class extends NativeAudioContext {
+      constructor(...options) {
+        super(...options);
+        audioContexts.push(this);
+      }
+    };
+    window.AudioContext = Recorded;
+    if (window.webkitAudioContext) window.webkitAudioContext = Recorded;
+  }
+  function unlockSound() {
+    for (const context of audioContexts) {
+      if (context.state !== "running") context.resume().catch(() => {});
+    }
+  }
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown", "click"]) {
+    document.addEventListener(type, unlockSound, { capture: true, passive: true });
+  }
+
+  let firstFrameAt = null;
+  let runtimeReady = false;
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    arguments: args,
+    print: (text) => console.log(text),
+    // The engine prefixes its lines by level.
+    printErr: (text) => (text.startsWith("error:") || text.startsWith("lanerush:") ? console.error : console.warn)(text),
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m) loadingBar.value = Number(m[1]) / Number(m[2]);
+    },
+    onRuntimeInitialized: () => { runtimeReady = true; },
+    lanerushNotice: showNotice,
+    lanerushReady: () => {
+      firstFrameAt = performance.now();  // since the navigation started
+      loading.style.display = "none";
+    },
+    onAbort: (what) => {
+      loadingText.textContent = "Lane Rush stopped: " + what;
+      loading.style.display = "flex";
+    },
+  };
+
+  window.lanerush = {
+    // The game's state: scene, lane (-1, 0, 1), distance, coins, sapphires, crashed, runs, fps
+    // and the profile's coins, sapphires, level and rank.
+    status: () => {
+      if (!runtimeReady) return { scene: "loading" };
+      return JSON.parse(window.Module.ccall("lr_web_status", "string", [], []));
+    },
+    // Where the named widget is on the page, in CSS pixels ({x, y, width, height, links}), or
+    // null when no active object has that name.
+    find: (name) => {
+      if (!runtimeReady) return null;
+      const found = JSON.parse(window.Module.ccall("lr_web_find", "string", ["string"], [String(name)]));
+      if (!found) return null;
+      const canvas = window.Module.canvas;
+      const r = canvas.getBoundingClientRect();
+      const sx = r.width / canvas.width, sy = r.height / canvas.height;
+      const toPage = (b) => ({ x: r.left + b.x * sx, y: r.top + b.y * sy, width: b.width * sx, height: b.height * sy });
+      return Object.assign(toPage(found), { links: found.links.map((l) => Object.assign({ id: l.id }, toPage(l))) });
+    },
+    // Milliseconds from the navigation to the first drawn frame (null until then).
+    firstFrameTime: () => firstFrameAt,
+    options: () => args.slice(),
+  };
+
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("lanerush: offline play unavailable:", e.message));
+    });
+  }
+})();
