@@ -32,7 +32,7 @@ struct OpenedHistory {
 std::unique_ptr<OpenedHistory> OpenHistory(const Options& options) {
     auto h = std::make_unique<OpenedHistory>();
     const std::string path =
-        options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
+        options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
     std::string whyNot;
     h->store = platform::SqliteStore::Open(path, h->log, whyNot, &history::RunHistory::Schema());
     if (!h->store || !h->store->Tables()) {

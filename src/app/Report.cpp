@@ -214,7 +214,7 @@ void RunTracker::ObserveCrash(RunRecord& r) {
     if (into->tag == "Enemy") {
         r.cause = "traffic";
         // The pool hands out the car's root; the body it has under it is what touched the car.
-        if (const road::MapController* map = manager->mapController)
+        if (const auto* map = dynamic_cast<const road::MapController*>(manager->mapController))
             for (const platform::SceneObject* o = into; o && !r.pattern; o = o->parent())
                 if (const int number = map->PatternOf(*o)) {
                     r.pattern = number;

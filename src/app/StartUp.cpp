@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "content/DataLoader.h"
-#include "content/HeliContent.h"
 #include "content/MenuContent.h"
-#include "content/RunTuning.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileFile.h"
@@ -44,7 +42,7 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 std::string ProfilePathOf(const Options& options) {
-    return options.profilePath.empty() ? platform::DefaultProfilePath() : options.profilePath;
+    return options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
 }
 
 bool CheckOutputPaths(const Options& options, std::string& error) {
@@ -74,15 +72,8 @@ bool CheckOutputPaths(const Options& options, std::string& error) {
 }
 
 bool LoadGameData(std::string& error) {
-    if (!content::LoadedGameData(&error)) return false;
-    try {
-        content::DefaultRunTuning();
-        content::DefaultHeliTuning();
-    } catch (const content::TuningError& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    // Every data file, the tuning and the spawn grids included, goes through the one reader.
+    return content::LoadedGameData(&error) != nullptr;
 }
 
 std::unique_ptr<platform::World> BuildProblemWorld(const std::string& message) {

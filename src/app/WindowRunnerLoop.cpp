@@ -73,6 +73,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
 
     platform::GameWindow window;
     platform::WindowConfig config;
+    config.title = "Lane Rush";
     config.width = options.width;
     config.height = options.height;
     std::string error;

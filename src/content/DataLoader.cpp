@@ -4,13 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
-#include <stdexcept>
 #include <utility>
 
 #include "content/Catalog.h"
@@ -19,78 +15,18 @@ namespace lr::content {
 
 namespace {
 
-using nlohmann::json;
-
-// A problem in one field; the file is added by the caller.
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& field, const std::string& what) {
-    throw DataError(field + ": " + what);
-}
-
-std::string Path(const std::string& path, const char* key) {
-    return path.empty() ? key : path + "." + key;
-}
-
-const json& Member(const json& obj, const std::string& path, const char* key) {
-    if (!obj.is_object()) Fail(path, "expected an object");
-    auto it = obj.find(key);
-    if (it == obj.end()) Fail(Path(path, key), "missing");
-    return *it;
-}
-
-int Int(const json& obj, const std::string& path, const char* key) {
-    const json& v = Member(obj, path, key);
-    if (!v.is_number_integer()) Fail(Path(path, key), "expected an integer");
-    const auto value = v.get<long long>();
-    if (value < INT32_MIN || value > INT32_MAX) Fail(Path(path, key), "out of the 32-bit range");
-    return static_cast<int>(value);
-}
-
-int NonNegative(const json& obj, const std::string& path, const char* key) {
-    const int value = Int(obj, path, key);
-    if (value < 0) Fail(Path(path, key), "must not be negative");
-    return value;
-}
-
-float Float(const json& obj, const std::string& path, const char* key) {
-    const json& v = Member(obj, path, key);
-    if (!v.is_number()) Fail(Path(path, key), "expected a number");
-    return v.get<float>();
-}
-
-bool Bool(const json& obj, const std::string& path, const char* key) {
-    const json& v = Member(obj, path, key);
-    if (!v.is_boolean()) Fail(Path(path, key), "expected true or false");
-    return v.get<bool>();
-}
-
-std::string String(const json& obj, const std::string& path, const char* key) {
-    const json& v = Member(obj, path, key);
-    if (!v.is_string()) Fail(Path(path, key), "expected a string");
-    return v.get<std::string>();
-}
-
-platform::Color Colour(const json& obj, const std::string& path, const char* key) {
-    const std::string text = String(obj, path, key);
-    const bool shaped = text.size() == 7 && text[0] == '#' &&
-                        text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!shaped) Fail(Path(path, key), "expected a colour \"#RRGGBB\", got \"" + text + "\"");
-    return platform::Rgb(static_cast<int>(std::stoul(text.substr(1), nullptr, 16)));
-}
-
-const json& Array(const json& obj, const std::string& path, const char* key, std::size_t minimum) {
-    const json& v = Member(obj, path, key);
-    if (!v.is_array()) Fail(Path(path, key), "expected an array");
-    if (v.size() < minimum) Fail(Path(path, key), fmt::format("needs at least {} entries", minimum));
-    return v;
-}
-
-std::string Item(const char* key, std::size_t i) {
-    return fmt::format("{}[{}]", key, i);
-}
+// The game's ranges for authored numbers. Prices and rewards stay far enough below the 32-bit
+// limit that a price times a level, or a balance plus a reward, cannot wrap.
+constexpr int kMaxId = 1000000;
+constexpr int kMaxLevel = 99;  // levels run 1 to 99 inside a rank
+constexpr int kMaxRank = 10;   // ranks run 0 to 10
+constexpr int kMaxUpgradeLevel = 100;
+constexpr int kMaxBasePrice = 1000000;  // the top price is basePrice x (maxLevel + 1)
+constexpr int kMaxPrice = 100000000;
+constexpr int kMaxGoal = 100000000;
+constexpr int kMaxReward = 1000000;
+constexpr int kMaxMissionPoints = 1000000;
+constexpr float kMaxSeconds = 60;
 
 template <class T, class Pred>
 bool Any(const std::vector<T>& items, Pred pred) {
@@ -98,70 +34,61 @@ bool Any(const std::vector<T>& items, Pred pred) {
 }
 
 template <class T>
-void UniqueIds(const std::vector<T>& items, const char* key) {
+void UniqueIds(const DataField& list, const std::vector<T>& items) {
     std::set<int> seen;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (!seen.insert(items[i].id).second)
-            Fail(Item(key, i) + ".id", fmt::format("id {} used twice", items[i].id));
+            list[i]["id"].Fail(fmt::format("id {} used twice", items[i].id));
 }
 
-std::vector<profile::Car> ReadCars(const json& root) {
+std::vector<profile::Car> ReadCars(const DataField& root) {
     std::vector<profile::Car> cars;
-    const json& list = Array(root, "", "cars", 1);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string at = Item("cars", i);
-        const json& c = list[i];
+    const DataField list = root["cars"];
+    for (std::size_t i = 0, n = list.Size(1); i < n; ++i) {
+        const DataField c = list[i];
         profile::Car car;
-        car.id = Int(c, at, "id");
-        car.name = String(c, at, "name");
-        car.requiredLevel = Int(c, at, "requiredLevel");
-        car.requiredReset = NonNegative(c, at, "requiredReset");
-        car.price = NonNegative(c, at, "price");
-        car.acquired = Bool(c, at, "acquired");
-        car.unlockableWithAd = Bool(c, at, "unlockableWithAd");
-        car.bodyColor = Colour(c, at, "bodyColor");
-        car.bodyShape = String(c, at, "shape");
-        if (!FindCarShape(car.bodyShape)) Fail(at + ".shape", "unknown car shape \"" + car.bodyShape + "\"");
+        car.id = c["id"].Int(0, kMaxId);
+        car.name = c["name"].String();
+        car.requiredLevel = c["requiredLevel"].Int(1, kMaxLevel);
+        car.requiredReset = c["requiredReset"].Int(0, kMaxRank);
+        car.price = c["price"].Int(0, kMaxPrice);
+        car.acquired = c["acquired"].Bool();
+        car.unlockableWithAd = c["unlockableWithAd"].Bool();
+        car.bodyColor = c["bodyColor"].Colour();
+        car.bodyShape = c["shape"].String();
+        if (!FindCarShape(car.bodyShape)) c["shape"].Fail("unknown car shape \"" + car.bodyShape + "\"");
         cars.push_back(std::move(car));
     }
-    UniqueIds(cars, "cars");
+    UniqueIds(list, cars);
     if (!Any(cars, [](const profile::Car& car) { return car.id == 0; }))
-        Fail("cars", "no car with id 0 (the starter car)");
+        list.Fail("no car with id 0 (the starter car)");
     return cars;
 }
 
-profile::CurrencyType Currency(const json& obj, const std::string& path) {
-    const std::string name = String(obj, path, "currency");
-    if (name == "Coin") return profile::CurrencyType::Coin;
-    if (name == "Sapphire") return profile::CurrencyType::Sapphire;
-    Fail(path + ".currency", "expected \"Coin\" or \"Sapphire\", got \"" + name + "\"");
-}
-
-std::vector<profile::Upgrade> ReadUpgrades(const json& root) {
+std::vector<profile::Upgrade> ReadUpgrades(const DataField& root) {
     std::vector<profile::Upgrade> upgrades;
-    const json& list = Array(root, "", "upgrades", 1);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string at = Item("upgrades", i);
-        const json& u = list[i];
+    const DataField list = root["upgrades"];
+    for (std::size_t i = 0, n = list.Size(1); i < n; ++i) {
+        const DataField u = list[i];
         profile::Upgrade upgrade;
-        upgrade.id = Int(u, at, "id");
-        upgrade.name = String(u, at, "name");
-        upgrade.level = NonNegative(u, at, "level");
-        upgrade.currency = Currency(u, at);
-        upgrade.basePrice = NonNegative(u, at, "basePrice");
-        upgrade.missionPointsRequired = NonNegative(u, at, "missionPointsRequired");
-        upgrade.maxLevel = NonNegative(u, at, "maxLevel");
-        upgrade.units = String(u, at, "units");
-        upgrade.levelIncrementValue = Float(u, at, "levelIncrementValue");
-        upgrade.isPercentModifier = Bool(u, at, "isPercentModifier");
-        if (upgrade.level > upgrade.maxLevel) Fail(at + ".level", "above maxLevel");
+        upgrade.id = u["id"].Int(0, kMaxId);
+        upgrade.name = u["name"].String();
+        upgrade.maxLevel = u["maxLevel"].Int(0, kMaxUpgradeLevel);
+        upgrade.level = u["level"].Int(0, upgrade.maxLevel);
+        upgrade.currency = u["currency"].OneOf<profile::CurrencyType>(
+            {{"Coin", profile::CurrencyType::Coin}, {"Sapphire", profile::CurrencyType::Sapphire}});
+        upgrade.basePrice = u["basePrice"].Int(0, kMaxBasePrice);
+        upgrade.missionPointsRequired = u["missionPointsRequired"].Int(0, kMaxMissionPoints);
+        upgrade.units = u["units"].String();
+        upgrade.levelIncrementValue = u["levelIncrementValue"].Float(0, 10);
+        upgrade.isPercentModifier = u["isPercentModifier"].Bool();
         upgrades.push_back(std::move(upgrade));
     }
-    UniqueIds(upgrades, "upgrades");
+    UniqueIds(list, upgrades);
     // The run multiplies its quantities by these four; a missing one would zero them.
     for (int id = 1; id <= 4; ++id)
         if (!Any(upgrades, [id](const profile::Upgrade& u) { return u.id == id; }))
-            Fail("upgrades", fmt::format("no upgrade with id {}", id));
+            list.Fail(fmt::format("no upgrade with id {}", id));
     return upgrades;
 }
 
@@ -183,147 +110,146 @@ constexpr TypeName kTypes[] = {
     {"PickUpBoostsAccumulative", missions::MissionType::PickUpBoostsAccumulative, true},
 };
 
-std::vector<missions::Mission> ReadMissions(const json& root) {
+missions::DifficultyGoals ReadGoals(const DataField& step) {
+    missions::DifficultyGoals g;
+    g.goal = step["goal"].Int(1, kMaxGoal);
+    g.coinsReward = step["coinsReward"].Int(0, kMaxReward);
+    g.expReward = step["expReward"].Int(0, kMaxReward);
+    g.missionPointsReward = step["missionPointsReward"].Int(0, kMaxMissionPoints);
+    return g;
+}
+
+std::vector<missions::Mission> ReadMissions(const DataField& root) {
     std::vector<missions::Mission> pool;
+    const DataField list = root["missions"];
     // Three are active at once and an active template is never drawn twice.
-    const json& list = Array(root, "", "missions", 3);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string at = Item("missions", i);
-        const json& m = list[i];
+    for (std::size_t i = 0, n = list.Size(3); i < n; ++i) {
+        const DataField m = list[i];
         missions::Mission mission;
-        mission.id = Int(m, at, "id");
-        const std::string typeName = String(m, at, "type");
+        mission.id = m["id"].Int(0, kMaxId);
+        const std::string typeName = m["type"].String();
         const TypeName* type = nullptr;
         for (const auto& t : kTypes)
             if (typeName == t.name) type = &t;
-        if (!type) Fail(at + ".type", "unknown mission type \"" + typeName + "\"");
+        if (!type) m["type"].Fail("unknown mission type \"" + typeName + "\"");
         mission.type = type->type;
-        mission.isAccumulative = Bool(m, at, "isAccumulative");
+        mission.isAccumulative = m["isAccumulative"].Bool();
         if (mission.isAccumulative != type->accumulative)
-            Fail(at + ".isAccumulative", fmt::format("must be {} for {}", type->accumulative, typeName));
-        mission.description = String(m, at, "description");
+            m["isAccumulative"].Fail(fmt::format("must be {} for {}", type->accumulative, typeName));
+        mission.description = m["description"].String();
         if (mission.description.find("{0}") == std::string::npos &&
             mission.type != missions::MissionType::WinHelicopter)
-            Fail(at + ".description", "needs the goal placeholder {0}");
+            m["description"].Fail("needs the goal placeholder {0}");
         if (mission.isAccumulative && mission.description.find("{1}") == std::string::npos)
-            Fail(at + ".description", "needs the placeholder {1} (the amount still missing)");
-        mission.icon = String(m, at, "icon");
-        const json& steps = Array(m, at, "difficultyGoals", 1);
+            m["description"].Fail("needs the placeholder {1} (the amount still missing)");
+        mission.icon = m["icon"].String();
+        const DataField steps = m["difficultyGoals"];
         std::vector<missions::DifficultyGoals> goals;
-        for (std::size_t s = 0; s < steps.size(); ++s) {
-            const std::string sat = at + "." + Item("difficultyGoals", s);
-            missions::DifficultyGoals g;
-            g.goal = Int(steps[s], sat, "goal");
-            if (g.goal < 1) Fail(sat + ".goal", "must be at least 1");
-            g.coinsReward = NonNegative(steps[s], sat, "coinsReward");
-            g.expReward = NonNegative(steps[s], sat, "expReward");
-            g.missionPointsReward = NonNegative(steps[s], sat, "missionPointsReward");
-            goals.push_back(g);
-        }
+        for (std::size_t s = 0, count = steps.Size(1, 100); s < count; ++s)
+            goals.push_back(ReadGoals(steps[s]));
         mission.difficultyGoals =
             std::make_shared<const std::vector<missions::DifficultyGoals>>(std::move(goals));
         pool.push_back(std::move(mission));
     }
-    UniqueIds(pool, "missions");
+    UniqueIds(list, pool);
     return pool;
 }
 
-std::vector<profile::ResetImage> ReadBadges(const json& root) {
+std::vector<profile::ResetImage> ReadBadges(const DataField& root) {
     std::vector<profile::ResetImage> badges;
-    const json& list = Array(root, "", "badges", 1);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string at = Item("badges", i);
+    const DataField list = root["badges"];
+    // One badge per rank, rank 0 first.
+    for (std::size_t i = 0, n = list.Size(1, kMaxRank + 1); i < n; ++i) {
+        const DataField b = list[i];
         profile::ResetImage badge;
-        badge.reset = NonNegative(list[i], at, "reset");
-        badge.image = String(list[i], at, "image");
-        badge.unlocks = String(list[i], at, "unlocks");
+        badge.reset = b["reset"].Int(0, kMaxRank);
+        badge.image = b["image"].String();
+        badge.unlocks = b["unlocks"].String();
         if (badge.reset != static_cast<int>(i))
-            Fail(at + ".reset", fmt::format("expected {} (one badge per rank from rank 0 on)", i));
+            b["reset"].Fail(fmt::format("expected {} (one badge per rank from rank 0 on)", i));
         badges.push_back(std::move(badge));
     }
     return badges;
 }
 
-audio::GamePhase Phase(const json& obj, const std::string& path) {
-    const std::string name = String(obj, path, "phase");
-    for (auto p :
-         {audio::GamePhase::None, audio::GamePhase::Game, audio::GamePhase::Menu, audio::GamePhase::Garage})
-        if (name == audio::GamePhaseName(p)) return p;
-    Fail(path + ".phase", "expected None, Game, Menu or Garage, got \"" + name + "\"");
-}
-
-void ReadSounds(const json& root, GameData& data) {
-    data.musicFadeOutTime = Float(root, "", "musicFadeOutTime");
-    if (data.musicFadeOutTime <= 0) Fail("musicFadeOutTime", "must be above 0");
-    const json& list = Array(root, "", "sounds", 1);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string at = Item("sounds", i);
-        const json& s = list[i];
+void ReadSounds(const DataField& root, GameData& data) {
+    data.musicFadeOutTime = root["musicFadeOutTime"].Float(0.01f, kMaxSeconds);
+    const DataField list = root["sounds"];
+    for (std::size_t i = 0, n = list.Size(1); i < n; ++i) {
+        const DataField s = list[i];
         audio::Sound sound;
-        sound.name = String(s, at, "name");
-        sound.volume = Float(s, at, "volume");
-        if (sound.volume < 0 || sound.volume > 1) Fail(at + ".volume", "must be between 0 and 1");
-        sound.loop = Bool(s, at, "loop");
-        sound.isMusic = Bool(s, at, "music");
-        sound.gamePhase = Phase(s, at);
-        sound.fadeInTime = Float(s, at, "fadeInTime");
-        sound.fadeOutTime = Float(s, at, "fadeOutTime");
-        if (sound.fadeInTime <= 0) Fail(at + ".fadeInTime", "must be above 0");
-        if (sound.fadeOutTime <= 0) Fail(at + ".fadeOutTime", "must be above 0");
+        sound.name = s["name"].String();
+        sound.volume = s["volume"].Float(0, 1);
+        sound.loop = s["loop"].Bool();
+        sound.isMusic = s["music"].Bool();
+        sound.gamePhase = s["phase"].OneOf<audio::GamePhase>({{"None", audio::GamePhase::None},
+                                                              {"Game", audio::GamePhase::Game},
+                                                              {"Menu", audio::GamePhase::Menu},
+                                                              {"Garage", audio::GamePhase::Garage}});
+        sound.fadeInTime = s["fadeInTime"].Float(0.01f, kMaxSeconds);
+        sound.fadeOutTime = s["fadeOutTime"].Float(0.01f, kMaxSeconds);
         data.sounds.push_back(std::move(sound));
     }
     for (const auto& name : RequiredSoundNames())
         if (!Any(data.sounds, [&name](const audio::Sound& s) { return s.name == name; }))
-            Fail("sounds", "no sound named \"" + name + "\"");
+            list.Fail("no sound named \"" + name + "\"");
     for (auto phase : {audio::GamePhase::Game, audio::GamePhase::Menu, audio::GamePhase::Garage})
         if (!Any(data.sounds, [phase](const audio::Sound& s) { return s.isMusic && s.gamePhase == phase; }))
-            Fail("sounds", fmt::format("no song for the phase {}", audio::GamePhaseName(phase)));
+            list.Fail(fmt::format("no song for the phase {}", audio::GamePhaseName(phase)));
     for (const auto& s : data.sounds)
-        if (s.name == "Car Engine" && !s.loop) Fail("sounds", "\"Car Engine\" must loop");
+        if (s.name == "Car Engine" && !s.loop) list.Fail("\"Car Engine\" must loop");
 }
 
-GlobalConfig ReadGlobal(const json& root) {
+GlobalConfig ReadGlobal(const DataField& root) {
     GlobalConfig g;
-    g.gameId = String(root, "", "gameId");
-    if (g.gameId.empty()) Fail("gameId", "must not be empty");
-    g.testMode = Bool(root, "", "testMode");
-    g.confirmColor = Colour(root, "", "confirmColor");
-    g.deniedColor = Colour(root, "", "deniedColor");
-    g.missionCompleteIcon = String(root, "", "missionCompleteIcon");
-    const json& r = Member(root, "", "rarityColors");
-    g.rarityColors.common = Colour(r, "rarityColors", "common");
-    g.rarityColors.uncommon = Colour(r, "rarityColors", "uncommon");
-    g.rarityColors.rare = Colour(r, "rarityColors", "rare");
-    g.rarityColors.epic = Colour(r, "rarityColors", "epic");
-    g.rarityColors.legendary = Colour(r, "rarityColors", "legendary");
+    g.gameId = root["gameId"].String();
+    if (g.gameId.empty()) root["gameId"].Fail("must not be empty");
+    g.testMode = root["testMode"].Bool();
+    g.confirmColor = root["confirmColor"].Colour();
+    g.deniedColor = root["deniedColor"].Colour();
+    g.missionCompleteIcon = root["missionCompleteIcon"].String();
+    const DataField r = root["rarityColors"];
+    g.rarityColors.common = r["common"].Colour();
+    g.rarityColors.uncommon = r["uncommon"].Colour();
+    g.rarityColors.rare = r["rare"].Colour();
+    g.rarityColors.epic = r["epic"].Colour();
+    g.rarityColors.legendary = r["legendary"].Colour();
     return g;
 }
 
-// Parses one file and hands its root to `read`; every problem comes back naming the file.
-template <class Read>
-bool ReadFile(const std::string& directory, const char* file, Read&& read, std::string& error) {
-    const std::string path = directory + "/" + file;
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be opened";
-        return false;
+using road::PatternList;
+constexpr std::pair<const char*, PatternList> kPatternLists[] = {
+    {"coinPatterns", PatternList::Coin},   {"specialCoinPatterns", PatternList::SpecialCoin},
+    {"enemyPatterns", PatternList::Enemy}, {"conePatterns", PatternList::Cone},
+    {"boostPatterns", PatternList::Boost}, {"sapphireGemPatterns", PatternList::SapphireGem},
+};
+
+std::vector<road::SpawnGrid> ReadSpawnGrids(const DataField& root) {
+    std::vector<road::SpawnGrid> grids;
+    const DataField list = root["patterns"];
+    for (std::size_t i = 0, n = list.Size(1); i < n; ++i) {
+        const DataField p = list[i];
+        road::SpawnGrid grid;
+        grid.list = p["list"].OneOf<PatternList>(kPatternLists);
+        const int width = p["width"].Int(3, 12);
+        if (width != 3 && width != 6 && width != 12) p["width"].Fail("expected 3, 6 or 12");
+        grid.width = static_cast<float>(width);
+        const DataField rows = p["rows"];
+        for (std::size_t r = 0, count = rows.Size(1, 1000); r < count; ++r) {
+            const std::string row = rows[r].String();
+            if (row.size() != static_cast<std::size_t>(width) ||
+                row.find_first_not_of("01") != std::string::npos)
+                rows[r].Fail(fmt::format("expected {} cells of 0 or 1, got \"{}\"", width, row));
+            grid.grid += row;
+            grid.grid += '\n';
+        }
+        grids.push_back(std::move(grid));
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        const json root = json::parse(text.str());
-        read(root);
-    } catch (const json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
-        return false;
-    } catch (const json::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    } catch (const DataError& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
-    return true;
+    // The spawner draws from every list, so none may be empty.
+    for (const auto& [name, kind] : kPatternLists)
+        if (!Any(grids, [kind](const road::SpawnGrid& g) { return g.list == kind; }))
+            list.Fail(fmt::format("no pattern for {}", name));
+    return grids;
 }
 
 std::optional<std::string>& DirectoryOverride() {
@@ -389,22 +315,36 @@ void SetDataDirectory(std::string directory) {
 
 bool LoadGameData(const std::string& directory, GameData& out, std::string& error) {
     GameData data;
-    const bool ok =
-        ReadFile(
-            directory, "cars.json", [&](const json& r) { data.cars = ReadCars(r); }, error) &&
-        ReadFile(
-            directory, "upgrades.json", [&](const json& r) { data.upgrades = ReadUpgrades(r); }, error) &&
-        ReadFile(
-            directory, "missions.json", [&](const json& r) { data.missions = ReadMissions(r); }, error) &&
-        ReadFile(
-            directory, "ranks.json", [&](const json& r) { data.badges = ReadBadges(r); }, error) &&
-        ReadFile(
-            directory, "sounds.json", [&](const json& r) { ReadSounds(r, data); }, error) &&
-        ReadFile(
-            directory, "global.json", [&](const json& r) { data.global = ReadGlobal(r); }, error);
-    if (!ok) return false;
+    const auto file = [&directory](const char* name) { return directory + "/" + name; };
+    try {
+        ReadDataFile(file("cars.json"), [&](const DataField& r) { data.cars = ReadCars(r); });
+        ReadDataFile(file("upgrades.json"), [&](const DataField& r) { data.upgrades = ReadUpgrades(r); });
+        ReadDataFile(file("missions.json"), [&](const DataField& r) { data.missions = ReadMissions(r); });
+        ReadDataFile(file("ranks.json"), [&](const DataField& r) { data.badges = ReadBadges(r); });
+        ReadDataFile(file("sounds.json"), [&](const DataField& r) { ReadSounds(r, data); });
+        ReadDataFile(file("global.json"), [&](const DataField& r) { data.global = ReadGlobal(r); });
+        ReadDataFile(file("run.json"), [&](const DataField& r) { data.run = ReadRunTuning(r); });
+        ReadDataFile(file("heli.json"), [&](const DataField& r) { data.heli = ReadHeliTuning(r); });
+        ReadDataFile(file("patterns.json"), [&](const DataField& r) { data.spawnGrids = ReadSpawnGrids(r); });
+    } catch (const DataError& e) {
+        error = e.what();
+        return false;
+    }
     out = std::move(data);
     return true;
+}
+
+const std::vector<road::SpawnGrid>& DefaultSpawnGrids() {
+    std::string error;
+    const GameData* data = LoadedGameData(&error);
+    if (!data) throw DataError(error);
+    return data->spawnGrids;
+}
+
+std::vector<road::SpawnGrid> ParseSpawnGrids(const std::string& jsonText, const std::string& fileName) {
+    std::vector<road::SpawnGrid> grids;
+    ParseDataText(jsonText, fileName, [&](const DataField& root) { grids = ReadSpawnGrids(root); });
+    return grids;
 }
 
 const GameData* LoadedGameData(std::string* error) {

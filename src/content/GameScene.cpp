@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/Look.h"
 #include "content/RunScreens.h"
@@ -337,6 +338,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     map.sapphireGemPool = &gems;
     map.conesPool = &cones;
     map.mapPool = &road;
+    map.spawnGrids = DefaultSpawnGrids();
     map.gameManager = &gameManager;
     map.sapphireGemChance = t.sapphireGemChance;
     map.coinChance = t.coinChance;

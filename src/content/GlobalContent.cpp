@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "content/Catalog.h"
+#include "content/MenuContent.h"
 #include "content/SoundLibrary.h"
 #include "missions/MissionUI.h"
 #include "platform/anim/AnimationController.h"
@@ -108,7 +109,9 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
 
                 // The banner: its own canvas above every scene's, so it shows over the run.
                 auto& banner = root.CreateChild("Mission Banner");
-                banner.Add<platform::Canvas>().sortOrder = 100;
+                auto& bannerCanvas = banner.Add<platform::Canvas>();
+                bannerCanvas.sortOrder = 100;
+                bannerCanvas.sprites = UntintedSprites();
                 auto& row = banner.CreateChild("Row");
                 BuildMissionRow(row);
                 auto& rowRect = *row.Get<platform::LayoutRect>();

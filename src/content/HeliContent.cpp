@@ -4,15 +4,11 @@
 #include "content/HeliContent.h"
 
 #include <cmath>
-#include <fstream>
 #include <glm/gtc/constants.hpp>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "content/DataLoader.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
-#include "content/RunTuning.h"
 #include "heli/Explosion.h"
 #include "heli/ExplosionPool.h"
 #include "heli/HeliHandler.h"
@@ -37,7 +33,6 @@ namespace lr::content {
 
 namespace {
 
-using nlohmann::json;
 using platform::SceneObject;
 namespace anim = platform::anim;
 
@@ -49,25 +44,6 @@ constexpr int kRocketsReady = 4;
 constexpr int kExplosionsReady = 8;
 // Over the road's own widgets, under the run screens' fader.
 constexpr int kWarningSortOrder = 20;
-
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
-    throw TuningError(file + ": field \"" + field + "\" " + what);
-}
-
-float Number(const json& parent, const std::string& file, const std::string& path, const char* key, float min,
-             float max) {
-    const std::string field = path.empty() ? key : path + "." + key;
-    if (!parent.contains(key)) Fail(file, field, "is missing");
-    const json& v = parent.at(key);
-    if (!v.is_number()) Fail(file, field, "must be a number");
-    const double d = v.get<double>();
-    if (d < min || d > max) {
-        std::ostringstream range;
-        range << "must be between " << min << " and " << max;
-        Fail(file, field, range.str());
-    }
-    return static_cast<float>(d);
-}
 
 platform::ObjectTemplate ExplosionTemplate() {
     return {"Explosion", [](SceneObject& root) {
@@ -224,44 +200,30 @@ void AddWarning(platform::World& world, run::GameManager& gameManager) {
 
 }  // namespace
 
-HeliTuning ParseHeliTuning(const std::string& jsonText, const std::string& file) {
-    json doc;
-    try {
-        doc = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        throw TuningError(file + ": not valid JSON (" + e.what() + ")");
-    }
-    if (!doc.is_object()) Fail(file, "(top level)", "must be an object");
+HeliTuning ReadHeliTuning(const DataField& root) {
     HeliTuning t;
-    t.rocketSpeed = Number(doc, file, "", "rocketSpeed", 1, 1000);
-    if (!doc.contains("hover")) Fail(file, "hover", "is missing");
-    const json& hover = doc.at("hover");
-    if (!hover.is_array() || hover.size() != 3) Fail(file, "hover", "must be an array of three numbers");
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!hover[i].is_number()) Fail(file, "hover", "must be an array of three numbers");
-        t.hover[i] = hover[i].get<float>();
-    }
-    t.flyInSeconds = Number(doc, file, "", "flyInSeconds", 0.1f, 30);
-    t.flyAwaySeconds = Number(doc, file, "", "flyAwaySeconds", 0.1f, 30);
-    if (!doc.contains("marker") || !doc.at("marker").is_object()) Fail(file, "marker", "must be an object");
-    const json& marker = doc.at("marker");
-    t.markerAppearSeconds = Number(marker, file, "marker", "appearSeconds", 0.01f, 5);
+    t.rocketSpeed = root["rocketSpeed"].Float(1, 1000);
+    t.hover = root["hover"].Vector3(-1000, 1000);
+    t.flyInSeconds = root["flyInSeconds"].Float(0.1f, 30);
+    t.flyAwaySeconds = root["flyAwaySeconds"].Float(0.1f, 30);
+    const DataField marker = root["marker"];
+    t.markerAppearSeconds = marker["appearSeconds"].Float(0.01f, 5);
     // The lock must lie inside the appear animation, or the lock sound would never play.
-    t.markerLockAt = Number(marker, file, "marker", "lockAt", 0, t.markerAppearSeconds);
+    t.markerLockAt = marker["lockAt"].Float(0, t.markerAppearSeconds);
     return t;
 }
 
-HeliTuning LoadHeliTuning(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw TuningError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseHeliTuning(text.str(), path);
+HeliTuning ParseHeliTuning(const std::string& jsonText, const std::string& file) {
+    HeliTuning t;
+    ParseDataText(jsonText, file, [&](const DataField& root) { t = ReadHeliTuning(root); });
+    return t;
 }
 
 const HeliTuning& DefaultHeliTuning() {
-    static const HeliTuning tuning = LoadHeliTuning(DataDirectory() + "/heli.json");
-    return tuning;
+    std::string error;
+    const GameData* data = LoadedGameData(&error);
+    if (!data) throw DataError(error);
+    return data->heli;
 }
 
 heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameManager, SceneObject& car,

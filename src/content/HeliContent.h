@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "content/DataFile.h"
+
 namespace lr::platform {
 class World;
 class SceneObject;
@@ -27,10 +29,11 @@ struct HeliTuning {
     float markerLockAt = 0.15f;  // the lock sound's moment in the marker's appear animation
 };
 
-// Malformed files raise TuningError (RunTuning.h) naming the file and the field.
+// The schema of heli.json; problems come back as DataError naming the file and the field.
+HeliTuning ReadHeliTuning(const DataField& root);
 HeliTuning ParseHeliTuning(const std::string& jsonText, const std::string& fileName);
-HeliTuning LoadHeliTuning(const std::string& path);
-// data/heli.json of the game's data folder, read once per program.
+// heli.json of the game's data folder, read with every other data file once per program; throws
+// DataError when any of them cannot be used.
 const HeliTuning& DefaultHeliTuning();
 
 // The helicopter of the game scene (inactive until the attack) with its rotor, launchers, lane

@@ -1,6 +1,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Icons.h"
 #include "content/Look.h"
+#include "content/MenuContent.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageView.h"
@@ -61,8 +63,9 @@ TextLabel& Label(SceneObject& o, const char* text, float size, platform::Horizon
 void BuildHud(platform::World& w) {
     SceneObject& root = w.CreateObject("Canvas");
     auto& canvas = root.Add<platform::Canvas>();
-    canvas.sprites =
-        std::make_shared<platform::SpriteSet>(platform::SpriteSet{{"Coin", 1.0f}, {"Sapphire", 1.0f}});
+    auto sprites = std::make_shared<platform::SpriteSet>(*UntintedSprites());
+    sprites->Add({"Rank 4", 1.0f, platform::Color{1.0f}, icons::Badge(4)});
+    canvas.sprites = std::move(sprites);
     using platform::HorizontalAlign;
 
     SceneObject& top = Widget(w, root, "Top Bar", {0, 1}, {1, 1}, {24, -150}, {-24, -24});

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/Icons.h"
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -16,21 +17,57 @@ namespace lr::content {
 namespace anim = platform::anim;
 
 std::shared_ptr<const platform::SpriteSet> FrontEndSprites() {
+    const platform::Color plain{1.0f};
     static const auto sprites = std::make_shared<const platform::SpriteSet>(platform::SpriteSet{
-        {"Coin", 1.0f, platform::Rgb(0xFFC107)},
-        {"Sapphire", 1.0f, platform::Rgb(0x2979FF)},
-        {"Panel", 1.0f, platform::Color{1.0f}},
-        {"Button", 3.0f, platform::Color{1.0f}},
-        {"Arrow Left", 1.0f, platform::Color{1.0f}},
-        {"Arrow Right", 1.0f, platform::Color{1.0f}},
-        {"Lock", 1.0f, platform::Color{1.0f}},
+        {"Coin", 1.0f, platform::Rgb(0xFFC107), icons::Coin},
+        {"Sapphire", 1.0f, platform::Rgb(0x2979FF), icons::Sapphire},
+        {"Panel", 1.0f, plain},
+        {"Button", 3.0f, plain},
+        {"Arrow Left", 1.0f, plain, icons::ArrowLeft},
+        {"Arrow Right", 1.0f, plain, icons::ArrowRight},
+        {"Lock", 1.0f, plain, icons::Lock},
         // Mission row icons (missions.json) and the completion stamp (global.json).
-        {"Distance", 1.0f, platform::Color{1.0f}},
-        {"Cone", 1.0f, platform::Rgb(0xFF7043)},
-        {"Boost", 1.0f, platform::Rgb(0x00E5FF)},
-        {"Helicopter", 1.0f, platform::Color{1.0f}},
-        {"Mission Complete", 1.0f, platform::Rgb(0x00C851)},
+        {"Distance", 1.0f, plain, icons::Road},
+        {"Cone", 1.0f, platform::Rgb(0xFF7043), icons::Cone},
+        {"Boost", 1.0f, platform::Rgb(0x00E5FF), icons::Bolt},
+        {"Helicopter", 1.0f, plain, icons::Heli},
+        {"Mission Complete", 1.0f, platform::Rgb(0x00C851), icons::Check},
+        // The pause screen's switches and the tutorial's hand.
+        {"Pause", 1.0f, plain, icons::Pause},
+        {"Music", 1.0f, plain, icons::Music},
+        {"Sound", 1.0f, plain, icons::Speaker},
+        {"Vibrate", 1.0f, plain, icons::Vibrate},
+        {"Swipe", 1.0f, plain, icons::Swipe},
+        {"Tap", 1.0f, plain, icons::Tap},
+        // The rest of the icon set, for screens to come.
+        {"Car", 1.0f, plain, icons::Car},
+        {"Rocket", 1.0f, plain, icons::Heli},
+        {"Play", 1.0f, plain, icons::Play},
+        {"Restart", 1.0f, plain, icons::Restart},
+        {"Home", 1.0f, plain, icons::Home},
+        {"Garage", 1.0f, plain, icons::Wrench},
+        {"Video", 1.0f, plain, icons::Video},
+        {"Close", 1.0f, plain, icons::Close},
+        {"Settings", 1.0f, plain, icons::Gear},
+        {"Experience", 1.0f, plain, icons::Experience},
+        {"Mission Points", 1.0f, plain, icons::MissionPoints},
+        {"Target", 1.0f, plain, icons::Target},
+        {"Trophy", 1.0f, plain, icons::Trophy},
+        {"Flag", 1.0f, plain, icons::Flag},
+        {"Dot", 1.0f, plain, icons::Dot},
     });
+    return sprites;
+}
+
+std::shared_ptr<const platform::SpriteSet> UntintedSprites() {
+    static const auto sprites = [] {
+        auto set = std::make_shared<platform::SpriteSet>();
+        for (platform::SpriteRecord record : FrontEndSprites()->records()) {
+            record.color = platform::Color{1.0f};
+            set->Add(std::move(record));
+        }
+        return std::shared_ptr<const platform::SpriteSet>(std::move(set));
+    }();
     return sprites;
 }
 

@@ -24,6 +24,8 @@ namespace lr::content {
 // The sprites the front-end screens name: the currency icons used inline in texts ("Coin",
 // "Sapphire"), panels, buttons, arrows and the mission rows' icons.
 std::shared_ptr<const platform::SpriteSet> FrontEndSprites();
+// The same pictures without the set's tints, for canvases whose images bring their own colours.
+std::shared_ptr<const platform::SpriteSet> UntintedSprites();
 
 // A root object with a canvas on the reference size.
 platform::SceneObject& AddScreenCanvas(platform::World& world, std::string name, int sortOrder = 0);

@@ -8,6 +8,7 @@
 #include "content/AlertContent.h"
 #include "content/FaderContent.h"
 #include "content/GlobalContent.h"
+#include "content/Icons.h"
 #include "content/Look.h"
 #include "content/MenuContent.h"
 #include "menu/AnimatedNumber.h"
@@ -61,12 +62,12 @@ platform::TextLabel& Text(SceneObject& object, std::string text, float size, Col
 // Sprites of the run screens: the front end's and the rank badges by their catalog names.
 std::shared_ptr<const platform::SpriteSet> RunSprites() {
     auto set = std::make_shared<platform::SpriteSet>(*FrontEndSprites());
-    set->Add({"Pause", 1.0f, kWhite});
     set->Add({"Shine", 1.0f, platform::Rgb(0xFFF59D)});
     set->Add({"Reward", 1.0f, platform::Rgb(0xFFD54A)});
     if (const auto* global = profile::GlobalController::instance)
         for (const auto& badge : global->resetImages)
-            if (!set->Has(badge.image.name)) set->Add({badge.image.name, 1.0f, kWhite});
+            if (!set->Has(badge.image.name))
+                set->Add({badge.image.name, 1.0f, kWhite, icons::Badge(badge.reset)});
     return set;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
 #include <string>
+
+#include "content/DataFile.h"
 
 namespace lr::content {
 
@@ -44,15 +45,11 @@ struct RunTuning {
     int lifesForAd = 3;
 };
 
-// A tuning file that cannot be used; the message names the file and the field.
-class TuningError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
+// The schema of run.json; problems come back as DataError naming the file and the field.
+RunTuning ReadRunTuning(const DataField& root);
 RunTuning ParseRunTuning(const std::string& jsonText, const std::string& fileName);
-RunTuning LoadRunTuning(const std::string& path);
-// data/run.json of the game's data folder, read once per program.
+// run.json of the game's data folder (DataDirectory), read with every other data file once per
+// program; throws DataError when any of them cannot be used.
 const RunTuning& DefaultRunTuning();
 
 }  // namespace lr::content

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
+#include "run/RoadPieces.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -16,7 +17,7 @@ namespace lr::road {
 
 // On a direct child of each coin and gem clone: returns the pickup to its pool when it is left
 // behind or falls off, and on pickup rides along with the car during its collect animation.
-class Collectable : public platform::Behaviour {
+class Collectable : public platform::Behaviour, public run::Pickup {
 public:
     // authored
     std::string collectableName;
@@ -35,7 +36,8 @@ public:
     void OnStart() override;
     void OnUpdate() override;
 
-    void Collect();
+    const std::string& PickupName() const override { return collectableName; }
+    void Collect() override;
     // Called by the event at the end of the collect animation.
     void CollectAnimationDone();
     void ItemDisable();

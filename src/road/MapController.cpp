@@ -12,330 +12,29 @@ namespace lr::road {
 
 namespace {
 
-// The game's level design: every spawn layout, nearest row first, in registration order.
-// Lane grids (width 3) address the lanes; widths 6 and 12 draw coin shapes across them.
-struct PatternEntry {
+// Each list draws its objects from one pool.
+struct ListSlot {
     std::vector<Pattern> MapController::*list;
     ObjectPool* MapController::*pool;
-    float width;
-    const char* grid;
 };
 
-const PatternEntry kPatterns[] = {
-    {&MapController::coinPatterns, &MapController::coinsPool, 3, R"(
-        100
-        000
-        100
-        000
-        100
-        000
-        100
-        000
-        000
-        000
-        000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 3, R"(
-        010
-        000
-        010
-        000
-        010
-        000
-        010
-        000
-        000
-        000
-        000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 3, R"(
-        001
-        000
-        001
-        000
-        001
-        000
-        001
-        000
-        000
-        000
-        000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 12, R"(
-        110000000000
-        000000000000
-        110000000000
-        000000000000
-        110000000000
-        000000000000
-        000000000000
-        000000000000
-        000000000000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 12, R"(
-        000001100000
-        000000000000
-        000001100000
-        000000000000
-        000001100000
-        000000000000
-        000000000000
-        000000000000
-        000000000000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 12, R"(
-        000000000011
-        000000000000
-        000000000011
-        000000000000
-        000000000011
-        000000000000
-        000000000000
-        000000000000
-        000000000000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 6, R"(
-        000000
-        000000
-        001111
-        001001
-        001001
-        001001
-        001111
-        000000
-        000000
-        000000
-        000000)"},
-    {&MapController::coinPatterns, &MapController::coinsPool, 6, R"(
-        000000
-        000000
-        111100
-        100100
-        100100
-        100100
-        111100
-        000000
-        000000
-        000000
-        000000)"},
-    {&MapController::specialCoinPatterns, &MapController::coinsPool, 12, R"(
-        000000000000
-        000000000000
-        000000000000
-        110001100011
-        110001100011
-        110001100011
-        110001100011
-        110001100011
-        110001100011
-        110001100011
-        110001100011
-        000000000000
-        000000000000
-        000000000000)"},
-    {&MapController::specialCoinPatterns, &MapController::coinsPool, 12, R"(
-        000001000000
-        000001000000
-        000010000000
-        000010000000
-        001000000000
-        001000000000
-        100000000000
-        100000000000
-        100000000000
-        100000000000
-        001000000000
-        001000000000
-        000010000000
-        000010000000
-        000001000000
-        000001000000)"},
-    {&MapController::specialCoinPatterns, &MapController::coinsPool, 12, R"(
-        000000100000
-        000000100000
-        000000010000
-        000000010000
-        000000000100
-        000000000100
-        000000000001
-        000000000001
-        000000000001
-        000000000001
-        000000000100
-        000000000100
-        000000010000
-        000000010000
-        000000100000
-        000000100000)"},
-    {&MapController::specialCoinPatterns, &MapController::coinsPool, 3, R"(
-        001
-        001
-        001
-        001
-        001
-        001
-        001
-        000
-        010
-        010
-        010
-        010
-        010
-        010
-        010
-        000
-        100
-        100
-        100
-        100
-        100
-        100
-        100
-        000
-        000
-        000
-        000)"},
-    {&MapController::specialCoinPatterns, &MapController::coinsPool, 3, R"(
-        100
-        100
-        100
-        100
-        100
-        100
-        100
-        000
-        010
-        010
-        010
-        010
-        010
-        010
-        010
-        000
-        001
-        001
-        001
-        001
-        001
-        001
-        001
-        000
-        000
-        000)"},
-    {&MapController::enemyPatterns, &MapController::enemiesPool, 3, R"(
-        010
-        000
-        000
-        000)"},
-    {&MapController::enemyPatterns, &MapController::enemiesPool, 3, R"(
-        000
-        000
-        000
-        000
-        000
-        101
-        000
-        000
-        000
-        000
-        000
-        000)"},
-    {&MapController::enemyPatterns, &MapController::enemiesPool, 3, R"(
-        000
-        001
-        000
-        001)"},
-    {&MapController::enemyPatterns, &MapController::enemiesPool, 3, R"(
-        000
-        000
-        100
-        000
-        000)"},
-    {&MapController::conePatterns, &MapController::conesPool, 3, R"(
-        000
-        100
-        000)"},
-    {&MapController::conePatterns, &MapController::conesPool, 3, R"(
-        000
-        010
-        000)"},
-    {&MapController::conePatterns, &MapController::conesPool, 3, R"(
-        000
-        001
-        000)"},
-    {&MapController::conePatterns, &MapController::conesPool, 3, R"(
-        000
-        101
-        000)"},
-    {&MapController::conePatterns, &MapController::conesPool, 3, R"(
-        000
-        110
-        000)"},
-    {&MapController::conePatterns, &MapController::conesPool, 3, R"(
-        000
-        011
-        000)"},
-    {&MapController::boostPatterns, &MapController::boostsPool, 3, R"(
-        000
-        000
-        000
-        000
-        100
-        000
-        000
-        000
-        000)"},
-    {&MapController::boostPatterns, &MapController::boostsPool, 3, R"(
-        000
-        000
-        000
-        000
-        010
-        000
-        000
-        000
-        000)"},
-    {&MapController::boostPatterns, &MapController::boostsPool, 3, R"(
-        000
-        000
-        000
-        000
-        001
-        000
-        000
-        000
-        000)"},
-    {&MapController::sapphireGemPatterns, &MapController::sapphireGemPool, 3, R"(
-        000
-        000
-        000
-        000
-        000
-        001
-        000
-        000
-        000
-        000
-        000)"},
-    {&MapController::sapphireGemPatterns, &MapController::sapphireGemPool, 3, R"(
-        000
-        000
-        000
-        000
-        000
-        010
-        000
-        000
-        000
-        000
-        000)"},
-    {&MapController::sapphireGemPatterns, &MapController::sapphireGemPool, 3, R"(
-        000
-        000
-        000
-        000
-        000
-        100
-        000
-        000
-        000
-        000
-        000)"},
-};
+ListSlot SlotOf(PatternList list) {
+    switch (list) {
+        case PatternList::Coin:
+            return {&MapController::coinPatterns, &MapController::coinsPool};
+        case PatternList::SpecialCoin:
+            return {&MapController::specialCoinPatterns, &MapController::coinsPool};
+        case PatternList::Enemy:
+            return {&MapController::enemyPatterns, &MapController::enemiesPool};
+        case PatternList::Cone:
+            return {&MapController::conePatterns, &MapController::conesPool};
+        case PatternList::Boost:
+            return {&MapController::boostPatterns, &MapController::boostsPool};
+        case PatternList::SapphireGem:
+            return {&MapController::sapphireGemPatterns, &MapController::sapphireGemPool};
+    }
+    return {&MapController::coinPatterns, &MapController::coinsPool};
+}
 
 }  // namespace
 
@@ -356,9 +55,10 @@ void MapController::OnStart() {
 
 void MapController::RegisterPatterns() {
     int number = 0;
-    for (const PatternEntry& entry : kPatterns) {
-        Pattern(entry.grid, this->*entry.pool, this->*entry.list, entry.width);
-        (this->*entry.list).back().number = ++number;
+    for (const SpawnGrid& grid : spawnGrids) {
+        const ListSlot slot = SlotOf(grid.list);
+        Pattern(grid.grid, this->*slot.pool, this->*slot.list, grid.width);
+        (this->*slot.list).back().number = ++number;
     }
     placedBy.reserve(256);
 }
@@ -386,6 +86,11 @@ void MapController::SilenceChances() {
     boostChance = 0;
     sapphireGemChance = 0;
     coneChance = 0;
+}
+
+void MapController::ClearHazards() {
+    for (ObjectPool* pool : {enemiesPool, boostsPool, conesPool})
+        if (pool) pool->DisableAllObjects();
 }
 
 void MapController::MapUpdate() {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "road/Pattern.h"
+#include "run/RoadPieces.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -22,7 +23,7 @@ class MapPool;
 // Builds the road ahead of the car while it drives: keeps the stretch up to
 // maxDistanceInstancing ahead filled, one spawn pattern and one road segment per frame at most,
 // chosen by a weighted roll over five chances.
-class MapController : public platform::Behaviour {
+class MapController : public platform::Behaviour, public run::RoadSpawner {
 public:
     // authored
     int maxDistanceInstancing = 0;
@@ -34,6 +35,8 @@ public:
     ObjectPool* sapphireGemPool = nullptr;
     ObjectPool* conesPool = nullptr;
     MapPool* mapPool = nullptr;
+    // The level design, registered in this order when the spawner starts.
+    std::vector<SpawnGrid> spawnGrids;
 
     std::vector<Pattern> coinPatterns;
     std::vector<Pattern> specialCoinPatterns;
@@ -69,8 +72,9 @@ public:
     void OnUpdate() override;
 
     void MapUpdate();
-    void ResetChances();
-    void SilenceChances();
+    void ResetChances() override;
+    void SilenceChances() override;
+    void ClearHazards() override;
     void RegisterPatterns();
 
     // One pattern laid out from the current counter (the object step without the roll).

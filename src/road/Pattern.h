@@ -1,11 +1,23 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace lr::road {
 
 class ObjectPool;
+
+// The spawner's six pattern lists; each list draws its objects from one pool.
+enum class PatternList { Coin, SpecialCoin, Enemy, Cone, Boost, SapphireGem };
+
+// One spawn grid as the level design authors it (data/patterns.json): the list it joins, its
+// width and its rows, nearest row first.
+struct SpawnGrid {
+    PatternList list = PatternList::Coin;
+    float width = 3;
+    std::string grid;
+};
 
 // One authored spawn layout: a grid of cells, row after row, nearest row first. A cell of 1
 // places one object from the pool; every other value leaves the cell empty.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 namespace lr::road {

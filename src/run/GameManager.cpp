@@ -14,8 +14,6 @@
 #include "profile/Bounded.h"
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
-#include "road/MapController.h"
-#include "road/ObjectPool.h"
 #include "run/Player.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
@@ -160,11 +158,7 @@ platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
         if (mapController) mapController->ResetChances();
     } else if (gameSection == GameSection::Missiles) {
         if (cameraAnimator) cameraAnimator->SetTrigger("Helicopter Phase");
-        if (mapController) {
-            for (road::ObjectPool* pool :
-                 {mapController->enemiesPool, mapController->boostsPool, mapController->conesPool})
-                if (pool) pool->DisableAllObjects();
-        }
+        if (mapController) mapController->ClearHazards();
         if (helicopter) {
             helicopter->SetActive(true);
             if (auto* heliAnimator = helicopter->Get<platform::AnimationController>())

@@ -7,6 +7,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
 #include "run/GameSection.h"
+#include "run/RoadPieces.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -17,9 +18,6 @@ class ImageView;
 class ParticleEmitter;
 }  // namespace lr::platform
 
-namespace lr::road {
-class MapController;
-}
 namespace lr::heli {
 class Helicopter;
 }
@@ -55,7 +53,7 @@ public:
     // authored
     platform::SceneObject* player = nullptr;
     Player* playerComponent = nullptr;
-    road::MapController* mapController = nullptr;
+    RoadSpawner* mapController = nullptr;
     platform::TextLabel* distanceText = nullptr;
     platform::TextLabel* oldCoinText = nullptr;
     platform::TextLabel* newCoinText = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/SliderView.h"
@@ -25,7 +26,6 @@
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
 #include "run/GameManager.h"
-#include "run/GroupedNumber.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
 
@@ -131,7 +131,7 @@ void GameManager::SaveGame() {
             global->coins = profile::AddAmount(global->coins, coins);
             store.SetInt("coins", global->coins);
             oldCoins = profile::AddAmount(oldCoins, coins);
-            Show(oldCoinText, GroupedNumber(oldCoins));
+            Show(oldCoinText, platform::GroupedNumber(oldCoins));
             global->missionPoints = profile::AddAmount(global->missionPoints, MissionPointsOf(mission));
             store.SetInt("Mission Points", global->missionPoints);
             ++removed;
@@ -235,8 +235,9 @@ platform::StagedRoutine GameManager::CheckExperience() {
         const auto [leveledUp, rankUp] = levels.AddExperience(exp, false, false);
         newExperience -= exp;
 
-        const std::string numbers[2] = {GroupedNumber(levels.experience),
-                                        GroupedNumber(levels.experience + levels.experienceToNextLevel)};
+        const std::string numbers[2] = {
+            platform::GroupedNumber(levels.experience),
+            platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)};
         Show(experienceBarText, numbers[0] + " / " + numbers[1]);
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
         const float currentPercentage =
@@ -305,8 +306,8 @@ platform::StagedRoutine GameManager::CoinsCollected() {
         const int step =
             expFastForward && tempCoins >= fastForwardCoinsDiscount ? fastForwardCoinsDiscount : 1;
         tempCoins -= step;
-        Show(oldCoinText, GroupedNumber(oldCoins + coinsCollected - tempCoins));
-        Show(newCoinText, GroupedNumber(tempCoins));
+        Show(oldCoinText, platform::GroupedNumber(oldCoins + coinsCollected - tempCoins));
+        Show(newCoinText, platform::GroupedNumber(tempCoins));
         PlayOneShot("Coin Pick Up Short");
         co_await platform::NextFrame{};
     }
@@ -356,7 +357,7 @@ platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
         }
         doubleCoinsParticles->Play();
     }
-    Show(newCoinText, GroupedNumber(coinsCollected));
+    Show(newCoinText, platform::GroupedNumber(coinsCollected));
 }
 
 void GameManager::UpdateRankBadge() {

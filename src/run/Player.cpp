@@ -10,7 +10,6 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/TrailEffect.h"
 #include "profile/GlobalController.h"
-#include "road/Collectable.h"
 #include "run/GameManager.h"
 #include "run/InputManager.h"
 #include "run/RunServices.h"
@@ -117,16 +116,17 @@ void Player::OnTriggerEnter(platform::BoxCollider& other) {
 }
 
 void Player::Collect(platform::SceneObject& collectable) {
-    auto* pickup = collectable.Get<road::Collectable>();
+    auto* pickup = collectable.Get<Pickup>();
     if (!pickup) return;
     pickup->Collect();
-    if (pickup->collectableName == "coins") {
+    const std::string& name = pickup->PickupName();
+    if (name == "coins") {
         if (coinSoundCoolDown >= maxCoinSoundCoolDown) {
             coinSoundCoolDown = 0;
             PlayOneShot("Coin Pick Up");
         }
         if (gameManager) gameManager->Collected("coins");
-    } else if (pickup->collectableName == "sapphires") {
+    } else if (name == "sapphires") {
         PlayOneShot("Gem Pick Up");
         if (gameManager) gameManager->Collected("sapphires");
     }

@@ -15,12 +15,12 @@
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/ButtonView.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
-#include "run/GroupedNumber.h"
 #include "run/RunServices.h"
 
 namespace lr::run {
@@ -112,9 +112,10 @@ void UIManager::UpdateHighscore() {
         return;
     }
     if (gameManager->highscore >= gameManager->distanceTraveled) {
-        label->SetText(fmt::format("BEST: {0}m", GroupedNumber(gameManager->highscore)));
+        label->SetText(fmt::format("BEST: {0}m", platform::GroupedNumber(gameManager->highscore)));
     } else {
-        label->SetText(fmt::format("NEW HIGHSCORE! {0}m", GroupedNumber(gameManager->distanceTraveled)));
+        label->SetText(
+            fmt::format("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled)));
         label->color = {1, 1, 0, 1};
     }
 }

@@ -15,29 +15,18 @@
 #include "app/GameWorld.h"
 #include "app/Options.h"
 #include "app/Runners.h"
+#include "content/DataLoader.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
 #include "run/GameManager.h"
-#include "run/GroupedNumber.h"
 #include "run/Player.h"
+#include "support/TempDir.h"
 
 using namespace lr;
 
 namespace {
-
-// A folder of this test process's own, removed afterwards.
-struct Scratch {
-    std::string path;
-    Scratch() {
-        std::string pattern = testing::TempDir() + "lanerush_endrun_XXXXXX";
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
 
 // A value of the profile file as another program (sqlite3) reads it.
 std::optional<long long> Stored(const std::string& db, const char* key) {
@@ -66,10 +55,29 @@ app::Options Headless(const std::string& profile) {
 
 }  // namespace
 
+// The shipped data with a road too fast to dodge for long: every run is a whole run (crash,
+// dead screen, save, tally) in a few seconds of game time instead of a minute or two.
+struct ShortRunsData {
+    test::TempDir folder;
+    ShortRunsData() {
+        for (const auto& e : std::filesystem::directory_iterator(LR_DATA_DIR))
+            if (e.path().extension() == ".json")
+                std::filesystem::copy_file(e.path(), folder.path / e.path().filename());
+        std::ifstream in(folder.path / "run.json");
+        nlohmann::json run = nlohmann::json::parse(in);
+        run["car"]["maxForwardSpeed"] = 200;
+        run["car"]["accelerationSpeed"] = 50;
+        run["road"]["chances"]["enemy"] = 90;
+        std::ofstream(folder.path / "run.json") << run.dump(2);
+        content::SetDataDirectory(folder.path.string());
+    }
+    ~ShortRunsData() { content::SetDataDirectory(LR_DATA_DIR); }
+};
+
 TEST(EndRunProgram, TwentyRunsInARowEndWithTheReportsProfileInTheFile) {
-    Scratch scratch;
-    ASSERT_FALSE(scratch.path.empty());
-    const std::string profile = scratch.path + "/profile.sqlite3", report = scratch.path + "/report.json";
+    const test::TempDir scratch;
+    const ShortRunsData data;
+    const std::string profile = scratch.File("profile.sqlite3"), report = scratch.File("report.json");
     app::Options o = Headless(profile);
     o.autopilot = true;
     o.runs = 20;
@@ -103,9 +111,8 @@ TEST(EndRunProgram, TwentyRunsInARowEndWithTheReportsProfileInTheFile) {
 }
 
 TEST(EndRunProgram, AKillDuringTheTallyLosesNoLevelNorCoin) {
-    Scratch scratch;
-    ASSERT_FALSE(scratch.path.empty());
-    const std::string profile = scratch.path + "/profile.sqlite3";
+    const test::TempDir scratch;
+    const std::string profile = scratch.File("profile.sqlite3");
     int channel[2];
     ASSERT_EQ(pipe(channel), 0);
 
@@ -172,8 +179,8 @@ TEST(EndRunProgram, AKillDuringTheTallyLosesNoLevelNorCoin) {
     auto* manager = game.world->FindObjectOfType<run::GameManager>(true);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->level->text(), std::to_string(expected.level));
-    EXPECT_EQ(manager->oldCoinText->text(), run::GroupedNumber(coins));
+    EXPECT_EQ(manager->oldCoinText->text(), platform::GroupedNumber(coins));
     EXPECT_EQ(manager->experienceBarText->text(),
-              run::GroupedNumber(expected.experience) + " / " +
-                  run::GroupedNumber(expected.experience + expected.experienceToNextLevel));
+              platform::GroupedNumber(expected.experience) + " / " +
+                  platform::GroupedNumber(expected.experience + expected.experienceToNextLevel));
 }

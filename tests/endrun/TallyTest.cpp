@@ -4,11 +4,11 @@
 #include "menu/AnimatedNumber.h"
 #include "missions/MissionUI.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/LevelSystem.h"
-#include "run/GroupedNumber.h"
 #include "support/EndRunFixture.h"
 
 using namespace lr;
@@ -89,12 +89,12 @@ TEST(CoinTally, MovesOneCoinPerFrameOrTheFastForwardStepUntilFewerRemain) {
             const int expected = left >= c.step ? c.step : 1;
             ASSERT_EQ(left - game.tempCoins, expected) << "with " << left << " left";
             left = game.tempCoins;
-            EXPECT_EQ(game.oldCoinText->text(), run::GroupedNumber(1000 + c.coins - left));
-            EXPECT_EQ(game.newCoinText->text(), run::GroupedNumber(left));
+            EXPECT_EQ(game.oldCoinText->text(), platform::GroupedNumber(1000 + c.coins - left));
+            EXPECT_EQ(game.newCoinText->text(), platform::GroupedNumber(left));
             e.f.Frames(1);
         }
         EXPECT_EQ(left, 0);
-        EXPECT_EQ(game.oldCoinText->text(), run::GroupedNumber(1000 + c.coins));
+        EXPECT_EQ(game.oldCoinText->text(), platform::GroupedNumber(1000 + c.coins));
     }
 }
 
@@ -217,7 +217,7 @@ TEST(CoinTripling, TheVideosResultDecidesTheCoinsAndTheEffectPlaysAnyway) {
         EXPECT_FALSE(game.doubleCoinsParticles->object().activeSelf());
         e.f.Seconds(0.55);
         EXPECT_TRUE(game.doubleCoinsParticles->object().activeSelf());
-        EXPECT_EQ(game.newCoinText->text(), run::GroupedNumber(c.coinsAfter));
+        EXPECT_EQ(game.newCoinText->text(), platform::GroupedNumber(c.coinsAfter));
         // The save counted the coins the video left.
         ASSERT_TRUE(e.RunUntil([&] { return game.checkExpAndCoins; }, 5));
         profile::LevelSystem expected(1, 0, 0);
@@ -246,7 +246,7 @@ TEST(CoinTally, TheShownBalanceEndsOnTheStoredOne) {
             e.TouchScreen();
         }
         ASSERT_TRUE(e.RunUntil([&] { return game.checkExpAndCoins && game.newCoinText->text().empty(); }));
-        EXPECT_EQ(game.oldCoinText->text(), run::GroupedNumber(e.store().GetInt("coins")));
+        EXPECT_EQ(game.oldCoinText->text(), platform::GroupedNumber(e.store().GetInt("coins")));
         EXPECT_EQ(e.store().GetInt("coins"), e.global().coins);
     }
 }

@@ -165,10 +165,10 @@ TEST(HeliTuning, AMalformedFileNamesTheFileAndTheField) {
         try {
             content::ParseHeliTuning(c.json, "heli.json");
             ADD_FAILURE() << "accepted without " << c.field;
-        } catch (const content::TuningError& e) {
+        } catch (const content::DataError& e) {
             const std::string message = e.what();
             EXPECT_NE(message.find("heli.json"), std::string::npos) << message;
-            EXPECT_NE(message.find(std::string("\"") + c.field + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(": ") + c.field + ": "), std::string::npos) << message;
         }
     }
     const content::HeliTuning shipped = content::DefaultHeliTuning();

@@ -17,6 +17,7 @@
 
 #include "platform/audio/SoundSource.h"
 #include "platform/backends/openal/OpenAlMixer.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace lr::platform;
@@ -226,9 +227,8 @@ double Rms(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t t
 }
 
 TEST_F(OpenAlFixture, AudioOutRecordsExactlyTheGameTimeOfTheRun) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lr-openal-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "out.wav";
+    const lr::test::TempDir dir;
+    const auto path = dir.path / "out.wav";
     // No device needed: the loopback device renders.
     if (!Open("nonexistent", path.string()))
         GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
@@ -248,7 +248,6 @@ TEST_F(OpenAlFixture, AudioOutRecordsExactlyTheGameTimeOfTheRun) {
     ASSERT_GT(frames, 80000u);
     EXPECT_GT(Rms(pcm, 0, 2 * 20000), 0.1) << "the tone is in the first half second";
     EXPECT_LT(Rms(pcm, 2 * 24000, 2 * frames), 0.001) << "and only there";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ struct DriveCase {
     bool moveParent;
     Kind target;
 };
+// Test lists and failures show the case by name, not as the bytes of the record.
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KinematicTriggerDrive : public ::testing::TestWithParam<DriveCase> {};
 
@@ -228,6 +233,9 @@ struct GoneCase {
     const char* name;
     std::function<void(Box& coin, SceneObject& holder)> remove;
 };
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RemovedCollider : public ::testing::TestWithParam<GoneCase> {};
 

@@ -9,7 +9,6 @@
 
 #include "app/Screenshots.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
-#include "platform/backends/sdl/SpriteArt.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace lr::platform;
@@ -270,28 +270,9 @@ TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST(SpriteArt, GameSpritesHavePicturesAndPanelsDoNot) {
-    SpriteImage img;
-    for (const char* name :
-         {"Coin", "Sapphire", "Rank 3", "Music", "Sounds", "Vibrate", "Pause", "Lock", "Check"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(DrawSpriteArt(name, 64, img));
-        EXPECT_EQ(img.width, 64);
-        int opaque = 0, clear = 0;
-        for (std::size_t i = 3; i < img.rgba.size(); i += 4) {
-            if (img.rgba[i] > 200) ++opaque;
-            if (img.rgba[i] < 10) ++clear;
-        }
-        EXPECT_GT(opaque, 200) << "a picture, not an empty square";
-        EXPECT_GT(clear, 200) << "with a transparent surround";
-    }
-    EXPECT_FALSE(DrawSpriteArt("Panel", 64, img));
-    EXPECT_FALSE(DrawSpriteArt("", 64, img));
-}
-
 TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lr_shots_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const lr::test::TempDir temp;
+    const auto& dir = temp.path;
     lr::app::Options options;
     options.width = 48;
     options.height = 64;
@@ -322,13 +303,11 @@ TEST(Screenshots, WritesEachRequestOnceWhenItsTimeComesAndReportsTheMissed) {
     EXPECT_EQ(shots.failed(), 1);
     EXPECT_EQ(w->log.Count(LogLevel::Error, "never.png"), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lr_event_shots_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const lr::test::TempDir temp;
+    const auto& dir = temp.path;
     lr::app::Options options;
     options.width = 48;
     options.height = 64;
@@ -360,5 +339,4 @@ TEST(Screenshots, EventRequestsWaitForTheirMomentThenCountFromIt) {
     shots.Finish(*w);
     EXPECT_EQ(shots.failed(), 1);
     EXPECT_EQ(w->log.Count(LogLevel::Error, "attack.png"), 1);
-    std::filesystem::remove_all(dir);
 }

@@ -22,25 +22,14 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
 #include "platform/store/SqliteStore.h"
+#include "support/TempDir.h"
 
 using namespace lr::platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "lanerush-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
+using lr::test::TempDir;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -403,7 +392,7 @@ TEST(ProfileFile, DefaultPathFollowsTheDataHome) {
     setenv("HOME", homeDir.c_str(), 1);
     for (const auto& c : cases) {
         restore("XDG_DATA_HOME", c.xdg);
-        const std::string path = DefaultProfilePath();
+        const std::string path = DefaultProfilePath("lanerush");
         EXPECT_EQ(path, c.expected);
         EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << path;
     }

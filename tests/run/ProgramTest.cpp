@@ -21,6 +21,7 @@
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "support/GameFixture.h"
+#include "support/TempDir.h"
 
 using namespace lr;
 using lr::test::GameFixture;
@@ -28,21 +29,10 @@ using lr::test::GameFixture;
 namespace {
 
 // Every test process gets its own folder: several checkouts may run these tests at once.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder() {
-        std::string pattern = testing::TempDir() + "lanerush_program_XXXXXX";
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 const std::string& Folder() {
-    static const ScratchFolder folder;
-    return folder.path;
+    static const test::TempDir folder;
+    static const std::string path = folder.path.string();
+    return path;
 }
 
 std::string Fresh(const std::string& name) {

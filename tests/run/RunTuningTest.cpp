@@ -6,8 +6,8 @@
 
 #include "content/RunTuning.h"
 
+using lr::content::DataError;
 using lr::content::ParseRunTuning;
-using lr::content::TuningError;
 
 namespace {
 
@@ -19,7 +19,7 @@ nlohmann::json Shipped() {
 std::string ErrorOf(const std::string& text) {
     try {
         ParseRunTuning(text, "run.json");
-    } catch (const TuningError& e) {
+    } catch (const DataError& e) {
         return e.what();
     }
     return "";
@@ -43,16 +43,14 @@ TEST(RunTuning, MalformedFileNamesTheFileAndTheField) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/car/maxForwardSpeed", "fast", "run.json: field \"car.maxForwardSpeed\" must be a number"},
-        {"/road/pools/coins", 2.5, "run.json: field \"road.pools.coins\" must be a whole number"},
-        {"/road/maxDistanceInstancing", 40,
-         "run.json: field \"road.maxDistanceInstancing\" must be between 51"},
-        {"/road/pools/segmentsPerTrack", 0,
-         "run.json: field \"road.pools.segmentsPerTrack\" must be between 1"},
-        {"/road/chances", 3, "run.json: field \"road.chances\" must be an object"},
+        {"/car/maxForwardSpeed", "fast", "run.json: car.maxForwardSpeed: expected a number"},
+        {"/road/pools/coins", 2.5, "run.json: road.pools.coins: expected an integer"},
+        {"/road/maxDistanceInstancing", 40, "run.json: road.maxDistanceInstancing: must be between 51"},
+        {"/road/pools/segmentsPerTrack", 0, "run.json: road.pools.segmentsPerTrack: must be between 1"},
+        {"/road/chances", 3, "run.json: road.chances: expected an object"},
         {"/camera/offset", nlohmann::json::array({0, 1}),
-         "run.json: field \"camera.offset\" must be an array"},
-        {"/lifesForAd", nullptr, "run.json: field \"lifesForAd\" is missing"},
+         "run.json: camera.offset: expected an array of three numbers"},
+        {"/lifesForAd", nullptr, "run.json: lifesForAd: missing"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = Shipped();
@@ -64,5 +62,5 @@ TEST(RunTuning, MalformedFileNamesTheFileAndTheField) {
         EXPECT_EQ(ErrorOf(doc.dump()).rfind(c.expected, 0), 0u) << ErrorOf(doc.dump());
     }
     EXPECT_EQ(ErrorOf("{ \"physicsStep\": 0.02, ").rfind("run.json: not valid JSON", 0), 0u);
-    EXPECT_EQ(ErrorOf("[1, 2]"), "run.json: field \"(top level)\" must be an object");
+    EXPECT_EQ(ErrorOf("[1, 2]"), "run.json: (top level): expected an object");
 }

@@ -1,8 +1,5 @@
 #include "support/ProfileFixture.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <memory>
 
 #include "platform/core/SceneObject.h"
@@ -79,19 +76,6 @@ profile::GlobalController& GlobalFixture::Boot() {
                                   }};
     auto* root = w->Clone(tmpl);
     return *root->Get<profile::GlobalController>();
-}
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path = std::filesystem::temp_directory_path() /
-           ("lanerush-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
 }
 
 std::vector<std::string> SplitFields(const std::string& entry) {

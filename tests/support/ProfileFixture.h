@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/store/ArrayPrefs.h"
 #include "profile/GlobalController.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace lr::test {
@@ -38,13 +38,6 @@ public:
     void StoreStrings(const char* key, const std::vector<std::string>& values) {
         prefs().SetStringArray(key, values);
     }
-};
-
-// A temporary directory removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
 };
 
 std::vector<std::string> SplitFields(const std::string& entry);

@@ -27,8 +27,8 @@ std::filesystem::path DataHome() {
 
 }  // namespace
 
-std::string DefaultProfilePath() {
-    const std::filesystem::path folder = DataHome() / "lanerush";
+std::string DefaultProfilePath(std::string_view appFolder) {
+    const std::filesystem::path folder = DataHome() / appFolder;
     std::error_code ignored;  // a folder that cannot be made shows up when the file is opened
     std::filesystem::create_directories(folder, ignored);
     return (folder / "profile.sqlite3").string();

@@ -2,15 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 
 namespace lr::platform {
 
-// The profile file's usual place: $XDG_DATA_HOME/lanerush/profile.sqlite3, else
-// ~/.local/share/lanerush/profile.sqlite3. Its folder is created when missing.
-std::string DefaultProfilePath();
+// The profile file's usual place for the program whose folder is `appFolder`:
+// $XDG_DATA_HOME/APP/profile.sqlite3, else ~/.local/share/APP/profile.sqlite3. The folder is
+// created when missing.
+std::string DefaultProfilePath(std::string_view appFolder);
 
 // The player's profile store at path. When the file cannot serve as the profile (unreadable,
 // not a profile, damaged, or locked by another program) one error naming it is logged and an

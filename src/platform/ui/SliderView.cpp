@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRect.h"
 
 namespace lr::platform {

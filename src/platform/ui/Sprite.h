@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,8 +11,13 @@
 
 namespace lr::platform {
 
-// A sprite of the canvas sprite set, by name; an empty name is no sprite. The renderer draws
-// sprites procedurally from their names, so this is all a widget needs to hold.
+class SpriteCanvas;
+
+// A sprite's picture, drawn in code onto a square canvas (platform/ui/SpriteCanvas.h).
+using SpriteArt = std::function<void(SpriteCanvas&)>;
+
+// A sprite of the canvas sprite set, by name; an empty name is no sprite. The canvas's sprite
+// set says what the name looks like, so this is all a widget needs to hold.
 struct Sprite {
     std::string name;
 
@@ -27,8 +33,9 @@ struct Sprite {
 // What the renderer and the text layout know about one sprite.
 struct SpriteRecord {
     std::string name;
-    float aspect = 1.0f;  // width / height; inline sprites are a line high
-    Color color{1.0f};    // the sprite's own colours are the renderer's; this tints them
+    float aspect = 1.0f;      // width / height; inline sprites are a line high
+    Color color{1.0f};        // tints the picture's own colours
+    SpriteArt art = nullptr;  // none: the sprite is a plain panel
 };
 
 // Names to sprite records. Look-ups take the first record with the name.

@@ -62,7 +62,7 @@ void WriteWavHeader(std::FILE* f, std::uint64_t frames) {
 // configuration file, removed again once the device is open.
 std::filesystem::path PrepareWaveDriver(const std::string& path) {
     std::error_code ec;
-    auto dir = std::filesystem::temp_directory_path(ec) / ("lanerush-alsoft-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path(ec) / ("alsoft-wave-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir, ec);
     const auto conf = dir / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = "

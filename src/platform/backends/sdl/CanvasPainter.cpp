@@ -7,7 +7,6 @@
 #include <cstddef>
 
 #include "platform/backends/sdl/GlRenderer.h"
-#include "platform/backends/sdl/SpriteArt.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/SliderView.h"
+#include "platform/ui/SpriteCanvas.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 
@@ -217,20 +217,24 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int p
     return stored.valid ? &stored : nullptr;
 }
 
-const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name, float pixels,
+const CanvasPainter::AtlasRect* CanvasPainter::SpritePicture(const std::string& name,
+                                                             const SpriteRecord* record, float pixels,
                                                              bool tinted) {
+    // The canvas's sprite set gives a name its picture; one name, one picture in every set.
+    if (!record || !record->art) return nullptr;
     auto it = sprites.find(name);
     if (it == sprites.end()) it = sprites.emplace(name, SpriteSlot{}).first;
     SpriteSlot& slot = it->second;
-    if (slot.decided && !slot.art) return nullptr;
     const int bucket = pixels <= 72 ? 0 : pixels <= 150 ? 1 : 2;
     AtlasRect& r = slot.sizes[tinted ? 1 : 0][bucket];
     if (r.valid) return &r;
     const int size = 64 << bucket;
     SpriteImage img;
-    slot.decided = true;
-    slot.art = DrawSpriteArt(name, size, img);
-    if (!slot.art) return nullptr;
+    {
+        SpriteCanvas canvas(size);
+        record->art(canvas);
+        canvas.Store(img);
+    }
     if (tinted) {
         // Luminance, brightest tone to white: the tint becomes the main colour and the
         // picture's shading stays.
@@ -293,8 +297,9 @@ void CanvasPainter::Shape(const UiRect& r, const glm::vec4& color, float radius,
     batches.back().count += 6;
 }
 
-void CanvasPainter::DrawSpriteIn(const std::string& name, const UiRect& rect, const glm::vec4& color,
-                                 bool preserveAspect, float aspect, float fill, float cornerRadius) {
+void CanvasPainter::DrawSpriteIn(const std::string& name, const SpriteRecord* record, const UiRect& rect,
+                                 const glm::vec4& color, bool preserveAspect, float aspect, float fill,
+                                 float cornerRadius) {
     UiRect r = rect;
     fill = std::clamp(fill, 0.0f, 1.0f);
     // A picture tinted with a colour is drawn in greys, so it takes the colour the content
@@ -302,7 +307,7 @@ void CanvasPainter::DrawSpriteIn(const std::string& name, const UiRect& rect, co
     const bool tinted = std::min({color.r, color.g, color.b}) < 0.97f;
     const AtlasRect* pic = name.empty() || cornerRadius > 0
                                ? nullptr
-                               : SpritePicture(name, std::max(r.width(), r.height()), tinted);
+                               : SpritePicture(name, record, std::max(r.width(), r.height()), tinted);
     if (pic) {
         (void)preserveAspect;
         {
@@ -340,7 +345,8 @@ void CanvasPainter::DrawImage(const UiElement& e, const ImageView& image) {
     if (color.a <= 0.002f) return;
     const Sprite& sprite = image.shownSprite();
     float aspect = 1.0f;
-    if (const SpriteRecord* rec = e.canvas ? e.canvas->FindSprite(sprite.name) : nullptr) {
+    const SpriteRecord* rec = e.canvas ? e.canvas->FindSprite(sprite.name) : nullptr;
+    if (rec) {
         aspect = rec->aspect;
         color *= rec->color;
     }
@@ -348,7 +354,8 @@ void CanvasPainter::DrawImage(const UiElement& e, const ImageView& image) {
     const float radius = image.cornerRadius * f * e.scale.x;
     // An image given corners is a panel whatever its sprite is called (a button's backdrop):
     // pictures have no corners (see DrawSpriteIn).
-    DrawSpriteIn(sprite.name, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount, radius);
+    DrawSpriteIn(sprite.name, rec, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount,
+                 radius);
 }
 
 void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
@@ -397,11 +404,12 @@ void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
     for (const TextSprite& s : L.sprites) {
         glm::vec4 c(1.0f, 1.0f, 1.0f, label.color.a * alpha);
         float aspect = 1.0f;
-        if (const SpriteRecord* rec = e.canvas ? e.canvas->FindSprite(s.name) : nullptr) {
+        const SpriteRecord* rec = e.canvas ? e.canvas->FindSprite(s.name) : nullptr;
+        if (rec) {
             c *= rec->color;
             aspect = rec->aspect;
         }
-        DrawSpriteIn(s.name, {toScreen(s.box.min), toScreen(s.box.max)}, c, true, aspect, 1.0f, 0.0f);
+        DrawSpriteIn(s.name, rec, {toScreen(s.box.min), toScreen(s.box.max)}, c, true, aspect, 1.0f, 0.0f);
     }
     if (label.clip) SetClip(e.clipped, e.clip);
 }

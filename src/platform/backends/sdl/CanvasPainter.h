@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/GlUtil.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiRect.h"
 
 namespace lr::platform {
@@ -50,8 +51,6 @@ private:
         bool valid = false;
     };
     struct SpriteSlot {
-        bool art = false;  // a procedural picture exists for the name
-        bool decided = false;
         AtlasRect sizes[2][3];  // [own colours, greys for tinting][64, 128, 256 pixel rasters]
     };
     struct Batch {
@@ -64,7 +63,8 @@ private:
     void ResetAtlas();
     const AtlasRect* Glyph(int style, int glyph, int pixelSize);
     // `tinted`: the picture in greys, so that a colour tint gives it its hue.
-    const AtlasRect* SpritePicture(const std::string& name, float pixels, bool tinted);
+    const AtlasRect* SpritePicture(const std::string& name, const SpriteRecord* record, float pixels,
+                                   bool tinted);
 
     void Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color);
     void Shape(const UiRect& r, const glm::vec4& color, float radius, float mode);
@@ -74,8 +74,9 @@ private:
     // The particles emitted on `canvas`, over everything else it holds: their positions are
     // screen pixels (an emitter placed at a widget's position), their sizes canvas units.
     void DrawParticles(World& world, const Canvas& canvas, RenderStats& stats);
-    void DrawSpriteIn(const std::string& name, const UiRect& r, const glm::vec4& color, bool preserveAspect,
-                      float aspect, float fill, float cornerRadius);
+    void DrawSpriteIn(const std::string& name, const SpriteRecord* record, const UiRect& r,
+                      const glm::vec4& color, bool preserveAspect, float aspect, float fill,
+                      float cornerRadius);
 
     bool ready = false;
     GLuint program = 0, vao = 0, texture = 0;

@@ -14,7 +14,7 @@ class World;
 class ImGuiOverlay;
 
 struct WindowConfig {
-    std::string title = "Lane Rush";
+    std::string title;  // the program names its window
     int width = 540;
     int height = 960;
     bool resizable = true;
