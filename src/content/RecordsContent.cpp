@@ -23,7 +23,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
     AddLabel(title, "RECORDS",
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
     auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -215}, {-40, -140});
-    screen.dailyText = &AddLabel(daily, "", {42, platform::Color{1.0f}});
+    screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -345}, {-40, -225});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -425}, {-40, -360});
@@ -42,7 +42,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
         AddPanel(row, platform::Rgb(i % 2 ? 0x2C3E50 : 0x314559), 18);
         auto& text = AddWidget(row, "Text", {0, 0}, {1, 1}, {24, 0}, {-230, 0});
         screen.rowTexts[static_cast<std::size_t>(i)] =
-            &AddLabel(text, "", {40, platform::Color{1.0f}, platform::HorizontalAlign::Left});
+            &AddLabel(text, "", {36, platform::Color{1.0f}, platform::HorizontalAlign::Left});
         AddButton(AddWidget(row, "Watch Button", {1, 0.5f}, {1, 0.5f}, {-210, -38}, {-12, 38}), "WATCH",
                   kButtonColor, 36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;

@@ -23,6 +23,15 @@ std::string CarName(int id) {
     return fmt::format("car {}", id);
 }
 
+// "2026-12-23T..." as "Dec 23": the row has no room for more.
+std::string ShortDate(const std::string& iso) {
+    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!ParseDate(iso.substr(0, 10))) return iso.substr(0, 10);
+    const int month = std::stoi(iso.substr(5, 2));
+    return fmt::format("{} {}", kMonths[month - 1], std::stoi(iso.substr(8, 2)));
+}
+
 void Say(platform::TextLabel* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
 }
@@ -31,7 +40,7 @@ void Say(platform::TextLabel* label, const std::string& text) {
 
 std::string DailyButtonCaption(int attempts, int best) {
     if (attempts == 0) return "DAILY\n<color=#FFE082>new road</color>";
-    return fmt::format("DAILY\n<color=#FFE082>best {} m</color>", platform::GroupedNumber(best));
+    return fmt::format("DAILY\n<color=#FFE082>{} m</color>", platform::GroupedNumber(best));
 }
 
 void RecordsScreen::OnStart() {
@@ -74,9 +83,9 @@ void RecordsScreen::Refresh() {
         const RunRow& r = best[static_cast<std::size_t>(i)];
         rowIds[static_cast<std::size_t>(i)] = r.id;
         Say(rowTexts[static_cast<std::size_t>(i)],
-            fmt::format("{:>2}.  <color=#FFC107>{} m</color>   {}   {}{}", i + 1,
-                        platform::GroupedNumber(r.distance), r.finishedAt.substr(0, 10), CarName(r.car),
-                        r.daily.empty() ? "" : "  (daily)"));
+            fmt::format("{}.  <color=#FFC107>{} m</color>  {}  {}{}", i + 1,
+                        platform::GroupedNumber(r.distance), ShortDate(r.finishedAt), CarName(r.car),
+                        r.daily.empty() ? "" : "  <color=#FFB74D>daily</color>"));
     }
 }
 

@@ -24,7 +24,7 @@ struct ReadmeCommand {
 std::vector<ReadmeCommand> ReadmeCommands() {
     std::ifstream in(fs::path(LR_SOURCE_DIR) / "README.md");
     std::vector<ReadmeCommand> commands;
-    bool inShell = false;
+    bool inShell = false, continued = false;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -35,7 +35,14 @@ std::vector<ReadmeCommand> ReadmeCommands() {
         if (!inShell) continue;
         const auto first = line.find_first_not_of(' ');
         if (first == std::string::npos || line[first] == '#') continue;
-        commands.push_back({number, line});
+        // A line ending in a backslash goes on in the next one: one command, named by its first line.
+        if (continued) {
+            commands.back().text.pop_back();
+            commands.back().text += line;
+        } else {
+            commands.push_back({number, line});
+        }
+        continued = !line.empty() && line.back() == '\\';
     }
     return commands;
 }
@@ -101,6 +108,8 @@ TEST_P(Readme, CommandWorksAsWritten) {
     const std::string word = FirstWord(c.text);
     if (word == "scripts/play" || word == "scripts/test" || word == "cmake")
         GTEST_SKIP() << "installs packages and builds the tree; the test suite itself is that command";
+    if (word == "scripts/balance")
+        GTEST_SKIP() << "a study of many minutes; the Balance tests run the same script on small studies";
     lr::test::TempDir home;
     if (word == "sqlite3") {
         // Reads the profile a game has written.
