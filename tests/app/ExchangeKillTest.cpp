@@ -24,23 +24,12 @@
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "run/UIManager.h"
+#include "support/TempDir.h"
 
 using namespace lr;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Scratch {
-    std::string path;
-    Scratch() {
-        std::string pattern = testing::TempDir() + "lanerush_kill_XXXXXX";
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-};
 
 using Rows = std::map<std::string, std::string>;
 
@@ -217,10 +206,10 @@ Outcome KillAtEveryWrite(const std::string& dir, Exchange exchange, const std::v
 }  // namespace
 
 TEST(ExchangeKill, TheEndOfRunSaveIsFoundWholeOrNotAtAllAndPaysOnce) {
-    Scratch dir;
+    lr::test::TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::vector<std::string> ignore{};
-    const Outcome o = KillAtEveryWrite(dir.path, Exchange::EndOfRunSave, ignore,
+    const Outcome o = KillAtEveryWrite(dir.path.string(), Exchange::EndOfRunSave, ignore,
                                        [&](const std::string& file, const Rows& after) {
                                            // The next run, on whatever was found: the missions'
                                            // rewards are in the balance once.
@@ -238,9 +227,9 @@ TEST(ExchangeKill, TheEndOfRunSaveIsFoundWholeOrNotAtAllAndPaysOnce) {
 TEST(ExchangeKill, AGaragePurchaseIsFoundWholeOrNotAtAll) {
     for (const Exchange exchange : {Exchange::UpgradeBought, Exchange::CarBought}) {
         SCOPED_TRACE(exchange == Exchange::UpgradeBought ? "upgrade" : "car");
-        Scratch dir;
+        lr::test::TempDir dir;
         ASSERT_FALSE(dir.path.empty());
-        const Outcome o = KillAtEveryWrite(dir.path, exchange, {}, {});
+        const Outcome o = KillAtEveryWrite(dir.path.string(), exchange, {}, {});
         EXPECT_GE(o.killPoints, 4);  // BEGIN, the balance, the list, COMMIT
         EXPECT_GE(o.before, 3);
         EXPECT_GE(o.after, 1);

@@ -17,24 +17,14 @@
 #include "platform/core/Log.h"
 #include "platform/store/ArrayPrefs.h"
 #include "platform/store/SqliteStore.h"
+#include "support/TempDir.h"
 
 namespace lr::test {
 
 // A folder of its own for each test process: the suite may run in parallel.
 inline std::string HistoryScratch(const std::string& name) {
-    struct Folder {
-        std::string path;
-        Folder() {
-            std::string pattern = testing::TempDir() + "lanerush_history_XXXXXX";
-            if (mkdtemp(pattern.data())) path = pattern;
-        }
-        ~Folder() {
-            std::error_code ignored;
-            if (!path.empty()) std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder;
-    const std::string path = folder.path + "/" + name;
+    static const TempDir folder;
+    const std::string path = folder.File(name);
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
     return path;
 }

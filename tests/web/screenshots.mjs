@@ -1,6 +1,7 @@
 // Screenshots of the web build in headless Chromium at 1080 x 1920 (a 540 x 960 screen at two
 // device pixels per CSS pixel): menu, run, helicopter attack, dead screen and garage.
 //   node tests/web/screenshots.mjs [OUT_FOLDER]     (default docs/screenshots/web)
+// LR_SEED picks the road (default 1); a road whose autopilot run meets the attack gives all five.
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -32,7 +33,8 @@ async function shot(name) {
 
 try {
   // A run by the autopilot: the run, the helicopter's attack and the dead screen.
-  await page.goto(server.url("/?autopilot=1&seed=1"));
+  const seed = process.env.LR_SEED || "1";
+  await page.goto(server.url(`/?autopilot=1&seed=${seed}`));
   await until((s) => s.scene === "game" && s.distance > 150, "the run");
   await shot("run.png");
   const attack = await until((s) => s.helicopter === "attack" || s.crashed, "the helicopter");
@@ -46,11 +48,11 @@ try {
   await page.waitForTimeout(2500);
   await shot("dead-screen.png");
   // The same profile, now a returning player's.
-  await page.goto(server.url("/?scene=menu&seed=1"));
+  await page.goto(server.url(`/?scene=menu&seed=${seed}`));
   await until((s) => s.scene === "menu" && s.fps > 0, "the menu");
   await page.waitForTimeout(2500);
   await shot("menu.png");
-  await page.goto(server.url("/?scene=garage&seed=1"));
+  await page.goto(server.url(`/?scene=garage&seed=${seed}`));
   await until((s) => s.scene === "garage" && s.fps > 0, "the garage");
   await page.waitForTimeout(2500);
   await shot("garage.png");
