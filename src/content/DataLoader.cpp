@@ -247,7 +247,7 @@ std::vector<road::SpawnGrid> ReadSpawnGrids(const DataField& root) {
     }
     // The spawner draws from every list, so none may be empty.
     for (const auto& [name, kind] : kPatternLists)
-        if (!Any(grids, [kind](const road::SpawnGrid& g) { return g.list == kind; }))
+        if (!Any(grids, [kind = kind](const road::SpawnGrid& g) { return g.list == kind; }))
             list.Fail(fmt::format("no pattern for {}", name));
     return grids;
 }
