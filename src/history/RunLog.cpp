@@ -138,8 +138,22 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     lastRun = std::move(row);
 }
 
+void RunLog::VideoRewardSaved(platform::World& world, int coins, int experience) {
+    if (!lastRun) return;
+    lastRun->videoCoins += coins;
+    lastRun->videoExperience += experience;
+    platform::ProfileTables* tables = world.store ? world.store->Tables() : nullptr;
+    if (lastRowId == 0 || !tables || tables->readOnly()) return;
+    RunHistory history(*tables);
+    world.store->Transaction([&] { history.AddVideoReward(lastRowId, coins, experience); });
+}
+
 void RunSaved(platform::World& world, const RunResult& result) {
     if (auto* log = world.GetSystem<RunLog>()) log->RunSaved(world, result);
+}
+
+void VideoRewardSaved(platform::World& world, int coins, int experience) {
+    if (auto* log = world.GetSystem<RunLog>()) log->VideoRewardSaved(world, coins, experience);
 }
 
 }  // namespace lr::history

@@ -39,6 +39,7 @@ public:
     void OnSceneLoaded(platform::World& world) override;
     void OnAnimate(platform::World& world) override;
     void RunSaved(platform::World& world, const RunResult& result);
+    void VideoRewardSaved(platform::World& world, int coins, int experience);
 
 private:
     platform::ReplayRecorder recorder;
@@ -55,5 +56,7 @@ RunRow SummaryOf(const platform::Replay& replay);
 
 // The run controller's call when it saves a run (nothing happens in a world without a RunLog).
 void RunSaved(platform::World& world, const RunResult& result);
+// ... and when a rewarded video added coins and experience to the run it last saved.
+void VideoRewardSaved(platform::World& world, int coins, int experience);
 
 }  // namespace lr::history

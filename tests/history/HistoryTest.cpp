@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/replay/Replay.h"
 #include "platform/store/SqliteStore.h"
+#include "run/GameManager.h"
 #include "support/HistoryFixture.h"
 
 using namespace lr;
@@ -72,7 +73,7 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
     int version = -1;
     store->Tables()->Query("PRAGMA user_version", {},
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
-    EXPECT_EQ(version, 1);
+    EXPECT_EQ(version, 2);
     store.reset();
     // Without the schema (an older build) the file is no longer its profile: the check that
     // guards other databases still stands. (Closed first: the game turns away a second copy
@@ -179,6 +180,77 @@ TEST(RunHistory, RecordsAnswerBestRunsDailyBestAndLifetimeTotals) {
     EXPECT_EQ(totals.helicoptersSurvived, 5);
     // Days 1, 2, 3, then a gap, then 5, 6, 7.
     EXPECT_EQ(totals.longestStreak, 3);
+}
+
+TEST(RunHistory, AFirstHistoryFileGainsTheVideoColumnsAndKeepsItsRuns) {
+    const std::string path = test::HistoryScratch("version1.sqlite3");
+    // The runs table as the first build with a history wrote it.
+    Sql(path,
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+        "INSERT INTO prefs VALUES ('coins', 77);"
+        "CREATE TABLE runs (id INTEGER PRIMARY KEY, finished_at TEXT NOT NULL, seed INTEGER NOT NULL, "
+        "daily TEXT, car INTEGER NOT NULL, upgrades TEXT NOT NULL, distance INTEGER NOT NULL, "
+        "coins INTEGER NOT NULL, sapphires INTEGER NOT NULL, boosts INTEGER NOT NULL, "
+        "cones INTEGER NOT NULL, helicopter TEXT NOT NULL, experience INTEGER NOT NULL, "
+        "seconds REAL NOT NULL, ended_by TEXT NOT NULL, replay BLOB);"
+        "INSERT INTO runs VALUES (1, '2026-12-01T10:00:00Z', 5, NULL, 0, '', 1500, 40, 0, 2, 3, "
+        "'not reached', 1700, 30.5, 'traffic', NULL);"
+        "PRAGMA user_version = 1");
+    platform::Log log;
+    log.echo = false;
+    auto store = OpenWithHistory(path, log);
+    ASSERT_TRUE(store && store->Tables());
+    EXPECT_FALSE(store->readOnly());
+    EXPECT_EQ(store->GetInt("coins"), 77);
+    history::RunHistory runs(*store->Tables());
+    auto old = runs.ById(1, false);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->distance, 1500);
+    EXPECT_EQ(old->coins, 40);
+    EXPECT_EQ(old->videoCoins, 0);
+    EXPECT_EQ(old->videoExperience, 0);
+    EXPECT_TRUE(runs.AddVideoReward(1, 80, 160));
+    EXPECT_EQ(runs.ById(1, false)->videoCoins, 80);
+    EXPECT_EQ(runs.LifetimeTotals().coins, 120);
+}
+
+TEST(RunHistory, AVideoThatTriplesTheCoinsJoinsTheRunsRowButNotItsReplay) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("video.sqlite3");
+    test::WriteProfile(options.profilePath, {});
+    options.headless = true;
+    options.quiet = true;
+    options.scene = "game";
+    options.seed = 4;
+    app::GameWorld game = app::BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echo = false;
+    for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60.0f);
+    auto* manager = world.FindObjectOfType<run::GameManager>(true);
+    auto* log = world.GetSystem<history::RunLog>();
+    ASSERT_TRUE(manager && log);
+    manager->coinsCollected = 200;
+    manager->SaveGame();
+    const std::int64_t id = log->lastRowId;
+    ASSERT_GT(id, 0);
+    const int coinsBefore = world.store->GetInt("coins");
+    manager->TripleCoinsWrap(platform::AdResult::Finished);
+    world.Tick(1.0f / 60.0f);
+    ASSERT_EQ(world.store->GetInt("coins"), coinsBefore + 400);
+
+    history::RunHistory runs(*world.store->Tables());
+    const auto row = runs.ById(id, true);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->coins, 200);
+    EXPECT_EQ(row->videoCoins, 400);
+    EXPECT_EQ(row->videoExperience, manager->RunExperience(600) - manager->RunExperience(200));
+    EXPECT_GT(row->videoExperience, 0);
+    EXPECT_EQ(runs.LifetimeTotals().coins, 600);
+    // The replay drives to the run as it was saved: the video came after it.
+    std::string error;
+    const auto replay = platform::Replay::Decode(row->replay, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(history::SummaryOf(*replay).coins, 200);
 }
 
 TEST(RunHistory, LongestStreakCountsConsecutiveCalendarDays) {
