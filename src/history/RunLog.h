@@ -5,6 +5,7 @@
 #include <string>
 
 #include "history/RunRow.h"
+#include "platform/core/Random.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/replay/Replay.h"
 
@@ -35,6 +36,11 @@ public:
     std::int64_t lastRowId = 0;
     // The current run's daily date (empty: not a daily road).
     const std::string& daily() const { return currentDaily; }
+    // The daily road's own stream for the road spawner (nothing: the world's generator).
+    platform::Random* roadStream() { return road ? &*road : nullptr; }
+    // Set by a replay world: the recorded run drew its road from a daily stream of its own
+    // (replays recorded before the road had its stream drew it from the world's).
+    bool replayOwnRoad = false;
 
     void OnSceneLoaded(platform::World& world) override;
     void OnAnimate(platform::World& world) override;
@@ -45,6 +51,7 @@ private:
     platform::ReplayRecorder recorder;
     bool inRun = false;
     std::string currentDaily;
+    std::optional<platform::Random> road;
     std::uint64_t seed = 0;
     double startTime = 0;
     int startSapphires = 0;

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/replay/Replay.h"
 #include "platform/store/SqliteStore.h"
+#include "road/MapController.h"
 #include "run/GameManager.h"
 #include "support/HistoryFixture.h"
 
@@ -279,6 +280,45 @@ TEST(DailyRoad, TheSeedIsAFixedFunctionOfTheDate) {
     EXPECT_FALSE(history::ParseDate("2026-02-29"));
     EXPECT_FALSE(history::ParseDate("2026-1-01"));
     EXPECT_EQ(history::TodayUtc().size(), 10u);
+}
+
+TEST(DailyRoad, WhatTheCarDoesCannotShiftTheDaysRoad) {
+    // The same day's road twice; in the second world something else draws from the world's
+    // generator every frame, as a helicopter's attack does at times that depend on the car's
+    // speed. The spawner must lay the same road in both (and, off the daily road, it does not).
+    struct Laid {
+        std::vector<float> counters;  // the spawner's distance counter after each frame
+        std::uint64_t roadState = 0;
+    };
+    const auto lay = [](bool daily, bool otherDraws) {
+        app::Options options;
+        options.profilePath = test::HistoryScratch(otherDraws ? "roadB.sqlite3" : "roadA.sqlite3");
+        test::WriteProfile(options.profilePath, {});
+        options.headless = true;
+        options.quiet = true;
+        options.seed = 11;
+        options.scene = "game";
+        if (daily) options.daily = "2026-06-01";
+        app::GameWorld game = app::BuildGameWorld(options);
+        platform::World& world = *game.world;
+        world.log.echo = false;
+        auto* map = world.FindObjectOfType<road::MapController>(true);
+        EXPECT_TRUE(map);
+        Laid laid;
+        for (int frame = 0; map && frame < 150; ++frame) {
+            if (otherDraws && frame % 3 == 0) world.random.Range(0, 100);
+            world.Tick(1.0f / 60.0f);
+            laid.counters.push_back(map->objectsDistanceCounter);
+        }
+        laid.roadState = history::RoadRandom(world).State();
+        return laid;
+    };
+    const Laid a = lay(true, false), b = lay(true, true);
+    ASSERT_GT(a.counters.back(), a.counters.front());
+    EXPECT_EQ(a.counters, b.counters);
+    EXPECT_EQ(a.roadState, b.roadState);
+    // The check itself can fail: from the world's generator, the other draws change the road.
+    EXPECT_NE(lay(false, false).counters, lay(false, true).counters);
 }
 
 // Runs the program headless in a process of its own and returns what it printed.
