@@ -19,6 +19,7 @@
 #include "road/MapController.h"
 #include "run/GameManager.h"
 #include "support/HistoryFixture.h"
+#include "support/KilledWriter.h"
 
 using namespace lr;
 
@@ -110,18 +111,13 @@ TEST(RunHistory, AKilledWriterLeavesEveryRowWithItsRewardsAndNoneWithout) {
         log.echo = false;
         OpenWithHistory(path, log);
     }
-    int acks[2];
-    ASSERT_EQ(pipe(acks), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Saves runs forever, each as the end of a run is saved: rewards and row in one change.
-        close(acks[0]);
+    // Saves runs forever, each as the end of a run is saved: rewards and row in one change.
+    const test::KilledWriter killed = test::KillWriterAfter(150, [&](const std::function<void(int)>& done) {
         platform::Log log;
         log.echo = false;
         std::string whyNot;
         auto store = platform::SqliteStore::Open(path, log, whyNot, &history::RunHistory::Schema());
-        if (!store) _exit(1);
+        if (!store) return;
         history::RunHistory runs(*store->Tables());
         for (int i = 1;; ++i) {
             store->Transaction([&] {
@@ -129,19 +125,11 @@ TEST(RunHistory, AKilledWriterLeavesEveryRowWithItsRewardsAndNoneWithout) {
                 runs.Insert(Row(i, "2026-12-01T10:00:00Z"));
                 store->SetInt("experience", i);
             });
-            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(2);
+            done(i);
         }
-    }
-    close(acks[1]);
-    int acked = 0;
-    for (int got = 0; got < 150; ++got)
-        if (read(acks[0], &acked, sizeof acked) != sizeof acked) break;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int ack = 0; read(acks[0], &ack, sizeof ack) == sizeof ack;) acked = ack;
-    close(acks[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    });
+    ASSERT_TRUE(killed.killed);
+    const int acked = killed.acknowledged;
     platform::Log log;
     log.echo = false;
     auto store = OpenWithHistory(path, log);
