@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "history/DailyRoad.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "road/MapPool.h"
@@ -108,7 +110,7 @@ float MapController::RowStep() const {
 
 void MapController::ObjectStep(float z) {
     if (!(objectsDistanceCounter - z < static_cast<float>(maxDistanceInstancing))) return;
-    auto& random = world().random;
+    platform::Random& random = history::RoadRandom(world());
     const float roll = random.Range(0.0f, 100.0f);
 
     const std::vector<Pattern>* list = nullptr;

@@ -321,12 +321,13 @@ platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
                 // The run was saved when the dead screen came up, so that closing the game during
                 // the offer or its video loses nothing; the extra coins bring their experience
                 // to it now, with the coins in the same change.
-                newExperience =
-                    profile::AddAmount(newExperience, RunExperience(coinsCollected) - RunExperience(before));
+                const int extraExperience = RunExperience(coinsCollected) - RunExperience(before);
+                newExperience = profile::AddAmount(newExperience, extraExperience);
                 world().store->Transaction([&] {
                     global->coins = profile::AddAmount(global->coins, coinsCollected - before);
                     world().store->SetInt("coins", global->coins);
                     StoreLevelAfterRun();
+                    history::VideoRewardSaved(world(), coinsCollected - before, extraExperience);
                 });
             }
             break;
