@@ -3,7 +3,9 @@
 // warm (after the first 30 s of each run) on average and in the worst frame, the call stacks
 // that allocated while warm, and the pools' sizes. A crashed run is restarted
 // three seconds after the crash, as a player would; frames that load a scene are left out of
-// the per-frame figures.
+// the per-frame figures. The program fails (exit status 1) when a warm frame allocated more
+// than --warm-allocation-limit=N times (default 0), so a change that brings allocations back
+// into play is caught.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,6 +35,9 @@
 namespace {
 
 using namespace lr;
+
+long worstWarmFrameSeen = 0;
+double worstWarmFrameAt = 0;
 
 struct PoolSizes {
     long coins = 0, gems = 0, traffic = 0, cones = 0, boosts = 0, road = 0, rockets = 0, explosions = 0;
@@ -156,6 +161,10 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["allocations_per_warm_frame"] =
             warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0;
         state.counters["worst_warm_frame_allocations"] = static_cast<double>(worstAllocations);
+        if (worstAllocations > worstWarmFrameSeen) {
+            worstWarmFrameSeen = worstAllocations;
+            worstWarmFrameAt = worstAt;
+        }
         state.counters["worst_warm_frame_at_s"] = worstAt;
         state.counters["scene_start_allocations"] =
             sceneStarts ? static_cast<double>(sceneStartAllocations) / static_cast<double>(sceneStarts) : 0;
@@ -179,4 +188,34 @@ BENCHMARK(BM_RunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    long limit = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string flag = "--warm-allocation-limit=";
+        if (arg.rfind(flag, 0) == 0) {
+            char* end = nullptr;
+            limit = std::strtol(arg.c_str() + flag.size(), &end, 10);
+            if (end == arg.c_str() + flag.size() || *end != '\0' || limit < 0) {
+                std::fprintf(stderr, "bench_run: %s: expected a count of 0 or more\n", arg.c_str());
+                return 2;
+            }
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (worstWarmFrameSeen > limit) {
+        std::fprintf(stderr,
+                     "bench_run: a warm frame allocated %ld times (at %.1f s of game time), over the "
+                     "limit of %ld; the sites are listed above\n",
+                     worstWarmFrameSeen, worstWarmFrameAt, limit);
+        return 1;
+    }
+    return 0;
+}

@@ -64,7 +64,9 @@ int PrintHistory(const Options& options) {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const history::RunRow& r = *it;
         // The video column: the coins a rewarded video added after the run (its experience is in exp).
-        const std::string video = r.videoCoins > 0 ? "+" + platform::GroupedNumber(r.videoCoins) : "-";
+        // Appended, not "+" + ...: GCC 12 at -O3 sees a false overlap in that (-Werror=restrict).
+        std::string video = r.videoCoins > 0 ? "+" : "-";
+        if (r.videoCoins > 0) video += platform::GroupedNumber(r.videoCoins);
         std::printf(
             "%6lld  %-20s  %-10s  %3d  %8s  %6s  %7s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %s\n",
             static_cast<long long>(r.id), r.finishedAt.c_str(), r.daily.empty() ? "-" : r.daily.c_str(),
