@@ -26,6 +26,9 @@
 namespace {
 
 std::atomic<long> allocations{0};
+// Of those, the ones made by C++'s operator new: our own code and the C++ libraries', without
+// what C libraries (SQLite, Bullet, the GL driver) allocate.
+std::atomic<long> cppAllocations{0};
 std::atomic<bool> recordAllocationSites{false};
 
 namespace alloc_sites {
@@ -211,4 +214,17 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 void free(void* p) noexcept {
     __libc_free(p);
 }
+}
+
+// Out of line, so the compiler does not pair the malloc inside with deletes it inlines.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    cppAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
 }

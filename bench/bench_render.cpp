@@ -25,25 +25,36 @@ namespace {
 
 // Renders once, counting the allocations of rendering alone (the world's tick is not counted)
 // and recording where they come from; returns the allocations of that frame.
-long long CountedRender(lr::platform::OffscreenRenderer& renderer, lr::platform::World& world) {
-    const long long before = allocations.load();
+struct FrameAllocations {
+    long long all = 0;  // the GL driver's included
+    long long cpp = 0;  // operator new: ours and the C++ libraries'
+};
+FrameAllocations CountedRender(lr::platform::OffscreenRenderer& renderer, lr::platform::World& world) {
+    const long long before = allocations.load(), cppBefore = cppAllocations.load();
     recordAllocationSites = true;
     renderer.Render(world);
     recordAllocationSites = false;
-    return allocations.load() - before;
+    return {allocations.load() - before, cppAllocations.load() - cppBefore};
 }
 
 // Allocation figures of a measured stretch of frames.
 struct RenderAllocations {
-    long long total = 0, worst = 0;
-    void Add(long long frame) {
-        total += frame;
-        worst = std::max(worst, frame);
+    long long total = 0, worst = 0, cppTotal = 0, cppWorst = 0;
+    void Add(FrameAllocations frame) {
+        total += frame.all;
+        worst = std::max(worst, frame.all);
+        cppTotal += frame.cpp;
+        cppWorst = std::max(cppWorst, frame.cpp);
     }
     void Report(benchmark::State& state, const char* what) const {
         state.counters["render_allocs_per_frame"] =
             static_cast<double>(total) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
         state.counters["render_allocs_worst_frame"] = static_cast<double>(worst);
+        // Without the driver (Mesa's llvmpipe allocates inside draw calls): what our code does.
+        state.counters["render_new_per_frame"] =
+            static_cast<double>(cppTotal) /
+            static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        state.counters["render_new_worst_frame"] = static_cast<double>(cppWorst);
         std::fprintf(stderr, "%s at %lldx%lld, %lld frames:\n", what, static_cast<long long>(state.range(0)),
                      static_cast<long long>(state.range(1)), static_cast<long long>(state.iterations()));
         PrintAllocationSites(stderr, 8, static_cast<long>(state.iterations()));

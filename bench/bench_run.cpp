@@ -85,6 +85,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
 
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(kGameSeconds * 60) + 16);
+        long warmCppAllocations = 0;
         long warmAllocations = 0, warmFrames = 0, crashes = 0, growth = 0, worstAllocations = 0;
         double worstAt = 0;
         double runStart = world.time.time, crashedAt = -1;
@@ -96,6 +97,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
         while (world.time.time < kGameSeconds) {
             const int loads = world.scenes.loadCount();
             const long before = allocations.load(std::memory_order_relaxed);
+            const long cppBefore = cppAllocations.load(std::memory_order_relaxed);
             // The frame after a load starts the new scene (its pools are filled then): part of
             // the load, as a player sees it.
             const bool starting = world.scenes.loadCount() > 0 && framesSinceLoad == 0;
@@ -106,6 +108,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
             world.Tick(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
             const long allocated = allocations.load(std::memory_order_relaxed) - before;
+            const long cppAllocated = cppAllocations.load(std::memory_order_relaxed) - cppBefore;
             if (world.scenes.loadCount() != loads) {
                 DiscardAllocationFrame();
                 runStart = world.time.time;
@@ -123,6 +126,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
             if (warm) {
                 warmedUp = true;
                 warmAllocations += allocated;
+                warmCppAllocations += cppAllocated;
                 ++warmFrames;
                 if (allocated > worstAllocations) {
                     worstAllocations = allocated;
@@ -160,6 +164,9 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["p99_frame_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
         state.counters["allocations_per_warm_frame"] =
             warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0;
+        // operator new alone (what the counter saw before it counted the C libraries too)
+        state.counters["new_per_warm_frame"] =
+            warmFrames ? static_cast<double>(warmCppAllocations) / static_cast<double>(warmFrames) : 0;
         state.counters["worst_warm_frame_allocations"] = static_cast<double>(worstAllocations);
         if (worstAllocations > worstWarmFrameSeen) {
             worstWarmFrameSeen = worstAllocations;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,16 @@ TEST_F(PrefsFixture, StringArraysHaveTheirStoredForms) {
         {{"a|b", "|"}, "AwMB|a|b|"},  // bars inside elements are plain text
         {{kEAcute, kGrin}, "AwEC|" + kEAcute + kGrin},
         {{"5,1,0,20,0,0,100"}, "AxA=|5,1,0,20,0,0,100"},
+        {{"a", "b", "c", "d"}, "AwEBAQE=|abcd"},
     };
+    std::string buffer;  // one for every case, as a caller saving again and again keeps it
     for (const auto& [values, stored] : cases) {
         EXPECT_TRUE(prefs.SetStringArray("missions", values));
         EXPECT_EQ(store.GetString("missions"), stored);
         EXPECT_EQ(prefs.GetStringArray("missions"), values) << stored;
+        store.SetString("missions", "");
+        EXPECT_TRUE(prefs.SetStringArray("missions", std::span<const std::string>(values), buffer));
+        EXPECT_EQ(store.GetString("missions"), stored) << "through a kept buffer";
     }
     EXPECT_TRUE(log.Lines().empty());
 }
