@@ -229,11 +229,13 @@ void UiFocus::Update(World& world) {
     const Candidate* c = Find(current);
     if (!c) return;
     ScrollIntoView(*c);
+    // A band `thickness` wide, `gap` clear of the button's edge, with corners that follow it.
     const float gap = ringGap * c->scale;
     thickness = std::max(2.0f, ringWidth * c->scale);
-    ring = {c->rect.min - glm::vec2(gap), c->rect.max + glm::vec2(gap)};
+    const float out = gap + thickness;
+    ring = {c->rect.min - glm::vec2(out), c->rect.max + glm::vec2(out)};
     const ImageView* image = c->button->graphic();
-    radius = (image ? image->cornerRadius * c->scale : 0.0f) + gap;
+    radius = (image ? image->cornerRadius * c->scale : 0.0f) + out;
     clipped = c->clipped;
     clip = c->clip;
     visible = true;
