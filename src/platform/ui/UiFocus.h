@@ -58,6 +58,7 @@ private:
     void Press(ButtonView& button, const UiRect& rect, bool andRelease);
     void CancelPress();
     static void ScrollIntoView(const Candidate& c);
+    void ShowRing(const Candidate& c);
 
     std::vector<Candidate> candidates;
     ButtonView* current = nullptr;
