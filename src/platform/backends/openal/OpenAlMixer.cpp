@@ -102,12 +102,19 @@ void ToAl(const glm::vec3& v, ALfloat* out) {
     out[2] = -v.z;
 }
 
-// A stereo pair, let alone a phone's single speaker, cannot tell what is behind from what is
-// ahead; OpenAL Soft's stereo decoder would only make what is behind 3.4 dB quieter. So a
-// sound behind the listener is heard from its mirror image ahead: same side, same distance.
-glm::vec3 AheadOf(const AudioMixer::ListenerPose& ears, const glm::vec3& at) {
-    const float along = glm::dot(at - ears.position, ears.forward);
-    return along < 0 ? at - 2.0f * along * ears.forward : at;
+// Where OpenAL is told a placed sound is. A stereo pair, let alone a phone's single speaker,
+// cannot tell what is behind from what is ahead; OpenAL Soft's stereo decoder would only make
+// what is behind 3.4 dB quieter. So a sound behind the listener is heard from its mirror image
+// ahead: same side, same distance. And one farther than `farthest` is brought in to that
+// distance, in the same direction: the clamp of the distance model, also where the web's
+// OpenAL (Web Audio's inverse model) has none.
+glm::vec3 HeardAt(const AudioMixer::ListenerPose& ears, const glm::vec3& at, float farthest) {
+    glm::vec3 offset = at - ears.position;
+    const float along = glm::dot(offset, ears.forward);
+    if (along < 0) offset -= 2.0f * along * ears.forward;
+    const float distance = glm::length(offset);
+    if (distance > farthest && farthest > 0) offset *= farthest / distance;
+    return ears.position + offset;
 }
 
 }  // namespace
@@ -275,16 +282,16 @@ void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScal
     alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     const bool inWorld = place.inWorld && std::isfinite(place.position.x) &&
                          std::isfinite(place.position.y) && std::isfinite(place.position.z);
+    const float reference =
+        std::isfinite(source.referenceDistance) ? std::max(source.referenceDistance, 0.0f) : 1.0f;
+    const float farthest =
+        std::isfinite(source.maxDistance) ? std::max(source.maxDistance, reference) : reference;
+    const float rolloff = std::isfinite(source.rolloff) ? std::max(source.rolloff, 0.0f) : 1.0f;
     ALfloat at[3] = {0, 0, 0};
-    if (inWorld) ToAl(AheadOf(listenerPose(), place.position), at);
+    if (inWorld) ToAl(HeardAt(listenerPose(), place.position, farthest), at);
     alSourcei(id, AL_SOURCE_RELATIVE, inWorld ? AL_FALSE : AL_TRUE);
     alSourcefv(id, AL_POSITION, at);
     if (inWorld) {
-        const float reference =
-            std::isfinite(source.referenceDistance) ? std::max(source.referenceDistance, 0.0f) : 1.0f;
-        const float farthest =
-            std::isfinite(source.maxDistance) ? std::max(source.maxDistance, reference) : reference;
-        const float rolloff = std::isfinite(source.rolloff) ? std::max(source.rolloff, 0.0f) : 1.0f;
         alSourcef(id, AL_REFERENCE_DISTANCE, reference);
         alSourcef(id, AL_MAX_DISTANCE, farthest);
         alSourcef(id, AL_ROLLOFF_FACTOR, rolloff);
