@@ -1,8 +1,8 @@
 # The web build (configured through emcmake, preset "web"): the whole game as one wasm program
-# with its page, manifest and service worker in build/web/dist/. Bullet, SDL2, SQLite and Dear
-# ImGui come from Debian's source packages, built for wasm by scripts/web-deps into the user's
-# cache folder; OpenAL (Web Audio) and WebGL 2 are emscripten's own; GLM, fmt, nlohmann-json and
-# stb are header-only and taken from their Debian packages.
+# with its page, manifest and service worker in build/web/dist/. Bullet, SDL2, SQLite, zlib, fmt
+# and Dear ImGui come from Debian's source packages, built for wasm by scripts/web-deps into the
+# user's cache folder; OpenAL (Web Audio) and WebGL 2 are emscripten's own; GLM, nlohmann-json
+# and stb are header-only and taken from their Debian packages.
 #
 # The game is one library here rather than one per layer: the browser links a single program,
 # and the layering is kept honest by the desktop build.
@@ -14,7 +14,7 @@ endif()
 set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
 set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
 
-foreach(pkg bullet libsdl2 sqlite3 zlib imgui)
+foreach(pkg bullet libsdl2 sqlite3 zlib fmtlib imgui)
   if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
     message(FATAL_ERROR "The wasm build of ${pkg} is missing from ${LR_WEB_DEPS}: run scripts/web-deps first")
   endif()
@@ -24,7 +24,7 @@ endforeach()
 # that the host's C library headers never shadow emscripten's.
 set(_lr_host_include "${CMAKE_BINARY_DIR}/host-include")
 file(MAKE_DIRECTORY "${_lr_host_include}")
-foreach(dir glm fmt nlohmann stb)
+foreach(dir glm nlohmann stb)
   if(NOT EXISTS "/usr/include/${dir}")
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup")
   endif()
@@ -45,6 +45,7 @@ set(_lr_web_system_includes
   ${LR_WEB_DEPS}/libsdl2/include/SDL2
   ${LR_WEB_DEPS}/sqlite3/include
   ${LR_WEB_DEPS}/zlib/include
+  ${LR_WEB_DEPS}/fmtlib/include
   ${LR_WEB_DEPS}/imgui/include/imgui)
 
 file(GLOB_RECURSE _lr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
@@ -62,7 +63,6 @@ target_include_directories(lanerush PRIVATE ${_lr_web_includes})
 target_include_directories(lanerush SYSTEM PRIVATE ${_lr_web_system_includes})
 target_compile_options(lanerush PRIVATE ${LR_WARNINGS} ${_lr_web_warnings} ${_lr_web_flags})
 target_compile_definitions(lanerush PRIVATE
-  FMT_HEADER_ONLY=1
   LR_HAVE_WINDOW=1
   LR_HAVE_OPENAL=1
   LR_VERSION="${PROJECT_VERSION}"
@@ -79,7 +79,8 @@ target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/bullet/lib/libBulletCollision.a
   ${LR_WEB_DEPS}/bullet/lib/libLinearMath.a
   ${LR_WEB_DEPS}/sqlite3/lib/libsqlite3.a
-  ${LR_WEB_DEPS}/zlib/lib/libz.a)
+  ${LR_WEB_DEPS}/zlib/lib/libz.a
+  ${LR_WEB_DEPS}/fmtlib/lib/libfmt.a)
 target_link_options(lanerush PRIVATE
   ${_lr_web_flags}
   -lopenal -lidbfs.js

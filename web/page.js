@@ -70,6 +70,7 @@
     },
     onRuntimeInitialized: () => { runtimeReady = true; },
     lanerushNotice: showNotice,
+    lanerushHideNotice: () => { notice.style.display = "none"; },
     lanerushReady: () => {
       firstFrameAt = performance.now();  // since the navigation started
       loading.style.display = "none";

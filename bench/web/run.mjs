@@ -2,7 +2,9 @@
 // navigation to the first drawn frame, and the autopilot's frames per second at 540 x 960 in
 // headless Chromium with SwiftShader (software WebGL).
 //
-//   node bench/web/run.mjs [--seconds S]     (after scripts/play --web --build-only)
+//   node bench/web/run.mjs [--seconds S] [--size WxH]     (after scripts/play --web --build-only)
+// --size changes the page's size for the frame rate (default 540x960): against the default it
+// tells how much of a frame is the rasteriser's, which grows with the pixels.
 // It runs with the browser tests' node modules: cd tests/web && npm ci first.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
@@ -16,6 +18,9 @@ const { distFolder, launchBrowser, serveDist } = await import(harnessPath);
 
 const argSeconds = process.argv.indexOf("--seconds");
 const seconds = argSeconds > 0 ? Number(process.argv[argSeconds + 1]) : 30;
+const argSize = process.argv.indexOf("--size");
+const [width, height] = (argSize > 0 ? process.argv[argSize + 1] : "540x960").split("x").map(Number);
+if (!(width > 0 && height > 0)) throw new Error("--size takes WxH, e.g. 540x960");
 const MiB = 1024 * 1024;
 
 // Size: every file the page downloads (the service worker caches exactly these).
@@ -37,7 +42,7 @@ console.log(rows.join("\n"));
 const server = await serveDist();
 const browser = await launchBrowser();
 try {
-  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
   const page = await context.newPage();
 
   // First frame: three cold loads (no service worker: each context starts empty).
@@ -62,6 +67,9 @@ try {
     let worst = 0;
     let last = performance.now();
     const start = last;
+    // The game's own time per frame on the page's thread, sampled every half second.
+    const pageMs = [];
+    const sampler = setInterval(() => pageMs.push(window.lanerush.status().frameMs), 500);
     await new Promise((resolve) => {
       const step = (now) => {
         frames += 1;
@@ -71,11 +79,17 @@ try {
       };
       requestAnimationFrame(step);
     });
+    clearInterval(sampler);
+    pageMs.sort((a, b) => a - b);
     const s = window.lanerush.status();
-    return { fps: (frames * 1000) / (last - start), worst, distance: s.distance, runs: s.runs, gameFps: s.fps };
+    const canvas = document.getElementById("canvas");
+    return { fps: (frames * 1000) / (last - start), worst, distance: s.distance, runs: s.runs,
+             pageMs: pageMs[Math.floor(pageMs.length / 2)] ?? 0, pixels: `${canvas.width}x${canvas.height}` };
   }, seconds * 1000);
-  console.log(`autopilot at 540x960: ${result.fps.toFixed(1)} fps over ${seconds} s (goal 60), slowest frame ` +
-              `${result.worst.toFixed(0)} ms; ${result.runs} run(s), ${result.distance} m in the current one`);
+  console.log(`autopilot at ${width}x${height} (canvas ${result.pixels}): ${result.fps.toFixed(1)} fps over ${seconds} s ` +
+              `(goal 60), slowest frame ${result.worst.toFixed(0)} ms; ${result.runs} run(s), ${result.distance} m in the current one`);
+  console.log(`the game's own work per frame on the page's thread: ${result.pageMs.toFixed(1)} ms (median), ` +
+              `of ${(1000 / result.fps).toFixed(1)} ms per frame; the rest is the browser's and the rasteriser's`);
   await context.close();
 } finally {
   await browser.close();

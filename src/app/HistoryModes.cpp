@@ -58,17 +58,19 @@ int PrintHistory(const Options& options) {
         std::printf("No runs in the history yet.\n");
         return 0;
     }
-    std::printf("%6s  %-20s  %-10s  %3s  %8s  %6s  %4s  %4s  %4s  %-11s  %-7s  %8s  %7s  %s\n", "id",
-                "finished (UTC)", "daily", "car", "distance", "coins", "gems", "bst", "cone", "helicopter",
-                "ended", "exp", "seconds", "upgrades");
+    std::printf("%6s  %-20s  %-10s  %3s  %8s  %6s  %7s  %4s  %4s  %4s  %-11s  %-7s  %8s  %7s  %s\n", "id",
+                "finished (UTC)", "daily", "car", "distance", "coins", "video", "gems", "bst", "cone",
+                "helicopter", "ended", "exp", "seconds", "upgrades");
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const history::RunRow& r = *it;
-        std::printf("%6lld  %-20s  %-10s  %3d  %8s  %6s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %s\n",
-                    static_cast<long long>(r.id), r.finishedAt.c_str(),
-                    r.daily.empty() ? "-" : r.daily.c_str(), r.car,
-                    platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(),
-                    r.sapphires, r.boosts, r.cones, r.helicopter.c_str(), r.endedBy.c_str(),
-                    platform::GroupedNumber(r.experience).c_str(), r.seconds, r.upgrades.c_str());
+        // The video column: the coins a rewarded video added after the run (its experience is in exp).
+        const std::string video = r.videoCoins > 0 ? "+" + platform::GroupedNumber(r.videoCoins) : "-";
+        std::printf(
+            "%6lld  %-20s  %-10s  %3d  %8s  %6s  %7s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %s\n",
+            static_cast<long long>(r.id), r.finishedAt.c_str(), r.daily.empty() ? "-" : r.daily.c_str(),
+            r.car, platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(),
+            video.c_str(), r.sapphires, r.boosts, r.cones, r.helicopter.c_str(), r.endedBy.c_str(),
+            platform::GroupedNumber(r.experience + r.videoExperience).c_str(), r.seconds, r.upgrades.c_str());
     }
     const auto t = runs.LifetimeTotals();
     std::printf("%d runs, %s m driven, %s coins, %d helicopters survived, longest streak %d days\n", t.runs,

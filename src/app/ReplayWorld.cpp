@@ -65,6 +65,11 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     platform::InstallAds(world, std::move(ads));
     auto log = std::make_unique<history::RunLog>();
     log->mode = history::RunLog::Mode::Verify;
+    // The daily road's own stream is set up again from the day, as the run's scene load did.
+    if (r->replay.Tag("road") == "daily stream" && !r->replay.Tag("daily").empty()) {
+        log->replayOwnRoad = true;
+        log->nextDaily = r->replay.Tag("daily");
+    }
     r->log = log.get();
     world.AddSystem(std::move(log));
     content::RegisterScenes(world);

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
+#include "run/Player.h"
 
 namespace lr::heli {
 
@@ -16,7 +17,10 @@ void HeliWarning::OnStart() {
 }
 
 void HeliWarning::OnUpdate() {
-    const bool warning = gameManager && gameManager->gameSection == run::GameSection::PreMissiles;
+    // The helicopter still comes after a crash in the warning, but the warning is no longer the
+    // player's business: the dead screen must not carry it.
+    const bool crashed = gameManager && gameManager->playerComponent && gameManager->playerComponent->isDead;
+    const bool warning = gameManager && gameManager->gameSection == run::GameSection::PreMissiles && !crashed;
     if (panel && panel->activeSelf() != warning) panel->SetActive(warning);
     if (!warning) {
         shownFor = 0;

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <ctime>
 
+#include "history/RunLog.h"
+#include "platform/core/World.h"
+
 namespace lr::history {
 
-std::uint64_t DailySeed(const std::string& date) {
-    // FNV-1a over the date, then one splitmix step: a fixed function of the text alone, the
-    // same on every machine and compiler.
+namespace {
+// FNV-1a over the text, then one splitmix step: a fixed function of the text alone, the same on
+// every machine and compiler.
+std::uint64_t SeedOf(const std::string& text) {
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : std::string("lanerush daily ") + date) {
+    for (char c : text) {
         h ^= static_cast<unsigned char>(c);
         h *= 0x100000001b3ull;
     }
@@ -18,6 +22,20 @@ std::uint64_t DailySeed(const std::string& date) {
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
     return h ^ (h >> 31);
+}
+}  // namespace
+
+std::uint64_t DailySeed(const std::string& date) {
+    return SeedOf("lanerush daily " + date);
+}
+
+std::uint64_t DailyRoadSeed(const std::string& date) {
+    return SeedOf("lanerush daily road " + date);
+}
+
+platform::Random& RoadRandom(platform::World& world) {
+    auto* log = world.GetSystem<RunLog>();
+    return log && log->roadStream() ? *log->roadStream() : world.random;
 }
 
 namespace {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kColumns =
     "id, finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, cones, helicopter, "
-    "experience, seconds, ended_by";
+    "experience, seconds, ended_by, video_coins, video_experience";
 
 RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
     RunRow row;
@@ -30,7 +30,9 @@ RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
     row.experience = static_cast<int>(r.Int(12));
     row.seconds = r.Real(13);
     row.endedBy = r.Text(14);
-    if (withReplay) row.replay = r.Bytes(15);
+    row.videoCoins = static_cast<int>(r.Int(15));
+    row.videoExperience = static_cast<int>(r.Int(16));
+    if (withReplay) row.replay = r.Bytes(17);
     return row;
 }
 
@@ -46,7 +48,7 @@ std::vector<RunRow> Select(platform::ProfileTables& db, const std::string& tail,
 
 const platform::TableSchema& RunHistory::Schema() {
     static const platform::TableSchema schema{
-        1, {"runs"}, [](int from) {
+        2, {"runs"}, [](int from) {
             std::vector<std::string> sql;
             if (from < 1) {
                 sql.emplace_back(
@@ -58,6 +60,12 @@ const platform::TableSchema& RunHistory::Schema() {
                     "seconds REAL NOT NULL, ended_by TEXT NOT NULL, replay BLOB)");
                 sql.emplace_back("CREATE INDEX runs_by_distance ON runs (distance DESC, id)");
                 sql.emplace_back("CREATE INDEX runs_by_daily ON runs (daily) WHERE daily IS NOT NULL");
+            }
+            if (from < 2) {
+                // What a rewarded video added after the run was saved (its coins tripled). Kept
+                // apart from the run's own coins and experience: those are what its replay drives to.
+                sql.emplace_back("ALTER TABLE runs ADD COLUMN video_coins INTEGER NOT NULL DEFAULT 0");
+                sql.emplace_back("ALTER TABLE runs ADD COLUMN video_experience INTEGER NOT NULL DEFAULT 0");
             }
             return sql;
         }};
@@ -78,6 +86,13 @@ std::int64_t RunHistory::Insert(const RunRow& row) {
          std::int64_t{row.boosts}, std::int64_t{row.cones}, row.helicopter, std::int64_t{row.experience},
          row.seconds, row.endedBy, replay});
     return ok ? db.LastInsertId() : 0;
+}
+
+bool RunHistory::AddVideoReward(std::int64_t id, int coins, int experience) {
+    return db.Execute(
+        "UPDATE runs SET video_coins = video_coins + ?2, video_experience = video_experience + ?3 "
+        "WHERE id = ?1",
+        {id, std::int64_t{coins}, std::int64_t{experience}});
 }
 
 std::vector<RunRow> RunHistory::Recent(int limit) {
@@ -108,7 +123,7 @@ RunHistory::Daily RunHistory::DailyOf(const std::string& date) {
 RunHistory::Totals RunHistory::LifetimeTotals() {
     Totals t;
     db.Query(
-        "SELECT COUNT(*), COALESCE(SUM(distance), 0), COALESCE(SUM(coins), 0), "
+        "SELECT COUNT(*), COALESCE(SUM(distance), 0), COALESCE(SUM(coins + video_coins), 0), "
         "COALESCE(SUM(helicopter = 'survived'), 0) FROM runs",
         {}, [&](const platform::SqlRow& r) {
             t.runs = static_cast<int>(r.Int(0));

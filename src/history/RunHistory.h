@@ -15,11 +15,14 @@ class RunHistory {
 public:
     explicit RunHistory(platform::ProfileTables& tables) : db(tables) {}
 
-    // The schema this build writes (user_version 1: the table runs).
+    // The schema this build writes (user_version 1: the table runs; 2: a video's reward).
     static const platform::TableSchema& Schema();
 
     // Adds the row and returns its id (0 when it could not be written).
     std::int64_t Insert(const RunRow& row);
+    // A rewarded video tripled the run's coins after its row was written: its extra coins
+    // and experience join the row (false when the row could not be changed).
+    bool AddVideoReward(std::int64_t id, int coins, int experience);
     // Rows without their replays, newest first (limit < 0: all).
     std::vector<RunRow> Recent(int limit = -1);
     // The best runs by distance (the earlier of two equal runs first).
@@ -35,7 +38,7 @@ public:
     struct Totals {
         int runs = 0;
         long long distance = 0;
-        long long coins = 0;
+        long long coins = 0;  // with what videos added
         int helicoptersSurvived = 0;
         int longestStreak = 0;  // consecutive days (UTC) with at least one run
     };

@@ -23,6 +23,7 @@ void RunLog::OnSceneLoaded(platform::World& world) {
     const bool game = world.scenes.activeSceneIndex() == kGameScene;
     recorder.Stop(world);
     inRun = false;
+    road.reset();
     if (!game) {
         currentDaily.clear();
         return;
@@ -34,7 +35,10 @@ void RunLog::OnSceneLoaded(platform::World& world) {
         currentDaily.clear();
     }
     // The road of the day starts from the day's seed, whatever the world drew before.
-    if (!currentDaily.empty()) world.random.Seed(DailySeed(currentDaily));
+    if (!currentDaily.empty()) {
+        world.random.Seed(DailySeed(currentDaily));
+        if (mode == Mode::Record || replayOwnRoad) road.emplace(DailyRoadSeed(currentDaily));
+    }
     seed = world.random.State();
     startTime = world.time.time;
     const auto* global = profile::GlobalController::instance;
@@ -44,6 +48,7 @@ void RunLog::OnSceneLoaded(platform::World& world) {
         recorder.Begin(world);
         recorder.replay().SetTag("ads", adsMode);
         if (!currentDaily.empty()) recorder.replay().SetTag("daily", currentDaily);
+        if (road) recorder.replay().SetTag("road", "daily stream");
         // A run that is its world's first scene boots the global state inside its own load.
         if (!global) recorder.replay().SetTag("boot", "in-run");
     }
@@ -138,8 +143,22 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     lastRun = std::move(row);
 }
 
+void RunLog::VideoRewardSaved(platform::World& world, int coins, int experience) {
+    if (!lastRun) return;
+    lastRun->videoCoins += coins;
+    lastRun->videoExperience += experience;
+    platform::ProfileTables* tables = world.store ? world.store->Tables() : nullptr;
+    if (lastRowId == 0 || !tables || tables->readOnly()) return;
+    RunHistory history(*tables);
+    world.store->Transaction([&] { history.AddVideoReward(lastRowId, coins, experience); });
+}
+
 void RunSaved(platform::World& world, const RunResult& result) {
     if (auto* log = world.GetSystem<RunLog>()) log->RunSaved(world, result);
+}
+
+void VideoRewardSaved(platform::World& world, int coins, int experience) {
+    if (auto* log = world.GetSystem<RunLog>()) log->VideoRewardSaved(world, coins, experience);
 }
 
 }  // namespace lr::history

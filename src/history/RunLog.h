@@ -5,6 +5,7 @@
 #include <string>
 
 #include "history/RunRow.h"
+#include "platform/core/Random.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/replay/Replay.h"
 
@@ -35,15 +36,22 @@ public:
     std::int64_t lastRowId = 0;
     // The current run's daily date (empty: not a daily road).
     const std::string& daily() const { return currentDaily; }
+    // The daily road's own stream for the road spawner (nothing: the world's generator).
+    platform::Random* roadStream() { return road ? &*road : nullptr; }
+    // Set by a replay world: the recorded run drew its road from a daily stream of its own
+    // (replays recorded before the road had its stream drew it from the world's).
+    bool replayOwnRoad = false;
 
     void OnSceneLoaded(platform::World& world) override;
     void OnAnimate(platform::World& world) override;
     void RunSaved(platform::World& world, const RunResult& result);
+    void VideoRewardSaved(platform::World& world, int coins, int experience);
 
 private:
     platform::ReplayRecorder recorder;
     bool inRun = false;
     std::string currentDaily;
+    std::optional<platform::Random> road;
     std::uint64_t seed = 0;
     double startTime = 0;
     int startSapphires = 0;
@@ -55,5 +63,7 @@ RunRow SummaryOf(const platform::Replay& replay);
 
 // The run controller's call when it saves a run (nothing happens in a world without a RunLog).
 void RunSaved(platform::World& world, const RunResult& result);
+// ... and when a rewarded video added coins and experience to the run it last saved.
+void VideoRewardSaved(platform::World& world, int coins, int experience);
 
 }  // namespace lr::history

@@ -36,6 +36,9 @@ struct RunRow {
     int experience = 0;
     double seconds = 0;  // game seconds from the start to the crash
     std::string endedBy = "traffic";
+    // Added by a rewarded video after the run was saved; not part of the run its replay drives.
+    int videoCoins = 0;
+    int videoExperience = 0;
     std::string replay;  // the encoded replay; empty when not asked for
 };
 

@@ -118,6 +118,19 @@ TEST(HeliAttack, WarningShowsForTheSixSecondsBeforeTheAttack) {
     EXPECT_TRUE(f.heliObject().activeSelf());
 }
 
+TEST(HeliAttack, ACrashDuringTheWarningTakesTheWarningOffTheScreen) {
+    HeliFixture f;
+    platform::SceneObject* panel = f->Find("Helicopter Warning")->Find("Warning Panel");
+    ASSERT_NE(panel, nullptr);
+    f.StartAttack();
+    f.Seconds(2);
+    ASSERT_TRUE(panel->activeInHierarchy());
+    f.player().Dead();
+    f.Frames(2);
+    EXPECT_EQ(f.game().gameSection, run::GameSection::PreMissiles);
+    EXPECT_FALSE(panel->activeInHierarchy());
+}
+
 TEST(HeliAttack, TheCameraShowsTheHelicopterAndTheMarkers) {
     HeliFixture f;
     f.StartAttack();

@@ -16,7 +16,10 @@
 #include "platform/core/Log.h"
 #include "platform/replay/Replay.h"
 #include "platform/store/SqliteStore.h"
+#include "road/MapController.h"
+#include "run/GameManager.h"
 #include "support/HistoryFixture.h"
+#include "support/KilledWriter.h"
 
 using namespace lr;
 
@@ -72,7 +75,7 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
     int version = -1;
     store->Tables()->Query("PRAGMA user_version", {},
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
-    EXPECT_EQ(version, 1);
+    EXPECT_EQ(version, 2);
     store.reset();
     // Without the schema (an older build) the file is no longer its profile: the check that
     // guards other databases still stands. (Closed first: the game turns away a second copy
@@ -108,18 +111,13 @@ TEST(RunHistory, AKilledWriterLeavesEveryRowWithItsRewardsAndNoneWithout) {
         log.echo = false;
         OpenWithHistory(path, log);
     }
-    int acks[2];
-    ASSERT_EQ(pipe(acks), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Saves runs forever, each as the end of a run is saved: rewards and row in one change.
-        close(acks[0]);
+    // Saves runs forever, each as the end of a run is saved: rewards and row in one change.
+    const test::KilledWriter killed = test::KillWriterAfter(150, [&](const std::function<void(int)>& done) {
         platform::Log log;
         log.echo = false;
         std::string whyNot;
         auto store = platform::SqliteStore::Open(path, log, whyNot, &history::RunHistory::Schema());
-        if (!store) _exit(1);
+        if (!store) return;
         history::RunHistory runs(*store->Tables());
         for (int i = 1;; ++i) {
             store->Transaction([&] {
@@ -127,19 +125,11 @@ TEST(RunHistory, AKilledWriterLeavesEveryRowWithItsRewardsAndNoneWithout) {
                 runs.Insert(Row(i, "2026-12-01T10:00:00Z"));
                 store->SetInt("experience", i);
             });
-            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(2);
+            done(i);
         }
-    }
-    close(acks[1]);
-    int acked = 0;
-    for (int got = 0; got < 150; ++got)
-        if (read(acks[0], &acked, sizeof acked) != sizeof acked) break;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int ack = 0; read(acks[0], &ack, sizeof ack) == sizeof ack;) acked = ack;
-    close(acks[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    });
+    ASSERT_TRUE(killed.killed);
+    const int acked = killed.acknowledged;
     platform::Log log;
     log.echo = false;
     auto store = OpenWithHistory(path, log);
@@ -181,6 +171,77 @@ TEST(RunHistory, RecordsAnswerBestRunsDailyBestAndLifetimeTotals) {
     EXPECT_EQ(totals.longestStreak, 3);
 }
 
+TEST(RunHistory, AFirstHistoryFileGainsTheVideoColumnsAndKeepsItsRuns) {
+    const std::string path = test::HistoryScratch("version1.sqlite3");
+    // The runs table as the first build with a history wrote it.
+    Sql(path,
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+        "INSERT INTO prefs VALUES ('coins', 77);"
+        "CREATE TABLE runs (id INTEGER PRIMARY KEY, finished_at TEXT NOT NULL, seed INTEGER NOT NULL, "
+        "daily TEXT, car INTEGER NOT NULL, upgrades TEXT NOT NULL, distance INTEGER NOT NULL, "
+        "coins INTEGER NOT NULL, sapphires INTEGER NOT NULL, boosts INTEGER NOT NULL, "
+        "cones INTEGER NOT NULL, helicopter TEXT NOT NULL, experience INTEGER NOT NULL, "
+        "seconds REAL NOT NULL, ended_by TEXT NOT NULL, replay BLOB);"
+        "INSERT INTO runs VALUES (1, '2026-12-01T10:00:00Z', 5, NULL, 0, '', 1500, 40, 0, 2, 3, "
+        "'not reached', 1700, 30.5, 'traffic', NULL);"
+        "PRAGMA user_version = 1");
+    platform::Log log;
+    log.echo = false;
+    auto store = OpenWithHistory(path, log);
+    ASSERT_TRUE(store && store->Tables());
+    EXPECT_FALSE(store->readOnly());
+    EXPECT_EQ(store->GetInt("coins"), 77);
+    history::RunHistory runs(*store->Tables());
+    auto old = runs.ById(1, false);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->distance, 1500);
+    EXPECT_EQ(old->coins, 40);
+    EXPECT_EQ(old->videoCoins, 0);
+    EXPECT_EQ(old->videoExperience, 0);
+    EXPECT_TRUE(runs.AddVideoReward(1, 80, 160));
+    EXPECT_EQ(runs.ById(1, false)->videoCoins, 80);
+    EXPECT_EQ(runs.LifetimeTotals().coins, 120);
+}
+
+TEST(RunHistory, AVideoThatTriplesTheCoinsJoinsTheRunsRowButNotItsReplay) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("video.sqlite3");
+    test::WriteProfile(options.profilePath, {});
+    options.headless = true;
+    options.quiet = true;
+    options.scene = "game";
+    options.seed = 4;
+    app::GameWorld game = app::BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echo = false;
+    for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60.0f);
+    auto* manager = world.FindObjectOfType<run::GameManager>(true);
+    auto* log = world.GetSystem<history::RunLog>();
+    ASSERT_TRUE(manager && log);
+    manager->coinsCollected = 200;
+    manager->SaveGame();
+    const std::int64_t id = log->lastRowId;
+    ASSERT_GT(id, 0);
+    const int coinsBefore = world.store->GetInt("coins");
+    manager->TripleCoinsWrap(platform::AdResult::Finished);
+    world.Tick(1.0f / 60.0f);
+    ASSERT_EQ(world.store->GetInt("coins"), coinsBefore + 400);
+
+    history::RunHistory runs(*world.store->Tables());
+    const auto row = runs.ById(id, true);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->coins, 200);
+    EXPECT_EQ(row->videoCoins, 400);
+    EXPECT_EQ(row->videoExperience, manager->RunExperience(600) - manager->RunExperience(200));
+    EXPECT_GT(row->videoExperience, 0);
+    EXPECT_EQ(runs.LifetimeTotals().coins, 600);
+    // The replay drives to the run as it was saved: the video came after it.
+    std::string error;
+    const auto replay = platform::Replay::Decode(row->replay, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(history::SummaryOf(*replay).coins, 200);
+}
+
 TEST(RunHistory, LongestStreakCountsConsecutiveCalendarDays) {
     struct Case {
         std::vector<std::string> days;
@@ -207,6 +268,45 @@ TEST(DailyRoad, TheSeedIsAFixedFunctionOfTheDate) {
     EXPECT_FALSE(history::ParseDate("2026-02-29"));
     EXPECT_FALSE(history::ParseDate("2026-1-01"));
     EXPECT_EQ(history::TodayUtc().size(), 10u);
+}
+
+TEST(DailyRoad, WhatTheCarDoesCannotShiftTheDaysRoad) {
+    // The same day's road twice; in the second world something else draws from the world's
+    // generator every frame, as a helicopter's attack does at times that depend on the car's
+    // speed. The spawner must lay the same road in both (and, off the daily road, it does not).
+    struct Laid {
+        std::vector<float> counters;  // the spawner's distance counter after each frame
+        std::uint64_t roadState = 0;
+    };
+    const auto lay = [](bool daily, bool otherDraws) {
+        app::Options options;
+        options.profilePath = test::HistoryScratch(otherDraws ? "roadB.sqlite3" : "roadA.sqlite3");
+        test::WriteProfile(options.profilePath, {});
+        options.headless = true;
+        options.quiet = true;
+        options.seed = 11;
+        options.scene = "game";
+        if (daily) options.daily = "2026-06-01";
+        app::GameWorld game = app::BuildGameWorld(options);
+        platform::World& world = *game.world;
+        world.log.echo = false;
+        auto* map = world.FindObjectOfType<road::MapController>(true);
+        EXPECT_TRUE(map);
+        Laid laid;
+        for (int frame = 0; map && frame < 150; ++frame) {
+            if (otherDraws && frame % 3 == 0) world.random.Range(0, 100);
+            world.Tick(1.0f / 60.0f);
+            laid.counters.push_back(map->objectsDistanceCounter);
+        }
+        laid.roadState = history::RoadRandom(world).State();
+        return laid;
+    };
+    const Laid a = lay(true, false), b = lay(true, true);
+    ASSERT_GT(a.counters.back(), a.counters.front());
+    EXPECT_EQ(a.counters, b.counters);
+    EXPECT_EQ(a.roadState, b.roadState);
+    // The check itself can fail: from the world's generator, the other draws change the road.
+    EXPECT_NE(lay(false, false).counters, lay(false, true).counters);
 }
 
 // Runs the program headless in a process of its own and returns what it printed.

@@ -22,6 +22,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
 #include "platform/store/SqliteStore.h"
+#include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
 using namespace lr::platform;
@@ -196,35 +197,22 @@ TEST_F(StoreFixture, AnEmptyFileBecomesAProfile) {
 }
 
 TEST_F(StoreFixture, ValuesWrittenBeforeAKillSurvive) {
-    int acks[2];
-    ASSERT_EQ(pipe(acks), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The child writes forever and reports each write once its set has returned.
-        close(acks[0]);
-        Log childLog;
-        childLog.echo = false;
-        std::string whyNot;
-        auto store = SqliteStore::Open(file, childLog, whyNot);
-        if (!store) _exit(1);
-        for (int i = 1;; ++i) {
-            store->SetInt("coins", i);
-            store->SetString("last", std::to_string(i));
-            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(2);
-        }
-    }
-    close(acks[1]);
-    int acked = 0;
-    for (int got = 0; got < 200; ++got)
-        if (read(acks[0], &acked, sizeof acked) != sizeof acked) break;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    // Reports still in the pipe were written before the kill too.
-    for (int ack = 0; read(acks[0], &ack, sizeof ack) == sizeof ack;) acked = ack;
-    close(acks[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+    // The child writes forever and reports each write once its set has returned.
+    const lr::test::KilledWriter killed =
+        lr::test::KillWriterAfter(200, [&](const std::function<void(int)>& done) {
+            Log childLog;
+            childLog.echo = false;
+            std::string whyNot;
+            auto store = SqliteStore::Open(file, childLog, whyNot);
+            if (!store) return;
+            for (int i = 1;; ++i) {
+                store->SetInt("coins", i);
+                store->SetString("last", std::to_string(i));
+                done(i);
+            }
+        });
+    ASSERT_TRUE(killed.killed) << "the writer stopped by itself";
+    const int acked = killed.acknowledged;
     ASSERT_GE(acked, 200);
 
     auto store = Open();

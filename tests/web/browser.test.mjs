@@ -163,6 +163,46 @@ describe("web build", () => {
     await context.close();
   });
 
+  test("a second page of the game waits for the first and cannot overwrite its coins", async () => {
+    const { context, page: first, problems } = await newPhone();
+    await first.goto(server.url("/?autopilot=1&seed=2"));
+    await booted(first);
+    await waitForStatus(first, (t) => t.profile.coins >= 3, "some coins", 120000);
+
+    // The same profile in a second tab, whose bot would play and save runs of its own.
+    const second = await context.newPage();
+    second.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+    second.on("pageerror", (e) => problems.push(String(e)));
+    await second.goto(server.url("/?autopilot=1&seed=4"));
+    await second.waitForFunction(() => document.getElementById("notice").style.display === "block", null, { timeout: 15000 });
+    assert.match(await second.textContent("#notice"), /already open in another tab/);
+    const waiting = await status(second);
+    assert.equal(waiting.scene, "loading");
+    assert.equal(waiting.otherPage, true);
+
+    // The first page plays on and saves more; the second does not start meanwhile.
+    const before = (await status(first)).profile.coins;
+    const later = await waitForStatus(first, (t) => t.profile.coins > before, "more coins in the first page", 120000);
+    assert.equal((await status(second)).scene, "loading");
+
+    // Closing the first hands the profile over, with everything the first saved.
+    await first.close();
+    const took = await booted(second);
+    assert.ok(took.profile.coins >= later.profile.coins,
+      `the first page had saved ${later.profile.coins} coins; the second started with ${took.profile.coins}`);
+    assert.equal(await second.evaluate(() => document.getElementById("notice").style.display), "none");
+    await second.close();
+
+    // And storage holds them: a new page reads at least as many.
+    const third = await context.newPage();
+    await third.goto(server.url("/?seed=2&scene=menu"));
+    const stored = await booted(third);
+    assert.ok(stored.profile.coins >= later.profile.coins,
+      `${later.profile.coins} coins were saved, ${stored.profile.coins} are stored`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test("a link of the privacy panel opens an https address in a new tab", async () => {
     const { context, page, problems } = await newPhone();
     // A first launch skips the menu for the tutorial run; a returning player sees the menu.

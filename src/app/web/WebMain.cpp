@@ -57,6 +57,11 @@ struct WebGame {
     double fps = 0;
     double fpsStart = 0;
     int fpsFrames = 0;
+    // Milliseconds a frame spends in the game (logic and drawing calls) on the page's thread, over
+    // the same half second: against 1000 / fps it tells whether the page or the GPU holds the
+    // frame rate back.
+    double frameMs = 0;
+    double frameMsSum = 0;
     bool firstFrameDrawn = false;
     std::string status;
 };
@@ -185,10 +190,13 @@ void Frame() {
     g.window.Present();
 
     ++g.fpsFrames;
+    g.frameMsSum += emscripten_get_now() - now;
     if (now - g.fpsStart >= 500) {
         g.fps = g.fpsFrames * 1000.0 / (now - g.fpsStart);
+        g.frameMs = g.frameMsSum / g.fpsFrames;
         g.fpsStart = now;
         g.fpsFrames = 0;
+        g.frameMsSum = 0;
     }
     if (!g.firstFrameDrawn) {
         g.firstFrameDrawn = true;
@@ -206,7 +214,10 @@ std::string Lowercase(std::string s) {
 
 // What the page is doing, as JSON, for tests and players' bug reports.
 std::string WebStatus() {
-    if (!game || !game->world) return R"({"scene":"loading"})";
+    if (!game || !game->world) {
+        return platform::web_storage::WaitingForOtherPage() ? R"({"scene":"loading","otherPage":true})"
+                                                            : R"({"scene":"loading"})";
+    }
     WebGame& g = *game;
     const platform::World& world = *g.world;
     const ProfileRecord profile = RunTracker::Profile();
@@ -226,11 +237,11 @@ std::string WebStatus() {
             lane = std::clamp(static_cast<int>(std::lround(car->transform.position().x / 3.0f)), -1, 1);
     }
     return fmt::format(
-        R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},)"
+        R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
         R"("tutorial":{},"paused":{},"helicopter":"{}",)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
         Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
-        crashed ? "true" : "false", g.tracker.runs().size(), g.fps, tutorial ? "true" : "false",
+        crashed ? "true" : "false", g.tracker.runs().size(), g.fps, g.frameMs, tutorial ? "true" : "false",
         world.app.isFocused ? "false" : "true", helicopter, profile.coins, profile.sapphires, profile.level,
         profile.rank);
 }

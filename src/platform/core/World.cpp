@@ -62,7 +62,9 @@ void World::EndCreateBatch() {
     createBatches.pop_back();
     for (std::size_t i = 0; i < batch.size(); ++i) {
         Behaviour* b = batch[i];
-        if (b && b->owner) CreateIfReady(*b);
+        if (!b || !b->owner) continue;
+        b->Reserve();
+        CreateIfReady(*b);
     }
 }
 
@@ -71,8 +73,10 @@ void World::RegisterBehaviour(Behaviour& b) {
     ++liveBehaviours;
     if (!createBatches.empty())
         createBatches.back().push_back(&b);
-    else
+    else {
+        b.Reserve();
         CreateIfReady(b);
+    }
 }
 
 void World::UnregisterBehaviour(Behaviour& b) {

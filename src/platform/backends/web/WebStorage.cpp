@@ -11,7 +11,7 @@ EM_JS(void, lr_storage_mount, (const char* folderText), {
     var folder = UTF8ToString(folderText);
     var s = Module.lrStorage = {
         folder: folder, ready: false, persistent: false, busy: false, again: false,
-        signature: "", reason: "", warned: false
+        signature: "", reason: "", warned: false, waiting: false, owner: false, waitNotice: 0
     };
     // What the folder holds, as names, sizes and change times: a commit changes at least one.
     s.scan = function() {
@@ -39,36 +39,77 @@ EM_JS(void, lr_storage_mount, (const char* folderText), {
             if (s.again) { s.again = false; s.sync(); }
         });
     };
+    var release = null;
     var finish = function(persistent, reason) {
         if (s.ready) return;
         s.ready = true;
         s.persistent = persistent;
         s.reason = reason || "";
         if (persistent) s.signature = s.scan();
+        // A page that cannot save has nothing to guard: another page may have the profile.
+        if (!persistent && release) release();
     };
-    FS.mkdirTree(folder);
-    try {
-        if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("IndexedDB is not available");
-        FS.mount(IDBFS, {}, folder);
-    } catch (e) {
-        finish(false, String(e && e.message || e));
+    var load = function() {
+        FS.mkdirTree(folder);
+        try {
+            if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("IndexedDB is not available");
+            FS.mount(IDBFS, {}, folder);
+        } catch (e) {
+            finish(false, String(e && e.message || e));
+            return;
+        }
+        // A browser that neither opens nor refuses the database is taken as refusing.
+        var timer = setTimeout(function() { finish(false, "the storage did not answer"); }, 10000);
+        FS.syncfs(true, function(err) {
+            clearTimeout(timer);
+            if (err) finish(false, String(err && err.message || err)); else finish(true);
+        });
+        // Ask the browser not to evict the profile under storage pressure; it may say no.
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+        var flushOnLeave = function() { if (s.ready && s.persistent) s.sync(); };
+        window.addEventListener("pagehide", flushOnLeave);
+        document.addEventListener("visibilitychange", function() { if (document.hidden) flushOnLeave(); });
+    };
+    // Every page of the game holds its own copy of the profile in memory, so two pages writing
+    // it would each overwrite the other's progress. One page at a time owns it: a second one
+    // waits, says why, and starts once the first is closed, reading the profile only then, with
+    // everything the first one saved. The lock is held until the page goes away.
+    var owned = function() {
+        s.waiting = false;
+        if (s.waitNotice) clearTimeout(s.waitNotice);
+        if (Module.lanerushHideNotice) Module.lanerushHideNotice();
+        var held = new Promise(function(resolve) { release = resolve; });
+        load();
+        return held;
+    };
+    if (!(navigator.locks && navigator.locks.request)) {
+        console.info("lanerush: this browser cannot tell other pages of the game apart (no Web Locks)");
+        load();
         return;
     }
-    // A browser that neither opens nor refuses the database is taken as refusing.
-    var timer = setTimeout(function() { finish(false, "the storage did not answer"); }, 10000);
-    FS.syncfs(true, function(err) {
-        clearTimeout(timer);
-        if (err) finish(false, String(err && err.message || err)); else finish(true);
-    });
-    // Ask the browser not to evict the profile under storage pressure; it may say no.
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
-    var flushOnLeave = function() { if (s.ready && s.persistent) s.sync(); };
-    window.addEventListener("pagehide", flushOnLeave);
-    document.addEventListener("visibilitychange", function() { if (document.hidden) flushOnLeave(); });
+    var unlocked = function(e) {
+        console.warn("lanerush: the profile lock is unavailable (" + (e && e.message || e) + ")");
+        if (!s.ready && !s.owner) { s.waiting = false; load(); }
+    };
+    navigator.locks.request("lanerush-profile", {ifAvailable: true}, function(lock) {
+        if (lock) { s.owner = true; return owned(); }
+        s.waiting = true;
+        // A reload lets go of the old page's lock a moment after the new page asks: the
+        // message waits that moment out so a reload never flashes it.
+        s.waitNotice = setTimeout(function() {
+            var text = "Lane Rush is already open in another tab or window. Close it there and the game " +
+                       "starts here, with everything saved there.";
+            if (Module.lanerushNotice) Module.lanerushNotice(text); else console.warn(text);
+        }, 1000);
+        navigator.locks.request("lanerush-profile", function() { s.owner = true; return owned(); })
+            .catch(function(e) { console.warn("lanerush: waiting for the profile failed (" + (e && e.message || e) + ")"); });
+        return null;
+    }).catch(unlocked);
 });
 
 EM_JS(int, lr_storage_ready, (), { return Module.lrStorage && Module.lrStorage.ready ? 1 : 0; });
 EM_JS(int, lr_storage_persistent, (), { return Module.lrStorage && Module.lrStorage.persistent ? 1 : 0; });
+EM_JS(int, lr_storage_waiting, (), { return Module.lrStorage && Module.lrStorage.waiting ? 1 : 0; });
 EM_JS(int, lr_storage_busy, (), { return Module.lrStorage && Module.lrStorage.busy ? 1 : 0; });
 EM_JS(char*, lr_storage_reason, (), {
     var text = Module.lrStorage ? Module.lrStorage.reason : "";
@@ -115,6 +156,10 @@ void FlushIfChanged() {
 
 void FlushNow() {
     lr_storage_flush_now();
+}
+
+bool WaitingForOtherPage() {
+    return lr_storage_waiting() != 0;
 }
 
 bool Busy() {

@@ -14,11 +14,14 @@ namespace lr::platform {
 namespace web_storage {
 
 // Mounts the folder and starts loading what IndexedDB holds of it; Ready() turns true when
-// that is done (or refused).
+// that is done (or refused). Only one page of the game at a time owns the profile (a Web Lock):
+// another page waits, with a message, until that one closes, and loads the profile only then.
 void Mount(const std::string& folder);
 bool Ready();
 // False when the browser refused storage (known once Ready()).
 bool Persistent();
+// Another page of the game owns the profile and this one waits for it (not yet Ready()).
+bool WaitingForOtherPage();
 // The reason storage was refused, for the page's one message.
 std::string RefusalReason();
 
