@@ -7,6 +7,7 @@
 
 #include "../pause/RunOverlayFixture.h"
 #include "PadHelpers.h"
+#include "content/AdPanel.h"
 #include "content/FaderContent.h"
 #include "content/MenuContent.h"
 #include "content/Scenes.h"
@@ -15,9 +16,11 @@
 #include "menu/MenuManager.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/ui/ButtonView.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFocus.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
+#include "support/EndRunFixture.h"
 #include "support/GameFixture.h"
 
 namespace lr {
@@ -197,6 +200,36 @@ TEST(PadPlay, AnyPadButtonEndsTheTutorialsWaitButStartDoesNotUnpauseIt) {
     f.world().input.ReleasePadButton(PadButton::Start);
     f.game.Frames(1);
     EXPECT_EQ(f.world().time.timeScale, 1.0f);
+}
+
+TEST(PadPlay, TheCoinOfferAndItsVideoAreAnsweredWithThePad) {
+    for (const bool watch : {false, true}) {
+        SCOPED_TRACE(watch ? "watched" : "declined");
+        test::EndRunFixture e;
+        e.InstallAds(platform::LocalAdService::Mode::Finish);
+        e.f->input.AddPad(1);
+        PadThumb pad(e.f.world());
+        e.CollectCoins(200);
+        e.Crash(400);
+        ASSERT_TRUE(e.RunUntil([&] { return e.alert().IsVisible(); }));
+        e.f.Seconds(1);
+        pad.Push(PadDirection::Up);  // picks the pad up: the ring shows
+        EXPECT_EQ(Focused(e.f.world()), "Confirm") << "the offer's main button: it comes first";
+        if (!watch) {
+            pad.Press(PadButton::B);
+            ASSERT_TRUE(e.RunUntil([&] { return !e.alert().IsVisible(); }, 5));
+            continue;
+        }
+        pad.Press(PadButton::A);
+        auto* panel = e.f->FindObjectOfType<content::AdPanel>(true);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(e.RunUntil([&] { return panel->screen->activeSelf(); }, 3));
+        e.f.Frames(2);
+        EXPECT_EQ(Focused(e.f.world()), "Skip Button") << "the video's only button";
+        pad.Press(PadButton::B);
+        ASSERT_TRUE(e.RunUntil([&] { return !panel->screen->activeSelf(); }, 3));
+        EXPECT_EQ(panel->result->text(), "VIDEO SKIPPED");
+    }
 }
 
 // The whole game without a touch: menu, garage and back, a run steered with the pad until

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/backends/sdl/GameWindow.h"
 #include "platform/backends/sdl/Gamepads.h"
 #include "support/TestWorld.h"
 
@@ -146,4 +149,48 @@ TEST_F(VirtualPad, RumbleReachesThePadsMotors) {
     EXPECT_EQ(rumble.high, 0xFFFF);
     w->input.RumblePads(0.5f, 100);
     EXPECT_NEAR(rumble.low, 0x8000, 2);
+}
+
+TEST(WindowPads, TheWindowOpensPadsPluggedInWhileItRunsAndRoutesTheirRumble) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // An offscreen window never has the focus, and SDL holds back a pad's buttons from a
+    // window without it (as a player expects of a game in the background).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    test::TestWorld w;
+    platform::GameWindow window;
+    platform::WindowConfig config;
+    config.width = 100;
+    config.height = 200;
+    config.vsync = false;
+    std::string error;
+    if (!window.Open(config, error)) GTEST_SKIP() << "no SDL window: " << error;
+    window.PumpEvents(*w);
+    const int before = w->input.padCount();
+    EXPECT_EQ(w->input.rumble, &window.pads());
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    window.PumpEvents(*w);
+    w.Frames(1);
+    EXPECT_EQ(w->input.padCount(), before + 1) << "plugged in mid-game: read at once";
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickUpdate();
+    window.PumpEvents(*w);
+    w.Frames(1);
+    EXPECT_TRUE(w->input.GetPadButtonDown(PadButton::Start));
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    window.PumpEvents(*w);
+    w.Frames(1);
+    EXPECT_TRUE(w->input.padRemovedThisFrame());
+    EXPECT_FALSE(w->input.GetPadButton(PadButton::Start));
 }

@@ -20,6 +20,10 @@ World::~World() {
     systems.clear();
 }
 
+void World::ObjectDestroyed(const SceneObject& obj) {
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnObjectDestroyed(*this, obj);
+}
+
 WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
     systems.push_back(std::move(system));
     return *systems.back();

@@ -188,54 +188,56 @@ void UiFocus::Update(World& world) {
     if (candidates.empty()) return;
 
     // B taps the screen's back button, the topmost when there are several.
-    if (in.GetPadButtonDown(PadButton::B)) {
-        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
-            if (it->button->goesBack) {
-                CancelPress();
-                Press(*it->button, it->rect, true);
-                return;  // the click may have changed everything on screen
-            }
-    }
+    const Candidate* back = nullptr;
+    if (in.GetPadButtonDown(PadButton::B))
+        for (auto it = candidates.rbegin(); it != candidates.rend() && !back; ++it)
+            if (it->button->goesBack) back = &*it;
 
     int pushed = -1;
     for (int d = 0; d < 4; ++d)
         if (in.GetPadDirectionDown(static_cast<PadDirection>(d))) pushed = d;
-    const bool aDown = in.GetPadButtonDown(PadButton::A);
     // A push that moves the focus is the menu's, not a lane change waiting for the car.
     if (pushed >= 0) in.TakePadTurn();
 
+    const Candidate* click = nullptr;
     if (!current) {
         // The ring comes back where the focus starts; this push only shows it.
         const Candidate* start = Default();
         current = start ? start->button : nullptr;
-    } else {
+    } else if (!back) {
         if (pushed >= 0)
             if (const Candidate* next = Nearest(*Find(current), pushed)) {
                 CancelPress();
                 current = next->button;
             }
-        if (aDown) {
+        if (in.GetPadButtonDown(PadButton::A)) {
             const Candidate* c = Find(current);
             Press(*c->button, c->rect, false);
         }
-        if (pressing && in.GetPadButtonUp(PadButton::A)) {
-            const Candidate* c = Find(pressing);
-            Press(*c->button, c->rect, true);
-            // The click ran the screen's own action; what is on screen is looked at next frame.
-            return;
-        }
+        if (pressing && in.GetPadButtonUp(PadButton::A)) click = Find(pressing);
     }
 
-    const Candidate* c = Find(current);
-    if (!c) return;
-    ScrollIntoView(*c);
-    const float gap = ringGap * c->scale;
-    thickness = std::max(2.0f, ringWidth * c->scale);
-    ring = {c->rect.min - glm::vec2(gap), c->rect.max + glm::vec2(gap)};
-    const ImageView* image = c->button->graphic();
-    radius = (image ? image->cornerRadius * c->scale : 0.0f) + gap;
-    clipped = c->clipped;
-    clip = c->clip;
+    if (const Candidate* c = Find(current)) ShowRing(*c);
+    // Last: the click runs the screen's own action, which may change everything on screen.
+    if (back) {
+        CancelPress();
+        Press(*back->button, back->rect, true);
+    } else if (click) {
+        Press(*click->button, click->rect, true);
+    }
+}
+
+void UiFocus::ShowRing(const Candidate& c) {
+    ScrollIntoView(c);
+    // A band `thickness` wide, `gap` clear of the button's edge, with corners that follow it.
+    const float gap = ringGap * c.scale;
+    thickness = std::max(2.0f, ringWidth * c.scale);
+    const float out = gap + thickness;
+    ring = {c.rect.min - glm::vec2(out), c.rect.max + glm::vec2(out)};
+    const ImageView* image = c.button->graphic();
+    radius = (image ? image->cornerRadius * c.scale : 0.0f) + out;
+    clipped = c.clipped;
+    clip = c.clip;
     visible = true;
 }
 

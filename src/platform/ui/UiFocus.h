@@ -25,8 +25,8 @@ class UiFocus : public WorldSystem {
 public:
     // The ring: canvas units, drawn around the focused button.
     Color ringColor = Rgb(0xFFC107);
-    float ringWidth = 9.0f;
-    float ringGap = 9.0f;
+    float ringWidth = 10.0f;
+    float ringGap = 7.0f;
 
     // Runs at most once per frame, after pointer routing (Canvas::OnUpdate calls it).
     void Update(World& world);
@@ -58,6 +58,7 @@ private:
     void Press(ButtonView& button, const UiRect& rect, bool andRelease);
     void CancelPress();
     static void ScrollIntoView(const Candidate& c);
+    void ShowRing(const Candidate& c);
 
     std::vector<Candidate> candidates;
     ButtonView* current = nullptr;

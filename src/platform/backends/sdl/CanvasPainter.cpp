@@ -496,7 +496,12 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
     if (current) DrawParticles(world, *current, stats);
     if (const auto* focus = world.GetSystem<UiFocus>(); focus && focus->ringVisible()) {
         SetClip(focus->ringClipped(), focus->ringClip());
-        Ring(focus->ringRect(), focus->ringColor, focus->ringRadius(), focus->ringThickness());
+        // A dark rim under the accent keeps the ring readable on a button of a similar colour.
+        const float rim = std::max(1.5f, focus->ringThickness() * 0.3f);
+        const UiRect r = focus->ringRect();
+        Ring({r.min - glm::vec2(rim), r.max + glm::vec2(rim)}, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f),
+             focus->ringRadius() + rim, focus->ringThickness() + 2.0f * rim);
+        Ring(r, focus->ringColor, focus->ringRadius(), focus->ringThickness());
     }
     if (verts.empty()) return;
 
