@@ -1,9 +1,11 @@
-// Counts every heap allocation of the program that includes it (include it from exactly one
-// source file per benchmark program: it replaces the global operator new), and, while
-// `recordAllocationSites` is on, where they come from: each allocation's call stack is counted
-// in a fixed table (no heap inside operator new), and PrintAllocationSites lists the busiest
-// stacks with their function names. Link the program with exported symbols (-rdynamic) so the
-// game's own functions have names.
+// Counts every heap allocation of the program that includes it, and, while
+// `recordAllocationSites` is on, where they come from. Include it from exactly one source file
+// per benchmark program: it replaces the C library's malloc family (not just operator new, which
+// allocates through malloc), so what the C libraries allocate for us - SQLite's statements and
+// pages, Bullet's manifolds - counts as well. Each allocation's call stack is counted in a fixed
+// table (no heap inside the allocator), and PrintAllocationSites lists the busiest stacks with
+// their function names. Link the program with exported symbols (-rdynamic) so the game's own
+// functions have names.
 #pragma once
 
 #include <cxxabi.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +53,10 @@ thread_local bool inside = false;
 [[gnu::noinline]] void Record() {
     if (inside) return;  // backtrace itself may allocate the first time
     inside = true;
-    void* frames[kDepth + 2];
-    const int n = backtrace(frames, kDepth + 2);
-    // Frame 0 is this function, frame 1 operator new.
-    const int skip = std::min(n, 2);
+    void* frames[kDepth + 3];
+    const int n = backtrace(frames, kDepth + 3);
+    // Frame 0 is this function, then CountAllocation and the malloc it counts for.
+    const int skip = std::min(n, 3);
     std::uintptr_t h = 1469598103934665603ull;
     for (int i = skip; i < n; ++i) h = (h ^ reinterpret_cast<std::uintptr_t>(frames[i])) * 1099511628211ull;
     if (h == 0) h = 1;
@@ -153,16 +156,59 @@ thread_local bool inside = false;
 
 }  // namespace
 
-// Out of line, so the compiler does not pair the malloc inside with deletes it inlines.
-[[gnu::noinline]] void* operator new(std::size_t size) {
+// glibc's own entry points, under the names it exports for allocators that wrap it.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+[[gnu::noinline]] void CountAllocation() {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (recordAllocationSites.load(std::memory_order_relaxed)) alloc_sites::Record();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
+// backtrace loads its unwinder on first use; do that now, not inside the first recorded
+// allocation.
+[[maybe_unused]] const bool unwinderLoaded = [] {
+    void* frames[2];
+    return backtrace(frames, 2) >= 0;
+}();
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_malloc(size);
 }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_calloc(count, size);
+}
+// A realloc may move the block: it counts as an allocation unless it only frees.
+void* realloc(void* p, std::size_t size) noexcept {
+    if (size) CountAllocation();
+    return __libc_realloc(p, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    CountAllocation();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) noexcept {
+    __libc_free(p);
+}
 }

@@ -85,11 +85,17 @@ void BM_RunTenMinutes(benchmark::State& state) {
         double runStart = world.time.time, crashedAt = -1;
         PoolSizes atOneMinute, atEnd;
         bool minuteTaken = false;
+        bool warmedUp = false;
+        long framesSinceLoad = 0, sceneStarts = 0, sceneStartAllocations = 0;
         const auto wallStart = std::chrono::steady_clock::now();
         while (world.time.time < kGameSeconds) {
             const int loads = world.scenes.loadCount();
             const long before = allocations.load(std::memory_order_relaxed);
-            recordAllocationSites = world.time.time - runStart > kWarm;
+            // The frame after a load starts the new scene (its pools are filled then): part of
+            // the load, as a player sees it.
+            const bool starting = world.scenes.loadCount() > 0 && framesSinceLoad == 0;
+            const bool warm = !starting && (warmedUp || world.time.time - runStart > kWarm);
+            recordAllocationSites = warm;
             BeginAllocationFrame();
             const auto t0 = std::chrono::steady_clock::now();
             world.Tick(kFrame);
@@ -100,10 +106,17 @@ void BM_RunTenMinutes(benchmark::State& state) {
                 runStart = world.time.time;
                 crashedAt = -1;
                 minuteTaken = false;
+                framesSinceLoad = 0;
                 continue;
             }
+            if (starting) {
+                ++sceneStarts;
+                sceneStartAllocations += allocated;
+            }
+            ++framesSinceLoad;
             costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-            if (world.time.time - runStart > kWarm) {
+            if (warm) {
+                warmedUp = true;
                 warmAllocations += allocated;
                 ++warmFrames;
                 if (allocated > worstAllocations) {
@@ -144,6 +157,8 @@ void BM_RunTenMinutes(benchmark::State& state) {
             warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0;
         state.counters["worst_warm_frame_allocations"] = static_cast<double>(worstAllocations);
         state.counters["worst_warm_frame_at_s"] = worstAt;
+        state.counters["scene_start_allocations"] =
+            sceneStarts ? static_cast<double>(sceneStartAllocations) / static_cast<double>(sceneStarts) : 0;
         state.counters["crashes"] = static_cast<double>(crashes);
         state.counters["swipes"] = pilot.swipes();
         state.counters["pool_coins"] = static_cast<double>(atEnd.coins);
@@ -156,7 +171,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["pool_explosions"] = static_cast<double>(atEnd.explosions);
         if (minuteTaken) growth += Growth(atOneMinute, atEnd);
         state.counters["pool_growth_after_one_minute"] = static_cast<double>(growth);
-        PrintAllocationSites(stderr, 12, warmFrames);
+        PrintAllocationSites(stderr, 24, warmFrames);
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile + suffix);
 }

@@ -16,6 +16,29 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kTapHold = 0.1;
 constexpr float kSwipeFraction = 0.125f;
 
+std::optional<platform::PadButton> PadButtonNamed(const std::string& name) {
+    using platform::PadButton;
+    struct Named {
+        const char* name;
+        PadButton button;
+    };
+    static const Named buttons[] = {{"a", PadButton::A},
+                                    {"b", PadButton::B},
+                                    {"x", PadButton::X},
+                                    {"y", PadButton::Y},
+                                    {"back", PadButton::Back},
+                                    {"start", PadButton::Start},
+                                    {"lb", PadButton::LeftShoulder},
+                                    {"rb", PadButton::RightShoulder},
+                                    {"up", PadButton::DpadUp},
+                                    {"down", PadButton::DpadDown},
+                                    {"left", PadButton::DpadLeft},
+                                    {"right", PadButton::DpadRight}};
+    for (const Named& b : buttons)
+        if (name == b.name) return b.button;
+    return std::nullopt;
+}
+
 std::optional<platform::Key> KeyNamed(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     using platform::Key;
@@ -63,7 +86,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         const auto time = Number(words[0]);
         if (!time || *time < 0)
             return fail("the time '" + words[0] + "' is not a number of seconds of 0 or more");
-        if (words.size() < 2) return fail("an event (tap, swipe, drag or key) must follow the time");
+        if (words.size() < 2)
+            return fail("an event (tap, swipe, drag, key, pad or stick) must follow the time");
         const std::string& what = words[1];
         Event e;
         e.time = *time;
@@ -135,8 +159,25 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = words[3] == "down" ? Kind::KeyDown : Kind::KeyUp;
             e.key = *key;
             script.timeline.push_back(e);
+        } else if (what == "pad") {
+            if (words.size() != 4) return fail("pad takes a button and down or up: TIME pad BUTTON down|up");
+            const auto button = PadButtonNamed(words[2]);
+            if (!button) return fail("unknown pad button '" + words[2] + "'");
+            if (words[3] != "down" && words[3] != "up")
+                return fail("pad takes down or up, not '" + words[3] + "'");
+            e.kind = words[3] == "down" ? Kind::PadDown : Kind::PadUp;
+            e.button = *button;
+            script.timeline.push_back(e);
+        } else if (what == "stick") {
+            const auto x = words.size() == 4 ? Number(words[2]) : std::nullopt;
+            const auto y = words.size() == 4 ? Number(words[3]) : std::nullopt;
+            if (!x || !y || std::abs(*x) > 1 || std::abs(*y) > 1)
+                return fail("stick takes X and Y from -1 to 1: TIME stick X Y");
+            e.kind = Kind::Stick;
+            e.position = {static_cast<float>(*x), static_cast<float>(*y)};
+            script.timeline.push_back(e);
         } else {
-            return fail("unknown event '" + what + "' (tap, swipe, drag or key)");
+            return fail("unknown event '" + what + "' (tap, swipe, drag, key, pad or stick)");
         }
     }
     std::stable_sort(script.timeline.begin(), script.timeline.end(),
@@ -190,6 +231,16 @@ void InputScript::Feed(platform::Input& input, double now) {
                 break;
             case Kind::KeyUp:
                 input.ReleaseKey(e.key);
+                break;
+            case Kind::PadDown:
+                input.PressPadButton(e.button);
+                break;
+            case Kind::PadUp:
+                input.ReleasePadButton(e.button);
+                break;
+            case Kind::Stick:
+                input.MovePadStick(platform::PadAxis::LeftX, e.position.x);
+                input.MovePadStick(platform::PadAxis::LeftY, e.position.y);
                 break;
         }
         touched = touched || isTouch;

@@ -14,13 +14,16 @@ namespace lr::app {
 //   TIME drag X1 Y1 X2 Y2 SECONDS   a finger put down at (X1, Y1), moved in a straight line to
 //                                   (X2, Y2) over SECONDS, then lifted (scrolls a list)
 //   TIME key KEY down|up            KEY: left right up down a d w s escape space return p m f1
+//   TIME pad BUTTON down|up         a game controller's BUTTON: a b x y back start lb rb up down
+//                                   left right (the d-pad's)
+//   TIME stick X Y                  the pad's left stick, each -1..1 (y up)
 // Positions are pixels of the screen (--size): x from the left edge, y upward from the bottom
 // edge, as the game's input reads touches. TIME is seconds since the program started; blank
 // lines and lines starting with # are skipped. The events reach the game through the world's
 // input feeders, as a device's do.
 class InputScript {
 public:
-    enum class Kind { Press, Move, Release, KeyDown, KeyUp };
+    enum class Kind { Press, Move, Release, KeyDown, KeyUp, PadDown, PadUp, Stick };
     struct Event {
         double time = 0;
         Kind kind = Kind::Press;
@@ -29,6 +32,7 @@ public:
         glm::vec2 position{0.0f};
         bool fractional = false;
         platform::Key key = platform::Key::Left;
+        platform::PadButton button = platform::PadButton::A;  // a stick's X and Y are in position
     };
 
     // Nothing and a message "NAME:LINE: ..." for the first bad line.

@@ -24,7 +24,8 @@ namespace lr::app {
 namespace {
 
 // Plays a run of the history back in the window until it ends or the player touches the
-// screen (or presses a key); the game's own world waits meanwhile. False when the window closed.
+// screen (or presses a key or a pad's button); the game's own world waits meanwhile. False when the window
+// closed.
 bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& window,
                  platform::GlRenderer& renderer) {
     platform::ProfileTables* tables = game.store ? game.store->Tables() : nullptr;
@@ -52,7 +53,8 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
             bool leave = !open;
             for (const auto& e : pressed)
                 if (e.kind == platform::InputEvent::Kind::TouchPress ||
-                    e.kind == platform::InputEvent::Kind::KeyPress)
+                    e.kind == platform::InputEvent::Kind::KeyPress ||
+                    e.kind == platform::InputEvent::Kind::PadPress)
                     leave = true;
             pressed.clear();
             if (leave) break;
@@ -147,6 +149,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
         std::printf("%lld frames in %.1f s (%.1f fps), game time %.1f s\n", frames, real,
                     real > 0 ? static_cast<double>(frames) / real : 0.0, world->time.time);
     world->debugGui = nullptr;
+    world->input.rumble = nullptr;  // the pads close with the window
     const int finished = finish ? finish(*world) : 0;
     return shots.failed() > 0 ? 1 : finished;
 }

@@ -17,6 +17,8 @@ void AudioManager::OnCreate() {
         source.volume = sound.volume;
         source.loop = sound.loop;
         source.playOnAwake = false;
+        source.referenceDistance = spatialReferenceDistance;
+        source.maxDistance = spatialMaxDistance;
         sound.source = &source;
     }
     // An absent switch means on; only a stored 0 mutes.
@@ -27,6 +29,9 @@ void AudioManager::OnCreate() {
     ToggleMuteSounds(soundsMuted);
     engineSound = FindSound("Car Engine");
     helicopterSound = FindSound("Helicopter");
+    // The helicopter's fades already tell how far it is (in as it comes, out as it leaves):
+    // placed, it is panned but not attenuated again, so its warning is heard in full.
+    if (helicopterSound && helicopterSound->source) helicopterSound->source->rolloff = 0;
     missingClips = 0;
     for (const auto& sound : sounds)
         if (!sound.clip) ++missingClips;
@@ -55,7 +60,8 @@ void AudioManager::AttachClip(Sound& sound, std::shared_ptr<const platform::Soun
     // A few one-shots asked for at once are one sound; more would only be louder.
     const int oneShots = std::min(sound.oneShotsWhenReady, 1);
     sound.oneShotsWhenReady = 0;
-    for (int i = 0; i < oneShots; ++i) sound.source->PlayOneShot(sound.clip);
+    for (int i = 0; i < oneShots; ++i) sound.source->PlayOneShot(sound.clip, sound.oneShotPlaceWhenReady);
+    sound.oneShotPlaceWhenReady = {};
     if (sound.fadeInWhenReady) {
         sound.fadeInWhenReady = sound.playWhenReady = false;
         StartRoutine(FadeInRoutine(sound.name));
@@ -96,14 +102,36 @@ Sound* SoundOrWarn(AudioManager& manager, std::string_view name) {
 }  // namespace
 
 void AudioManager::PlayOneShot(std::string_view name) {
+    PlayOneShotFrom(name, nullptr);
+}
+
+void AudioManager::PlayOneShotAt(std::string_view name, const glm::vec3& position) {
+    const auto place = platform::SoundPlacement::At(position);
+    PlayOneShotFrom(name, &place);
+}
+
+void AudioManager::PlayOneShotOn(std::string_view name, const platform::SceneObject& follow) {
+    const auto place = platform::SoundPlacement::On(follow);
+    PlayOneShotFrom(name, &place);
+}
+
+// place nullptr: where the sound's own source is.
+void AudioManager::PlayOneShotFrom(std::string_view name, const platform::SoundPlacement* place) {
     Sound* sound = SoundOrWarn(*this, name);
     if (!sound) return;
+    const platform::SoundPlacement where = place ? *place : sound->source->placement();
     if (!sound->clip && clipSource) {
         ++sound->oneShotsWhenReady;
+        sound->oneShotPlaceWhenReady = where;
+        sound->oneShotPlaceWhenReady.follow = nullptr;
         clipSource->Hurry(sound->name);
         return;
     }
-    sound->source->PlayOneShot(sound->source->clip);
+    sound->source->PlayOneShot(sound->source->clip, where);
+}
+
+void AudioManager::Place(std::string_view name, const platform::SoundPlacement& place) {
+    if (Sound* sound = SoundOrWarn(*this, name)) sound->source->Place(place);
 }
 
 void AudioManager::Play(std::string_view name) {

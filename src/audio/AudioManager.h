@@ -8,6 +8,7 @@
 #include "audio/ClipSource.h"
 #include "audio/GamePhase.h"
 #include "audio/Sound.h"
+#include "platform/audio/SoundPlacement.h"
 #include "platform/core/Behaviour.h"
 
 namespace lr::audio {
@@ -19,6 +20,10 @@ namespace lr::audio {
 // A sound may come without its clip when the clip is still being made (`clipSource`): asked
 // for before then, it plays as soon as the clip arrives (a song with its fade-in), unless it
 // was stopped meanwhile.
+//
+// Sounds play at the listener (unpanned) unless a caller places them: a one-shot at a point of
+// the world or on a moving object, a sound's own source with Place. The listener is the game
+// camera, so a rocket on the left lane is heard on the left.
 class AudioManager : public platform::Behaviour {
 public:
     // authored
@@ -29,6 +34,11 @@ public:
     // The engine's loudness while the helicopter is heard, as a fraction of its own.
     float engineDuckWhileHelicopter = 0.7f;
     float duckSeconds = 0.6f;  // time the duck takes to go down or back up
+    // Placed sounds keep their catalogue loudness up to this distance from the camera, which
+    // holds everything the player must hear (a passing car, the rockets, the helicopter at
+    // its post), and never fall below a third of it (its loudness at spatialMaxDistance).
+    float spatialReferenceDistance = 24;
+    float spatialMaxDistance = 72;
 
     // run-time
     Sound* engineSound = nullptr;  // "Car Engine"
@@ -41,7 +51,12 @@ public:
     void OnUpdate() override;
 
     void PlayOneShot(std::string_view name);  // an overlapping copy on the sound's source
-    void Play(std::string_view name);         // restarts the sound's source
+    // The same, heard from a point of the world, or from an object as it moves.
+    void PlayOneShotAt(std::string_view name, const glm::vec3& position);
+    void PlayOneShotOn(std::string_view name, const platform::SceneObject& follow);
+    // Where the sound's own source (its Play, loop and fades) is heard from from now on.
+    void Place(std::string_view name, const platform::SoundPlacement& place);
+    void Play(std::string_view name);  // restarts the sound's source
     void Stop(std::string_view name);
     platform::SoundSource* GetSoundSource(std::string_view name);
 
@@ -67,6 +82,7 @@ public:
 
 private:
     void PlaySound(Sound& sound, bool fadeIn);
+    void PlayOneShotFrom(std::string_view name, const platform::SoundPlacement* place);
     void AttachClip(Sound& sound, std::shared_ptr<const platform::SoundClip> clip);
 };
 

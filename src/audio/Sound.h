@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/GamePhase.h"
+#include "platform/audio/SoundPlacement.h"
 
 namespace lr::platform {
 struct SoundClip;
@@ -28,6 +29,9 @@ struct Sound {
     bool playWhenReady = false;
     bool fadeInWhenReady = false;  // a song: starts with its fade-in
     int oneShotsWhenReady = 0;
+    // Where the latest of those one-shots was asked for: a point, never an object that might
+    // be gone by the time the clip is there.
+    platform::SoundPlacement oneShotPlaceWhenReady;
 };
 
 }  // namespace lr::audio

@@ -118,7 +118,7 @@ AdPanel& AddAdPanel(platform::World& world, float resultBottom) {
 
     auto& panel = root.Add<AdPanel>();
     AdPanel* p = &panel;
-    AddButton(skipObject, "SKIP", overlay::kCancel, 56, [p] { p->Skip(); });
+    AddButton(skipObject, "SKIP", overlay::kCancel, 56, [p] { p->Skip(); }).goesBack = true;
 
     panel.screen = &screen;
     panel.skipButton = &skipObject;

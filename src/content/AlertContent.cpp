@@ -102,7 +102,7 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
     auto& alert = root.Add<menu::SmallAlert>();
     menu::SmallAlert* a = &alert;
     // Sized for its longest caption ("NO, THANKS") to stay on one line in the half-width button.
-    AddButton(cancelObject, std::move(cancelCaption), kCancel, 44, [a] { a->Hide(); });
+    AddButton(cancelObject, std::move(cancelCaption), kCancel, 44, [a] { a->Hide(); }).goesBack = true;
 
     auto& animator = root.Add<platform::AnimationController>(SmallAlertAnimation());
     animator.useRealTime = true;

@@ -13,6 +13,7 @@
 #include "content/RunTuning.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -299,6 +300,9 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     // The three lanes and a car in an outer one stay in the picture on every phone: a narrow
     // screen sees more sky and road, not less of the sides.
     camera.fitAspect = kRunCameraFitAspect;
+    // The player hears from where they look: turned round for the attack, a rocket on the
+    // left of the picture is on the left.
+    lens.Add<platform::AudioListener>();
     look::AddSun(world);
     rig.Add<platform::AnimationController>(CameraPhases(t));
     auto& follow = rig.Add<run::CameraBehaviour>();

@@ -149,7 +149,7 @@ void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
     auto& topBar = AddWidget(canvas, "Top Bar", {0, 1}, {1, 1}, {0, -260}, {0, 0});
     AddPanel(topBar, platform::Rgb(0x101820, 0.85f), 0);
     auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
-    AddButton(exitObject, "BACK", platform::Rgb(0x546E7A), 48, [g] { g->Exit(); });
+    AddButton(exitObject, "BACK", platform::Rgb(0x546E7A), 48, [g] { g->Exit(); }).goesBack = true;
     auto& coinsObject = AddWidget(topBar, "Coins", {1, 1}, {1, 1}, {-420, -90}, {-30, -20});
     manager.coins =
         &AddLabel(coinsObject, "", {52, kAccentColor, HorizontalAlign::Right, VerticalAlign::Middle, true});
@@ -265,7 +265,7 @@ void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manage
     AddButton(confirm, "YES", platform::Rgb(0x00C851), 56);
     manager.alertConfirm = &confirm;
     auto& cancel = AddWidget(alertButtons, "Cancel", {0.5f, 0}, {1, 1}, {15, 0}, {0, 0});
-    AddButton(cancel, "CANCEL", platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); });
+    AddButton(cancel, "CANCEL", platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); }).goesBack = true;
     manager.alertCancel = &cancel;
     alert.SetActive(false);
     manager.alert = &alert;

@@ -271,6 +271,7 @@ heli::Helicopter& AddHelicopter(platform::World& world, run::GameManager& gameMa
     helicopter.PrepareRockets(kRocketsReady);
     helicopter.launchers = launchers;
     helicopter.gameManager = &gameManager;
+    helicopter.craft = &craft;
     auto& handler = root.Add<heli::HeliHandler>();
     handler.helicopter = &helicopter;
     handler.gameManager = &gameManager;

@@ -164,7 +164,8 @@ void BuildMenuScene(platform::World& world) {
     policy.raycastTarget = true;
     policyObject.Add<menu::OpenHyperlinks>().linkLabel = &policy;
     AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), "CLOSE",
-              kButtonColor, 56, [m] { m->ClosePrivacyPolicy(); });
+              kButtonColor, 56, [m] { m->ClosePrivacyPolicy(); })
+        .goesBack = true;
     alert.SetActive(false);
     manager.alert = &alert;
     manager.scrollRect = &scroll;

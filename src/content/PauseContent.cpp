@@ -85,7 +85,8 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     game.disabledTextColor = kSettingOff;
 
     SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 190});
-    AddButton(resume, "RESUME", platform::Rgb(0x00C851), 64, [g] { g->Pause(); });
+    // B leaves the pause screen the way it came.
+    AddButton(resume, "RESUME", platform::Rgb(0x00C851), 64, [g] { g->Pause(); }).goesBack = true;
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;

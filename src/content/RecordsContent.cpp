@@ -5,6 +5,7 @@
 #include "content/MenuContent.h"
 #include "history/RecordsScreen.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 
@@ -48,7 +49,8 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
     AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 40}, {250, 150}), "CLOSE",
-              kButtonColor, 56, [s] { s->Close(); });
+              kButtonColor, 56, [s] { s->Close(); })
+        .goesBack = true;
     overlay.SetActive(false);
     return screen;
 }

@@ -247,7 +247,8 @@ Hud BuildHud(SceneObject& root) {
     auto& pauseImage =
         pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
     pauseImage.cornerRadius = 30;
-    pause.Add<platform::ButtonView>();
+    // START pauses a pad's run, and its d-pad steers: the focus never rests here.
+    pause.Add<platform::ButtonView>().navigable = false;
     SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
     Text(pauseMark, "II", 60, kWhite, true);
 

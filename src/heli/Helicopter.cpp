@@ -27,6 +27,19 @@ float Helicopter::AimingPause(int d) {
     return std::max(static_cast<float>(1 - d / 4), 0.3f);
 }
 
+void Helicopter::OnEnable() {
+    run::PlaceSound("Helicopter", craft);
+}
+
+void Helicopter::OnDisable() {
+    run::PlaceSound("Helicopter", nullptr);
+}
+
+// The sound outlives the scene: the next run's warning must not come from where this one was.
+void Helicopter::OnDestroy() {
+    run::PlaceSound("Helicopter", nullptr);
+}
+
 void Helicopter::OnUpdate() {
     // Abreast of the car whatever its speed, the wreck included.
     if (!player) return;
@@ -106,7 +119,11 @@ platform::StagedRoutine Helicopter::Shoot() {
         platform::Transform* launcher =
             launchers[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(launchers.size())))];
         Rocket* rocket = SpareRocket(*launcher);
-        run::PlayOneShot("Rocket Launch");
+        // The launch roars on with the rocket as it flies to its lane.
+        if (rocket)
+            run::PlayOneShotOn("Rocket Launch", rocket->object());
+        else
+            run::PlayOneShotAt("Rocket Launch", launcher->position());
         if (rocket) {
             targetIndex += 1;
             if (targetIndex > activeTargets.size() - 1) targetIndex = 0;

@@ -36,12 +36,18 @@ public:
 
     // authored
     run::GameManager* gameManager = nullptr;
+    // The flying body: the rotor's sound ("Helicopter") is heard from it while the helicopter is
+    // out, at the listener otherwise.
+    platform::SceneObject* craft = nullptr;
 
     // run-time
     int difficulty = 0;
     // Every rocket made so far, children of the helicopter; spent ones are launched again.
     std::vector<Rocket*> rockets;
 
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void OnUpdate() override;
 
     // Makes rockets ahead of the attack (while the scene is built), so that the first salvos

@@ -65,7 +65,7 @@ void Rocket::Explode() {
         playerComponent->Dead(&object());
     if (explosions) explosions->Spawn(at, turn);
     PutAway();
-    run::PlayOneShot("Explosion");
+    run::PlayOneShotAt("Explosion", at);
 }
 
 }  // namespace lr::heli

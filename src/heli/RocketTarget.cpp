@@ -5,7 +5,7 @@
 namespace lr::heli {
 
 void RocketTarget::LockReady() {
-    run::PlayOneShot("Target Locked");
+    run::PlayOneShotOn("Target Locked", object());
 }
 
 }  // namespace lr::heli

@@ -1,5 +1,7 @@
 #include "missions/Mission.h"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -12,7 +14,7 @@ namespace lr::missions {
 
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
     for (auto at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
@@ -51,36 +53,46 @@ const char* RarityCaption(Rarity rarity) {
 }
 
 Mission Mission::Clone() const {
-    Mission copy;
-    copy.id = id;
-    copy.type = type;
-    copy.description = description;
-    copy.isAccumulative = isAccumulative;
-    copy.rarity = rarity;
-    copy.difficultyGoals = difficultyGoals;
-    copy.icon = icon;
-    copy.selectedDifficultyGoals = selectedDifficultyGoals;
+    // Copied whole (a default mission would make a goal list only to drop it), then made fresh.
+    Mission copy(*this);
+    copy.completed = false;
+    copy.missionUI = nullptr;
     return copy;
 }
 
 std::string Mission::FormattedDescription() const {
+    std::string text;
+    FormatDescription(text);
+    return text;
+}
+
+void Mission::FormatDescription(std::string& out) const {
     // Plain placeholder substitution: the texts are authored rich text, and a stray brace
     // in them must not take the row down.
-    std::string text = description;
+    out.assign(description);
     const auto& goals = selectedDifficultyGoals;
-    ReplaceAll(text, "{0}", std::to_string(goals.goal));
+    std::array<char, 24> number{};
+    const auto written = [&](std::int64_t value) {
+        const auto end = std::to_chars(number.data(), number.data() + number.size(), value).ptr;
+        return std::string_view(number.data(), static_cast<std::size_t>(end - number.data()));
+    };
+    ReplaceAll(out, "{0}", written(goals.goal));
     if (isAccumulative)
-        ReplaceAll(
-            text, "{1}",
-            std::to_string(static_cast<std::int64_t>(goals.goal) - goals.newProgress - goals.oldProgress));
-    return text;
+        ReplaceAll(out, "{1}",
+                   written(static_cast<std::int64_t>(goals.goal) - goals.newProgress - goals.oldProgress));
 }
 
 void Mission::RefreshUI(bool forceCompleted) {
     if (!missionUI) return;
     auto* global = profile::GlobalController::instance;
-    if (missionUI->description) missionUI->description->SetText(FormattedDescription());
-    if (missionUI->rarity) missionUI->rarity->SetText(RarityCaption(rarity));
+    if (missionUI->description) {
+        // One buffer for every row: rows are redrawn at mission completions and on the dead
+        // screen, in the middle of play.
+        thread_local std::string text;
+        FormatDescription(text);
+        missionUI->description->AssignText(text);
+    }
+    if (missionUI->rarity) missionUI->rarity->AssignText(RarityCaption(rarity));
 
     if (forceCompleted) {
         const platform::Color confirm = global ? global->confirmColor : platform::Color{1, 1, 1, 1};

@@ -40,6 +40,8 @@ public:
 
     // The description with its placeholders filled, as the row shows it.
     std::string FormattedDescription() const;
+    // The same into `out`, reusing its room.
+    void FormatDescription(std::string& out) const;
 };
 
 // The caption a row shows for a rarity ("COMMON MISSION" for anything unknown).

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "audio/AudioManager.h"
@@ -154,13 +156,18 @@ Car* GlobalController::SelectedCar() {
 // ------------------------------------------------------------------------------------ missions
 
 std::string MissionEntry(const Mission& mission) {
-    const auto& goals = mission.selectedDifficultyGoals;
-    std::string entry =
-        fmt::format("{},{},{},{},{},{}", mission.id, goals.goal, goals.coinsReward, goals.expReward,
-                    static_cast<int>(mission.rarity), mission.completed ? 1 : 0);
-    const int progress = AddAmount(goals.oldProgress, goals.newProgress);
-    if (progress > 0) entry += fmt::format(",{}", progress);
+    std::string entry;
+    WriteMissionEntry(mission, entry);
     return entry;
+}
+
+void WriteMissionEntry(const Mission& mission, std::string& out) {
+    const auto& goals = mission.selectedDifficultyGoals;
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "{},{},{},{},{},{}", mission.id, goals.goal, goals.coinsReward,
+                   goals.expReward, static_cast<int>(mission.rarity), mission.completed ? 1 : 0);
+    const int progress = AddAmount(goals.oldProgress, goals.newProgress);
+    if (progress > 0) fmt::format_to(std::back_inserter(out), ",{}", progress);
 }
 
 int DifficultyIndex(int level, int steps) {
@@ -219,16 +226,34 @@ void GlobalController::InitMissions() {
         log.Error("An error ocurred initializing missions. Missions will be resetted.");
         activeMissions.clear();
     }
+    // Room for what play does with missions (a completion queues a copy for the banner, the
+    // save retires the completed ones and draws new ones), so none of it allocates later.
+    constexpr std::size_t kSpares = 8;
+    std::size_t longest = 0;
+    for (const auto& tmpl : missionsPool) longest = std::max(longest, tmpl.description.size());
+    activeMissions.reserve(4);
+    completedMissions.reserve(4);
+    drawCandidates.reserve(missionsPool.size());
+    spareMissions.reserve(kSpares);
+    while (!missionsPool.empty() && spareMissions.size() < kSpares - 2) {
+        Mission spare = missionsPool.front().Clone();
+        spare.description.reserve(longest);
+        spareMissions.push_back(std::move(spare));
+    }
     while (activeMissions.size() < 3) {
         const auto before = activeMissions.size();
         AddNewMission();
         if (activeMissions.size() == before) break;  // an empty pool: logged by AddNewMission
     }
+    missionEntries.resize(4);
+    for (auto& entry : missionEntries) entry.reserve(48);
+    missionsValue.reserve(256);
     SaveActiveMissions();
 }
 
 void GlobalController::AddNewMission() {
-    std::vector<const Mission*> candidates;
+    std::vector<const Mission*>& candidates = drawCandidates;
+    candidates.clear();
     candidates.reserve(missionsPool.size());
     for (const auto& tmpl : missionsPool) {
         const bool active = std::any_of(activeMissions.begin(), activeMissions.end(),
@@ -241,7 +266,7 @@ void GlobalController::AddNewMission() {
     }
     auto& random = world().random;
     const int i = random.Range(0, static_cast<int>(candidates.size()));
-    Mission mission = candidates[static_cast<std::size_t>(i)]->Clone();
+    Mission mission = CopyOf(*candidates[static_cast<std::size_t>(i)]);
     mission.rarity = RarityForDraw(random.Range(0, 100));
 
     const auto& steps = *mission.difficultyGoals;
@@ -253,10 +278,42 @@ void GlobalController::AddNewMission() {
 }
 
 void GlobalController::SaveActiveMissions() {
-    std::vector<std::string> entries;
-    entries.reserve(activeMissions.size());
-    for (const auto& mission : activeMissions) entries.push_back(MissionEntry(mission));
-    platform::ArrayPrefs(*world().store, world().log).SetStringArray("missions", entries);
+    // The entries only ever grow in number, so each keeps the room of its last save.
+    if (missionEntries.size() < activeMissions.size()) missionEntries.resize(activeMissions.size());
+    for (std::size_t i = 0; i < activeMissions.size(); ++i)
+        WriteMissionEntry(activeMissions[i], missionEntries[i]);
+    platform::ArrayPrefs(*world().store, world().log)
+        .SetStringArray("missions",
+                        std::span<const std::string>(missionEntries.data(), activeMissions.size()),
+                        missionsValue);
+}
+
+Mission GlobalController::CopyOf(const Mission& source) {
+    if (spareMissions.empty()) return source.Clone();
+    Mission copy = std::move(spareMissions.back());
+    spareMissions.pop_back();
+    copy = source;
+    copy.completed = false;
+    copy.missionUI = nullptr;
+    return copy;
+}
+
+void GlobalController::Retire(Mission&& done) {
+    if (spareMissions.size() < spareMissions.capacity()) spareMissions.push_back(std::move(done));
+}
+
+int GlobalController::RemoveCompletedMissions() {
+    int removed = 0;
+    for (auto& mission : activeMissions)
+        if (mission.completed) {
+            ++removed;
+            Retire(std::move(mission));
+            mission.completed = true;  // still to be erased below
+        }
+    activeMissions.erase(std::remove_if(activeMissions.begin(), activeMissions.end(),
+                                        [](const Mission& m) { return m.completed; }),
+                         activeMissions.end());
+    return removed;
 }
 
 void GlobalController::MissionCheck(MissionType type, int value1, int value2) {
@@ -292,7 +349,7 @@ void GlobalController::MissionCheck(MissionType type, int value1, int value2) {
 
 void GlobalController::ShowMissionComplete(Mission& mission) {
     mission.completed = true;
-    completedMissions.push_back(mission.Clone());
+    completedMissions.push_back(CopyOf(mission));
     if (completedMissionAnimator) completedMissionAnimator->SetTrigger("Complete");
     SaveActiveMissions();
 }
@@ -318,6 +375,7 @@ void GlobalController::CompleteMission() {
         completedMission->icon->color = confirmColor;
     }
     if (audioManager) audioManager->Play("Mission Complete");
+    Retire(std::move(completedMissions.front()));
     completedMissions.erase(completedMissions.begin());
 }
 

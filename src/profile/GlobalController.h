@@ -91,9 +91,23 @@ public:
     // The selected car (the one with `selected`), or nullptr.
     Car* SelectedCar();
 
+    // The end-of-run save: takes the completed missions out of the active list, keeping the
+    // order of the others, and answers how many went.
+    int RemoveCompletedMissions();
+
 private:
     void OrderCatalogs();
     void RestoreCars();
+    // A fresh copy of a mission (Mission::Clone) made in the room of a retired one, and the
+    // way back for copies that are done with: completing, saving and drawing missions happen
+    // in the middle of play, so they reuse strings instead of allocating.
+    missions::Mission CopyOf(const missions::Mission& source);
+    void Retire(missions::Mission&& done);
+
+    std::vector<missions::Mission> spareMissions;
+    std::vector<const missions::Mission*> drawCandidates;
+    std::vector<std::string> missionEntries;
+    std::string missionsValue;
 };
 
 // The live instance's AudioManager; nullptr while the global state has not booted (a scene
@@ -102,6 +116,8 @@ audio::AudioManager* Audio();
 
 // The mission entry stored for a mission ("id,goal,coins,exp,rarity,completed[,progress]").
 std::string MissionEntry(const missions::Mission& mission);
+// The same into `out`, reusing its room.
+void WriteMissionEntry(const missions::Mission& mission, std::string& out);
 // The difficulty step for a level among `steps` steps.
 int DifficultyIndex(int level, int steps);
 // The rarity of a 0..99 draw.

@@ -20,7 +20,8 @@ void EnemyBehaviour::OnFixedUpdate() {
     if (player->transform.position().z - parent->transform.position().z > 0 && !passedByPlayer &&
         !playerComponent->isDead && playerComponent->actualSpeed > 80) {
         passedByPlayer = true;
-        run::PlayOneShot("Whoosh");
+        // From the car just overtaken, which stands still: it passes to its own side.
+        run::PlayOneShotAt("Whoosh", parent->transform.position());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "road/MapController.h"
 
+#include <algorithm>
+
 #include "history/DailyRoad.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -66,7 +68,8 @@ void MapController::RegisterPatterns() {
 }
 
 int MapController::PatternOf(const platform::SceneObject& placed) const {
-    const auto it = placedBy.find(&placed);
+    const auto it = std::find_if(placedBy.begin(), placedBy.end(),
+                                 [&](const auto& entry) { return entry.first == &placed; });
     return it == placedBy.end() ? 0 : it->second;
 }
 
@@ -143,7 +146,12 @@ void MapController::PlacePattern(const Pattern& chosen) {
         platform::SceneObject* placed = pool.GetInactiveFromPool();
         if (!placed) continue;
         pool.ResetObject(*placed);
-        placedBy[placed] = chosen.number;
+        const auto known = std::find_if(placedBy.begin(), placedBy.end(),
+                                        [&](const auto& entry) { return entry.first == placed; });
+        if (known != placedBy.end())
+            known->second = chosen.number;
+        else
+            placedBy.emplace_back(placed, chosen.number);
         placed->transform.SetPosition(
             {Pattern::ColumnX(chosen.factor, column), pool.templateHeight, objectsDistanceCounter});
     }

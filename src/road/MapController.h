@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -85,8 +85,10 @@ public:
     int PatternOf(const platform::SceneObject& placed) const;
 
 private:
-    // Pooled objects are reused, so this stops growing once every clone has been placed.
-    std::unordered_map<const platform::SceneObject*, int> placedBy;
+    // Pooled objects are reused, so this stops growing once every clone has been placed; a flat
+    // list, reserved for every pooled object, where a map would allocate a node for each clone
+    // met for the first time in a run.
+    std::vector<std::pair<const platform::SceneObject*, int>> placedBy;
     void ObjectStep(float z);
     void RoadStep(float z);
 };

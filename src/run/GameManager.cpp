@@ -110,6 +110,7 @@ void GameManager::ShowDistance() {
 
 void GameManager::OnUpdate() {
     const bool alive = playerComponent && !playerComponent->isDead;
+    ReadPad(alive);
     if (alive && distanceTraveled >= 0 && player) {
         distanceTraveled = static_cast<int>(player->transform.position().z);
         ShowDistance();
@@ -122,7 +123,7 @@ void GameManager::OnUpdate() {
     }
 
     if (!expFastForward && !alive && expIncreasing &&
-        (world().input.anyKey() || world().input.touchCount() > 0))
+        (world().input.anyKey() || world().input.anyPadInput() || world().input.touchCount() > 0))
         expFastForward = true;
 
     if (playerComponent)
@@ -218,7 +219,10 @@ void GameManager::Dead() {
     sectionAtCrash = gameSection;
     crashedAt = world().time.time;
     auto& store = *world().store;
-    if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) world().app.Vibrate();
+    if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) {
+        world().app.Vibrate();
+        world().input.RumblePads(kCrashRumble, kCrashRumbleMs);
+    }
     if (uiManager) uiManager->Dead();
     CheckHighScore();
 }

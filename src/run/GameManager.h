@@ -112,6 +112,14 @@ public:
     void Pause();
     // Going to the background pauses a running run; coming back finds it paused.
     void OnApplicationPause(bool paused) override;
+    // A game controller: START pauses and resumes, a pad unplugged mid-run pauses.
+    void ReadPad(bool alive);
+    // The crash shakes a pad as it shakes a phone (the same "vibrate" switch); switching
+    // vibration on gives a short buzz.
+    static constexpr float kCrashRumble = 1.0f;
+    static constexpr int kCrashRumbleMs = 450;
+    static constexpr float kToggleRumble = 0.5f;
+    static constexpr int kToggleRumbleMs = 150;
     void RefreshUISound();
     void ToggleMusic();
     void ToggleSounds();

@@ -124,7 +124,6 @@ void GameManager::SaveGame() {
         // the live level system to the same state step by step.
         StoreLevelAfterRun();
 
-        int removed = 0;
         for (const auto& mission : global->activeMissions) {
             if (!mission.completed) continue;
             const int coins = profile::Amount(mission.selectedDifficultyGoals.coinsReward);
@@ -134,12 +133,8 @@ void GameManager::SaveGame() {
             Show(oldCoinText, platform::GroupedNumber(oldCoins));
             global->missionPoints = profile::AddAmount(global->missionPoints, MissionPointsOf(mission));
             store.SetInt("Mission Points", global->missionPoints);
-            ++removed;
         }
-        auto& active = global->activeMissions;
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [](const missions::Mission& m) { return m.completed; }),
-                     active.end());
+        const int removed = global->RemoveCompletedMissions();
         for (int i = 0; i < removed; ++i) global->AddNewMission();
         global->SaveActiveMissions();
         // The run's row in the history belongs to the same change as its rewards.

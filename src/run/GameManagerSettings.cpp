@@ -46,6 +46,17 @@ void GameManager::Pause() {
     }
 }
 
+void GameManager::ReadPad(bool alive) {
+    const platform::Input& input = world().input;
+    // The tutorial holds the time at 0 itself and waits for any press; START is not a resume there.
+    const bool tutorial = uiManager && uiManager->tutorial && uiManager->tutorial->activeInHierarchy();
+    if (input.GetPadButtonDown(platform::PadButton::Start) && !tutorial)
+        Pause();
+    else if (input.padRemovedThisFrame() && alive && world().time.timeScale == 1.0f && !tutorial)
+        // The pad the player steers with went away: stop the car before it meets the traffic.
+        Pause();
+}
+
 void GameManager::OnApplicationPause(bool /*paused*/) {
     // The same test going away and coming back: coming back finds the time scale at 0.
     const bool alive = playerComponent && !playerComponent->isDead;
@@ -97,6 +108,7 @@ void GameManager::ToggleVibration() {
         store.SetInt("vibrate", 1);
         PlaySound("Confirm");
         world().app.Vibrate();
+        world().input.RumblePads(kToggleRumble, kToggleRumbleMs);
     }
     RefreshUISound();
 }

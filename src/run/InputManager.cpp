@@ -7,7 +7,8 @@ namespace lr::run {
 MovementDirection InputManager::Movement() const {
     auto& store = *world().store;
     const bool tapMode = store.HasKey("swipe") && store.GetInt("swipe") != 1;
-    const MovementDirection direction = tapMode ? Tap() : Swipe();
+    MovementDirection direction = tapMode ? Tap() : Swipe();
+    if (direction == MovementDirection::None) direction = Gamepad();
     if (direction == MovementDirection::None && world().app.isDebugBuild) return Keyboard();
     return direction;
 }
@@ -33,6 +34,14 @@ MovementDirection InputManager::Tap() const {
     if (p.x > static_cast<float>(halfWidth)) return MovementDirection::Right;
     if (p.x < static_cast<float>(halfWidth)) return MovementDirection::Left;
     return MovementDirection::None;
+}
+
+MovementDirection InputManager::Gamepad() const {
+    platform::Input& input = world().input;
+    const platform::PadDirection turn = input.pendingPadTurn();
+    if (turn == platform::PadDirection::None) return MovementDirection::None;
+    input.TakePadTurn();
+    return turn == platform::PadDirection::Left ? MovementDirection::Left : MovementDirection::Right;
 }
 
 MovementDirection InputManager::Keyboard() const {

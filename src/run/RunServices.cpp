@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "audio/GamePhase.h"
 #include "missions/MissionType.h"
+#include "platform/audio/SoundPlacement.h"
 #include "profile/GlobalController.h"
 
 namespace lr::run {
@@ -30,6 +31,17 @@ float UpgradeValue(int id) {
 
 void PlayOneShot(std::string_view sound) {
     if (auto* a = Audio()) a->PlayOneShot(sound);
+}
+void PlayOneShotAt(std::string_view sound, const glm::vec3& position) {
+    if (auto* a = Audio()) a->PlayOneShotAt(sound, position);
+}
+void PlayOneShotOn(std::string_view sound, const platform::SceneObject& follow) {
+    if (auto* a = Audio()) a->PlayOneShotOn(sound, follow);
+}
+void PlaceSound(std::string_view sound, const platform::SceneObject* object) {
+    if (auto* a = Audio())
+        a->Place(sound,
+                 object ? platform::SoundPlacement::On(*object) : platform::SoundPlacement::AtListener());
 }
 void PlaySound(std::string_view sound) {
     if (auto* a = Audio()) a->Play(sound);

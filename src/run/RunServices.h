@@ -1,7 +1,11 @@
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string_view>
 
+namespace lr::platform {
+class SceneObject;
+}
 namespace lr::profile {
 class GlobalController;
 }
@@ -17,6 +21,12 @@ bool ConeMissionOpen();
 float UpgradeValue(int id);
 
 void PlayOneShot(std::string_view sound);
+// Heard from where it happens (the camera listens): a point of the world, or an object as it
+// moves.
+void PlayOneShotAt(std::string_view sound, const glm::vec3& position);
+void PlayOneShotOn(std::string_view sound, const platform::SceneObject& follow);
+// The sound's own source follows `object` from now on; nullptr: back at the listener.
+void PlaceSound(std::string_view sound, const platform::SceneObject* object);
 void PlaySound(std::string_view sound);
 void FadeInSound(std::string_view sound);
 void StopAllAudio();

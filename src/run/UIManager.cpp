@@ -72,7 +72,12 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
     // up keeps the run's experience and rewards; a tripling adds its share afterwards
     // (GameManager::TripleCoins). The screens are the same as ever: the mission results work
     // from the copy taken here, which still holds the completed missions.
-    tempMissions = global ? global->activeMissions : std::vector<missions::Mission>{};
+    if (global) {
+        tempMissionsRoom = global->activeMissions;
+        tempMissions.swap(tempMissionsRoom);
+    } else {
+        tempMissions.clear();
+    }
     if (gameManager) gameManager->SaveGame();
 
     if (gameManager && gameManager->coinsCollected > 150 && platform::Ads(world()).IsInitialized())
@@ -210,7 +215,8 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
     co_await platform::WaitSeconds{2};
     SetTrigger(animator, "Updated Quests");
     platform::World& w = world();
-    co_await platform::WaitUntil{[&w] { return w.input.anyKey() || w.input.touchCount() > 0; }};
+    co_await platform::WaitUntil{
+        [&w] { return w.input.anyKey() || w.input.anyPadInput() || w.input.touchCount() > 0; }};
     SetTrigger(animator, "Show Dead UI");
 }
 
@@ -294,6 +300,9 @@ platform::StagedRoutine UIManager::CloseRankUp() {
 
 void UIManager::OnStart() {
     auto* global = Global();
+    // The dead screen's copy of the missions is made in this room: copied now, the copy then
+    // only overwrites strings of the same missions in place.
+    if (global) tempMissionsRoom = global->activeMissions;
     if (!global || !missionRowTemplate) return;
     for (auto& mission : global->activeMissions) {
         platform::SceneObject* row = world().Clone(missionRowTemplate, missionsContainer);

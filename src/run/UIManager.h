@@ -63,6 +63,7 @@ public:
     // run-time: the active missions as they were at the crash, completed ones included; the
     // results screen works from it after the save has replaced the completed ones.
     std::vector<missions::Mission> tempMissions;
+    std::vector<missions::Mission> tempMissionsRoom;
 
     // --- Dead screen (UIManager.cpp) ---
     // Sets the trigger "Death"; the run screens' animation then brings up the dead screen.

@@ -21,7 +21,7 @@ platform::StagedRoutine UIManager::WaitForPlayerReadTutorial() {
     // Checked every frame whatever the time scale; a finger already down ends it at once.
     co_await platform::WaitUntil{[this] {
         const platform::Input& input = world().input;
-        return input.anyKey() || input.touchCount() > 0;
+        return input.anyKey() || input.anyPadInput() || input.touchCount() > 0;
     }};
     world().time.timeScale = 1;
 }

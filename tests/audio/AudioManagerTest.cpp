@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "support/TestWorld.h"
@@ -390,6 +391,61 @@ TEST(AudioManager, ClipsArrivingUnaskedStayQuiet) {
         EXPECT_EQ(s.source->clip, a.made[s.name]) << s.name;
         EXPECT_FALSE(s.source->isPlaying()) << s.name;
     }
+}
+
+const platform::SoundPlacement& LastOneShotPlace(test::TestWorld& w, const platform::SoundSource& s) {
+    static const platform::SoundPlacement none;
+    const auto* ch = platform::MixerOf(*w).ChannelOf(s);
+    return ch && !ch->oneShots.empty() ? ch->oneShots.back().place : none;
+}
+
+TEST(AudioManager, PlacedOneShotsComeFromTheirPlaceAndTheRestFromTheSoundsSource) {
+    Audio a;
+    auto& m = a.Create();
+    platform::SceneObject& rocket = a.w->CreateObject("Rocket");
+    rocket.transform.SetPosition({-3, 4, 100});
+
+    m.PlayOneShot("Crash");
+    EXPECT_FALSE(LastOneShotPlace(a.w, a.Source("Crash")).inWorld) << "unplaced: at the listener";
+    m.PlayOneShotAt("Crash", {3, 0, 50});
+    EXPECT_TRUE(LastOneShotPlace(a.w, a.Source("Crash")).inWorld);
+    EXPECT_EQ(LastOneShotPlace(a.w, a.Source("Crash")).position, glm::vec3(3, 0, 50));
+    m.PlayOneShotOn("Crash", rocket);
+    EXPECT_EQ(LastOneShotPlace(a.w, a.Source("Crash")).follow, &rocket);
+
+    // A sound whose source was placed: its own plays and its plain one-shots come from there.
+    m.Place("Helicopter", platform::SoundPlacement::On(rocket));
+    m.Play("Helicopter");
+    m.PlayOneShot("Helicopter");
+    rocket.transform.SetPosition({-3, 4, 130});
+    a.w.Frames(1);
+    EXPECT_EQ(a.Source("Helicopter").placement().position, glm::vec3(-3, 4, 130));
+    EXPECT_EQ(LastOneShotPlace(a.w, a.Source("Helicopter")).position, glm::vec3(-3, 4, 130));
+    m.Place("Helicopter", platform::SoundPlacement::AtListener());
+    EXPECT_FALSE(a.Source("Helicopter").placement().inWorld);
+
+    m.PlayOneShotAt("Nope", {0, 0, 0});
+    m.Place("Nope", platform::SoundPlacement::AtListener());
+    EXPECT_EQ(a.w->log.Count(LogLevel::Warning, "Sound: Nope not found!"), 2);
+}
+
+TEST(AudioManager, AOneShotPlacedBeforeItsClipIsMadePlaysFromWhereItWasAskedFor) {
+    LateAudio a;
+    auto& m = a.CreateWithoutClips();
+    // Asked for on an object that is gone by the time the clip comes: it plays where the
+    // object was when asked.
+    platform::SceneObject& rocket = a.w->CreateObject("Rocket");
+    rocket.transform.SetPosition({3, 0, 20});
+    m.PlayOneShotOn("Crash", rocket);
+    rocket.Destroy();
+    a.w.Frames(2);
+    a.Make("Crash");
+    a.w.Frames(1);
+    ASSERT_EQ(a.Source("Crash").oneShotsPlaying(), 1);
+    const auto& place = LastOneShotPlace(a.w, a.Source("Crash"));
+    EXPECT_TRUE(place.inWorld);
+    EXPECT_EQ(place.follow, nullptr);
+    EXPECT_EQ(place.position, glm::vec3(3, 0, 20));
 }
 
 }  // namespace

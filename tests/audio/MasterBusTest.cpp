@@ -11,6 +11,7 @@
 
 #include "content/DataLoader.h"
 #include "content/SoundLibrary.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/Limiter.h"
 #include "platform/audio/SoundSource.h"
 #include "support/TestWorld.h"
@@ -92,42 +93,63 @@ TEST(MasterBus, TheLimiterLeavesWhatIsUnderItsCeilingAlone) {
 
 #if defined(LR_HAVE_OPENAL)
 TEST(MasterBus, ARecordingOfEveryEffectAtOnceNeverComesWithinOneDecibelOfFullScale) {
-    const auto wav =
-        std::filesystem::temp_directory_path() / ("lr_master_bus_" + std::to_string(::getpid()) + ".wav");
-    {
-        test::TestWorld w;
-        auto& mixer =
-            static_cast<platform::OpenAlMixer&>(w->AddSystem(platform::CreateOpenAlMixer(w->log, wav)));
-        if (!mixer.rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
-        std::string error;
-        const auto* data = content::LoadedGameData(&error);
-        ASSERT_NE(data, nullptr) << error;
-        std::vector<platform::SoundSource*> sources;
-        for (const auto& sound : data->sounds) {
-            auto& source = w->CreateObject(sound.name).Add<platform::SoundSource>();
-            source.clip = content::SynthesizedClip(sound.name);
-            source.volume = 1.0f;  // louder than any catalogue volume
-            source.loop = sound.loop;
-            sources.push_back(&source);
+    struct Case {
+        const char* name;
+        bool placed;
+        float spread;  // metres between neighbouring sounds, across the listener's left
+    };
+    // Placed hard on one side, every sound lands in one channel at full loudness: the worst
+    // case for that channel's peak.
+    const Case cases[] = {{"at the listener", false, 0},
+                          {"all hard left, near", true, 0},
+                          {"strewn over the left and ahead", true, 1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto wav =
+            std::filesystem::temp_directory_path() / ("lr_master_bus_" + std::to_string(::getpid()) + ".wav");
+        {
+            test::TestWorld w;
+            auto& mixer =
+                static_cast<platform::OpenAlMixer&>(w->AddSystem(platform::CreateOpenAlMixer(w->log, wav)));
+            if (!mixer.rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+            w->CreateObject("Camera").Add<platform::AudioListener>();
+            std::string error;
+            const auto* data = content::LoadedGameData(&error);
+            ASSERT_NE(data, nullptr) << error;
+            std::vector<platform::SoundSource*> sources;
+            for (const auto& sound : data->sounds) {
+                auto& source = w->CreateObject(sound.name).Add<platform::SoundSource>();
+                source.clip = content::SynthesizedClip(sound.name);
+                source.volume = 1.0f;  // louder than any catalogue volume
+                source.loop = sound.loop;
+                source.referenceDistance = 24;
+                source.maxDistance = 72;
+                if (c.placed) {
+                    const float i = static_cast<float>(sources.size());
+                    source.Place(
+                        platform::SoundPlacement::At({-10.0f + c.spread * i * 0.3f, 0, c.spread * i}));
+                }
+                sources.push_back(&source);
+            }
+            for (int round = 0; round < 4; ++round) {
+                for (auto* s : sources) s->PlayOneShot(s->clip);
+                w.Frames(3);
+            }
+            w.Seconds(2);
         }
-        for (int round = 0; round < 4; ++round) {
-            for (auto* s : sources) s->PlayOneShot(s->clip);
-            w.Frames(3);
+        std::ifstream in(wav, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(wav);
+        ASSERT_GT(bytes.size(), 44u + 44100u * 4u);
+        int peak = 0;
+        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+            const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                     (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
         }
-        w.Seconds(2);
+        EXPECT_GT(peak, 10000) << "it was loud";
+        EXPECT_LE(peak, static_cast<int>(kMinusOneDb * 32767.0f));
     }
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(wav);
-    ASSERT_GT(bytes.size(), 44u + 44100u * 4u);
-    int peak = 0;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-        peak = std::max(peak, std::abs(static_cast<int>(v)));
-    }
-    EXPECT_GT(peak, 10000) << "it was loud";
-    EXPECT_LE(peak, static_cast<int>(kMinusOneDb * 32767.0f));
 }
 #endif
 

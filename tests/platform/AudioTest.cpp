@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/SceneObject.h"
 #include "support/TestWorld.h"
 
 using namespace lr::platform;
@@ -226,6 +229,103 @@ TEST(AudioMixer, AFirstSoundPlayedFromASystemHookInstallsTheHeadlessMixerSafely)
     EXPECT_NE(w->GetSystem<HeadlessMixer>(), nullptr);
     w.Frames(10);
     EXPECT_TRUE(events.source->isPlaying()) << "replayed once the first one-shot ended";
+}
+
+}  // namespace
+
+namespace {
+
+using SoundPlaces = AudioFixture;
+
+const AudioMixer::Voice& OnlyOneShot(TestWorld& w, const SoundSource& s) {
+    const AudioMixer::Channel* ch = MixerOf(*w).ChannelOf(s);
+    EXPECT_NE(ch, nullptr);
+    EXPECT_EQ(ch->oneShots.size(), 1u);
+    return ch->oneShots.front();
+}
+
+TEST_F(SoundPlaces, AVoiceOnAnObjectMovesWithItAndStaysWhereItWasOnceTheObjectIsGone) {
+    SceneObject& rocket = w->CreateObject("Rocket");
+    rocket.transform.SetPosition({-3, 5, 10});
+    source.PlayOneShot(Clip(1.0), SoundPlacement::On(rocket));
+    source.Place(SoundPlacement::On(rocket));
+    source.Play();
+    EXPECT_EQ(OnlyOneShot(w, source).place.position, glm::vec3(-3, 5, 10)) << "placed from the first moment";
+
+    rocket.transform.SetPosition({-3, 0, 20});
+    w.Frames(1);
+    EXPECT_EQ(OnlyOneShot(w, source).place.position, glm::vec3(-3, 0, 20));
+    EXPECT_EQ(source.placement().position, glm::vec3(-3, 0, 20));
+
+    rocket.Destroy();
+    w.Frames(1);
+    const AudioMixer::Voice& shot = OnlyOneShot(w, source);
+    EXPECT_TRUE(shot.place.inWorld);
+    EXPECT_EQ(shot.place.follow, nullptr);
+    EXPECT_EQ(shot.place.position, glm::vec3(-3, 0, 20));
+    EXPECT_EQ(source.placement().follow, nullptr);
+    EXPECT_EQ(source.placement().position, glm::vec3(-3, 0, 20));
+    w.Frames(10);  // the sanitizer build would catch a voice still reading the object
+    EXPECT_TRUE(source.isMainVoicePlaying());
+    EXPECT_EQ(source.oneShotsPlaying(), 1);
+}
+
+TEST_F(SoundPlaces, OneShotsComeFromTheSourceUnlessGivenAPlaceOfTheirOwn) {
+    struct Case {
+        const char* name;
+        SoundPlacement source;
+        bool ownPlace;
+        bool inWorld;
+        glm::vec3 at;
+    };
+    const Case cases[] = {
+        {"an unplaced source plays at the listener", SoundPlacement::AtListener(), false, false, {0, 0, 0}},
+        {"a placed source plays where it is", SoundPlacement::At({4, 0, 2}), false, true, {4, 0, 2}},
+        {"a one-shot's own point wins", SoundPlacement::AtListener(), true, true, {-3, 0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        SoundSource& s = world->CreateObject("Speaker").Add<SoundSource>();
+        s.Place(c.source);
+        if (c.ownPlace)
+            s.PlayOneShot(Clip(0.5), SoundPlacement::At(c.at));
+        else
+            s.PlayOneShot(Clip(0.5));
+        world.Frames(1);
+        const AudioMixer::Voice& shot = OnlyOneShot(world, s);
+        EXPECT_EQ(shot.place.inWorld, c.inWorld);
+        EXPECT_EQ(shot.place.position, c.at);
+    }
+}
+
+TEST(AudioListener, TheMixerHearsFromTheListenersPoseOfEachFrame) {
+    TestWorld w;
+    SceneObject& rig = w->CreateObject("Rig");
+    SceneObject& lens = rig.CreateChild("Lens");
+    lens.transform.localPosition = {0, 6, -11};
+    lens.Add<AudioListener>();
+    const AudioMixer& mixer = MixerOf(*w);
+    rig.transform.SetPosition({0, 0, 500});
+    w.Frames(1);
+    EXPECT_EQ(mixer.listenerPose().position, glm::vec3(0, 6, 489));
+    EXPECT_NEAR(glm::distance(mixer.listenerPose().forward, glm::vec3(0, 0, 1)), 0, 1e-5);
+
+    // Turned round, as the camera is for the attack: the world's +x is now on its left.
+    lens.transform.SetLocalEulerAngles({0, 180, 0});
+    w.Frames(1);
+    EXPECT_NEAR(glm::distance(mixer.listenerPose().forward, glm::vec3(0, 0, -1)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(mixer.listenerPose().up, glm::vec3(0, 1, 0)), 0, 1e-5);
+
+    lens.SetActive(false);
+    w.Frames(1);
+    EXPECT_EQ(mixer.listenerPose().position, glm::vec3(0)) << "no listener: the origin";
+    lens.SetActive(true);
+    w.Frames(1);
+    EXPECT_EQ(mixer.listenerPose().position, glm::vec3(0, 6, 489));
+    lens.Destroy();
+    w.Frames(2);
+    EXPECT_EQ(mixer.listenerPose().position, glm::vec3(0));
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/backends/openal/OpenAlMixer.h"
+#include "platform/core/SceneObject.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -65,7 +67,7 @@ struct OpenAlFixture : ::testing::Test {
 
     // False (and the test skipped) when an earlier test of this process opened OpenAL with
     // other drivers: OpenAL reads the driver list once per process. ctest runs each test alone.
-    bool Open(const char* drivers, const std::string& out = {}) {
+    bool Open(const char* drivers, const std::string& out = {}, int outputChannels = 2) {
         static std::string firstDrivers;
         if (firstDrivers.empty()) firstDrivers = drivers;
         if (firstDrivers != drivers) {
@@ -73,7 +75,8 @@ struct OpenAlFixture : ::testing::Test {
         }
         ::setenv("ALSOFT_DRIVERS", drivers, 1);
         w = std::make_unique<TestWorld>();
-        mixer = static_cast<OpenAlMixer*>(&(*w)->AddSystem(CreateOpenAlMixer((*w)->log, out)));
+        mixer =
+            static_cast<OpenAlMixer*>(&(*w)->AddSystem(CreateOpenAlMixer((*w)->log, out, outputChannels)));
         source = &(*w)->CreateObject("Speaker").Add<SoundSource>();
         source->clip = Tone(2.0);
         return true;
@@ -248,6 +251,173 @@ TEST_F(OpenAlFixture, AudioOutRecordsExactlyTheGameTimeOfTheRun) {
     ASSERT_GT(frames, 80000u);
     EXPECT_GT(Rms(pcm, 0, 2 * 20000), 0.1) << "the tone is in the first half second";
     EXPECT_LT(Rms(pcm, 2 * 24000, 2 * frames), 0.001) << "and only there";
+}
+
+// White noise, the same every time: every frequency at once, so a channel that was delayed or
+// filtered against the other would show in their correlation.
+std::shared_ptr<const SoundClip> Noise(double seconds) {
+    auto c = std::make_shared<SoundClip>();
+    c->name = "noise";
+    c->sampleRate = 44100;
+    c->samples.resize(static_cast<std::size_t>(seconds * c->sampleRate));
+    std::uint32_t x = 12345;
+    for (float& v : c->samples) {
+        x = x * 1664525u + 1013904223u;
+        v = 0.4f * (static_cast<float>(x >> 8) / 8388608.0f - 1.0f);
+    }
+    return c;
+}
+
+// Sounds heard one after another through the loopback device, each from its own place, with
+// the listener where a case puts it: the recording's channels for each sound.
+struct Heard {
+    double left = 0, right = 0;  // RMS of each channel (equal on a mono recording)
+    double correlation = 0;      // of the two channels, sample by sample
+    double mono = 0;             // RMS of (left + right) / 2
+};
+
+struct Hearing {
+    glm::vec3 ears{0, 6, -11};  // the run's camera behind the car, pitched down to the road
+    float yaw = 0;              // 180: turned round, as for the attack
+    SoundPlacement place;
+};
+
+constexpr int kFramesPerSound = 15, kGapFrames = 6, kFrameSamples = 735;
+
+std::vector<Heard> Listen(OpenAlFixture& f, const std::filesystem::path& path,
+                          const std::vector<Hearing>& cases, std::shared_ptr<const SoundClip> clip,
+                          int& channels) {
+    SceneObject& camera = (*f.w)->CreateObject("Camera");
+    camera.Add<AudioListener>();
+    // The game's distances: full loudness up to 24 m, never under a third of it.
+    f.source->referenceDistance = 24;
+    f.source->maxDistance = 72;
+    for (const Hearing& c : cases) {
+        camera.transform.SetPosition(c.ears);
+        camera.transform.SetLocalEulerAngles({17, c.yaw, 0});
+        f.w->Frames(1);
+        f.source->PlayOneShot(clip, c.place);
+        f.w->Frames(kFramesPerSound - 1 + kGapFrames);
+    }
+    f.w.reset();
+    int rate = 0;
+    const auto pcm = ReadWav(path, channels, rate);
+    std::vector<Heard> heard;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        // The middle of the sound, clear of its start and of the next one.
+        const std::size_t from = (k * (kFramesPerSound + kGapFrames) + 3) * kFrameSamples;
+        const std::size_t to = from + (kFramesPerSound - 6) * kFrameSamples;
+        double ll = 0, rr = 0, lr = 0, mm = 0;
+        const auto n = static_cast<std::size_t>(channels);
+        for (std::size_t i = from; i < to && (i + 1) * n <= pcm.size(); ++i) {
+            const double l = pcm[i * n] / 32768.0, r = pcm[i * n + n - 1] / 32768.0;
+            ll += l * l, rr += r * r, lr += l * r, mm += (l + r) * (l + r) / 4;
+        }
+        const double count = static_cast<double>(to - from);
+        heard.push_back({std::sqrt(ll / count), std::sqrt(rr / count), lr / std::sqrt(ll * rr + 1e-30),
+                         std::sqrt(mm / count)});
+    }
+    return heard;
+}
+
+double Db(double a, double b) {
+    return 20.0 * std::log10(a / b);
+}
+
+TEST_F(OpenAlFixture, PlacedSoundsComeFromTheirSideOfThePictureAndUnplacedOnesFromTheMiddle) {
+    const lr::test::TempDir dir;
+    const auto path = dir.path / "out.wav";
+    if (!Open("nonexistent", path.string()))
+        GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
+    if (!mixer->rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+    struct Case {
+        const char* name;
+        Hearing hearing;
+        int side;  // -1 louder on the left, +1 on the right, 0 centred
+    };
+    const Case cases[] = {
+        {"at the listener", {{0, 6, -11}, 0, SoundPlacement::AtListener()}, 0},
+        {"the left lane, looking down the road", {{0, 6, -11}, 0, SoundPlacement::At({-3, 0, 0})}, -1},
+        {"the right lane", {{0, 6, -11}, 0, SoundPlacement::At({3, 0, 0})}, 1},
+        {"straight ahead", {{0, 6, -11}, 0, SoundPlacement::At({0, 0, 0})}, 0},
+        {"straight behind", {{0, 6, -11}, 0, SoundPlacement::At({0, 0, -22})}, 0},
+        {"behind on the left", {{0, 6, -11}, 0, SoundPlacement::At({-3, 0, -22})}, -1},
+        // Turned round for the attack: the world's +x lane is on the left of the picture.
+        {"world +x, looking back", {{0, 8.5f, 13}, 180, SoundPlacement::At({3, 0, 0})}, -1},
+        {"world -x, looking back", {{0, 8.5f, 13}, 180, SoundPlacement::At({-3, 0, 0})}, 1},
+        {"the left lane with the listener moved along",
+         {{0, 6, 989}, 0, SoundPlacement::At({-3, 0, 1000})},
+         -1},
+    };
+    std::vector<Hearing> hearings;
+    for (const Case& c : cases) hearings.push_back(c.hearing);
+    int channels = 0;
+    const auto heard = Listen(*this, path, hearings, Tone(0.3), channels);
+    ASSERT_EQ(channels, 2);
+    ASSERT_EQ(heard.size(), std::size(cases));
+    const double centre = heard[0].left;
+    ASSERT_GT(centre, 0.05) << "the tone was heard";
+    for (std::size_t k = 0; k < heard.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const double lr = Db(heard[k].left, heard[k].right);
+        if (cases[k].side == 0) {
+            EXPECT_NEAR(lr, 0.0, 0.1);
+        } else {
+            EXPECT_GT(lr * -cases[k].side, 3.0) << "left over right: " << lr << " dB";
+        }
+        // Within the reference distance a sound keeps its loudness: summed to mono, panning
+        // changes it by less than a decibel.
+        EXPECT_NEAR(Db(heard[k].mono, heard[0].mono), 0.0, 1.0);
+    }
+}
+
+TEST_F(OpenAlFixture, APannedSoundSumsToMonoWithoutCancellingItself) {
+    const lr::test::TempDir dir;
+    const auto path = dir.path / "out.wav";
+    if (!Open("nonexistent", path.string()))
+        GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
+    if (!mixer->rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+    const std::vector<Hearing> hearings = {
+        {{0, 0, 0}, 0, SoundPlacement::AtListener()},
+        {{0, 0, 0}, 0, SoundPlacement::At({-10, 0, 10})},  // 45 degrees left
+        {{0, 0, 0}, 0, SoundPlacement::At({20, 0, 0})},    // hard right
+        {{0, 0, 0}, 0, SoundPlacement::At({6, 3, -12})},   // behind, to the right, above
+        {{0, 0, 0}, 0, SoundPlacement::At({0, 0, -15})},   // straight behind
+    };
+    int channels = 0;
+    const auto heard = Listen(*this, path, hearings, Noise(0.3), channels);
+    ASSERT_EQ(heard.size(), hearings.size());
+    ASSERT_GT(heard[0].mono, 0.02);
+    for (std::size_t k = 1; k < heard.size(); ++k) {
+        SCOPED_TRACE(k);
+        // One channel a plain multiple of the other: no delay or filter between them, so their
+        // sum cannot comb-filter.
+        if (heard[k].left > 1e-4 && heard[k].right > 1e-4) {
+            EXPECT_GT(heard[k].correlation, 0.999);
+        }
+        EXPECT_NEAR(Db(heard[k].mono, heard[0].mono), 0.0, 3.0) << "summed to mono, as loud as unpanned";
+    }
+}
+
+TEST_F(OpenAlFixture, OnAMonoDeviceEveryDirectionIsHeardAlikeAndFarSoundsStayAudible) {
+    const lr::test::TempDir dir;
+    const auto path = dir.path / "out.wav";
+    if (!Open("nonexistent", path.string(), 1))
+        GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
+    if (!mixer->rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+    const std::vector<Hearing> hearings = {
+        {{0, 0, 0}, 0, SoundPlacement::AtListener()},    {{0, 0, 0}, 0, SoundPlacement::At({-10, 0, 0})},
+        {{0, 0, 0}, 0, SoundPlacement::At({0, 0, -10})}, {{0, 0, 0}, 0, SoundPlacement::At({20, 5, 3})},
+        {{0, 0, 0}, 0, SoundPlacement::At({0, 0, 500})},  // far beyond the maximum distance
+    };
+    int channels = 0;
+    const auto heard = Listen(*this, path, hearings, Tone(0.3), channels);
+    ASSERT_EQ(channels, 1);
+    ASSERT_GT(heard[0].left, 0.05);
+    for (std::size_t k = 1; k + 1 < heard.size(); ++k)
+        EXPECT_NEAR(Db(heard[k].left, heard[0].left), 0.0, 0.5) << k;
+    // The clamp: a third of the loudness (-9.5 dB), however far.
+    EXPECT_NEAR(Db(heard.back().left, heard[0].left), -9.54, 0.5);
 }
 
 }  // namespace

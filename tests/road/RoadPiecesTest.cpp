@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "platform/anim/AnimationController.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -127,6 +128,24 @@ TEST(EnemyBehaviour, WhooshesOnceWhenOvertakenFasterThan80) {
         f.Frames(2);
         EXPECT_EQ(enemy->passedByPlayer, c.whoosh) << c.speed;
         EXPECT_EQ(f.Whooshes(), c.whoosh ? 1 : 0) << c.speed;
+    }
+}
+
+TEST(EnemyBehaviour, AnOvertakenCarWhooshesFromWhereItStandsInItsLane) {
+    for (const float lane : {-3.0f, 0.0f, 3.0f}) {
+        SCOPED_TRACE(lane);
+        Road f(1000, 90);
+        platform::SceneObject& traffic = f.Place(f.map().enemiesPool, {lane, 0, f.carZ() - 0.5f});
+        const glm::vec3 stands = traffic.transform.position();
+        f.Frames(2);
+        ASSERT_EQ(f.Whooshes(), 1);
+        const auto* voices =
+            platform::MixerOf(f.world()).ChannelOf(*f.global().audioManager->GetSoundSource("Whoosh"));
+        ASSERT_NE(voices, nullptr);
+        const platform::SoundPlacement& place = voices->oneShots.back().place;
+        EXPECT_TRUE(place.inWorld);
+        EXPECT_EQ(place.follow, nullptr);
+        EXPECT_EQ(place.position, stands);
     }
 }
 

@@ -31,6 +31,10 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"2 key left sideways\n", "s.txt:1: key takes down or up"},
         {"-1 key left down\n", "s.txt:1: the time"},
         {"3\n", "s.txt:1: an event"},
+        {"1 pad z down\n", "s.txt:1: unknown pad button 'z'"},
+        {"1 pad a held\n", "s.txt:1: pad takes down or up"},
+        {"1 stick 0.5\n", "s.txt:1: stick takes X and Y from -1 to 1"},
+        {"1 stick 1.5 0\n", "s.txt:1: stick takes X and Y from -1 to 1"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -105,4 +109,32 @@ TEST(InputScript, PlaysTapsSwipesAndKeysThroughTheInput) {
     EXPECT_TRUE(seen(1.6, [&] { return input.Keyboard() == MovementDirection::Right; }));
     w.Seconds(0.3);
     EXPECT_EQ(input.Keyboard(), MovementDirection::None);
+}
+
+TEST(InputScript, PlaysPadButtonsAndTheStickThroughTheInput) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "0.5 pad left down\n"
+        "0.6 pad left up\n"
+        "1.0 stick 0.9 0\n"
+        "1.2 stick 0 0\n"
+        "1.5 pad start down\n",
+        "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    test::TestWorld w;
+    script->Attach(w->input);
+    auto pushed = [&](double until, platform::PadDirection d) {
+        bool any = false;
+        while (w->time.realtimeSinceStartup < until) {
+            w.Frames(1);
+            any = any || w->input.GetPadDirectionDown(d);
+        }
+        return any;
+    };
+    EXPECT_FALSE(pushed(0.45, platform::PadDirection::Left));
+    EXPECT_TRUE(pushed(0.7, platform::PadDirection::Left));
+    EXPECT_TRUE(pushed(1.1, platform::PadDirection::Right));
+    w.Seconds(0.5);
+    EXPECT_TRUE(w->input.GetPadButton(platform::PadButton::Start));
+    EXPECT_EQ(w->input.padAxis(platform::PadAxis::LeftX), 0.0f);
 }

@@ -71,6 +71,16 @@ void AnimationController::OnCreate() {
     Bind();
 }
 
+void AnimationController::Reserve() {
+    const ControllerDefinition* d = definition.get();
+    if (!d) return;
+    parameterValues.reserve(d->parameters.size());
+    channels.reserve(d->channels.size());
+    eventActions.reserve(d->eventNames.size());
+    warnedUnbound.reserve(d->eventNames.size());
+    pendingEvents.reserve(d->eventNames.size() * 2 + 8);
+}
+
 void AnimationController::OnEnable() {
     if (wasDeactivated && !keepStateWhenInactive && bound) Rebind();
     wasDeactivated = false;

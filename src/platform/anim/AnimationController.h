@@ -83,6 +83,7 @@ public:
     void Advance(float seconds);
 
     void OnCreate() override;
+    void Reserve() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/World.h"
 
 namespace lr::platform {
+
+namespace {
+
+// A followed object's place is where the object is now.
+void Track(SoundPlacement& place) {
+    if (place.follow) place.position = place.follow->transform.position();
+}
+
+}  // namespace
+
+SoundPlacement SoundPlacement::On(const SceneObject& object) {
+    return {true, object.transform.position(), &object};
+}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -58,14 +72,55 @@ void AudioMixer::Stop(SoundSource& source) {
     ch->main.position = 0;
 }
 
-void AudioMixer::PlayOneShot(SoundSource& source, std::shared_ptr<const SoundClip> clip, float volumeScale) {
+void AudioMixer::PlayOneShot(SoundSource& source, std::shared_ptr<const SoundClip> clip, float volumeScale,
+                             const SoundPlacement& place) {
     if (!clip || clip->frames() == 0) return;
     Channel& ch = ChannelFor(source);
     Voice& v = ch.oneShots.emplace_back();
     v.clip = std::move(clip);
     v.volumeScale = volumeScale;
     v.playing = true;
+    v.place = place;
+    Track(v.place);
     VoiceStarted(ch, v, false);
+}
+
+void AudioMixer::Place(SoundSource& source, const SoundPlacement& place) {
+    Channel& ch = ChannelFor(source);
+    ch.main.place = place;
+    Track(ch.main.place);
+}
+
+SoundPlacement AudioMixer::PlacementOf(const SoundSource& source) const {
+    const Channel* ch = Find(source);
+    return ch ? ch->main.place : SoundPlacement{};
+}
+
+void AudioMixer::SetListener(const AudioListener& l) {
+    listener = &l;
+    TakeListenerPose();
+}
+
+void AudioMixer::RemoveListener(const AudioListener& l) {
+    if (listener != &l) return;
+    listener = nullptr;
+    pose = {};
+}
+
+void AudioMixer::TakeListenerPose() {
+    if (!listener) return;
+    const Transform& t = listener->transform();
+    pose.position = t.position();
+    pose.forward = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    pose.up = t.rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+void AudioMixer::OnObjectDestroyed(World&, const SceneObject& object) {
+    for (auto& [src, ch] : channels) {
+        if (ch.main.place.follow == &object) ch.main.place.follow = nullptr;
+        for (Voice& v : ch.oneShots)
+            if (v.place.follow == &object) v.place.follow = nullptr;
+    }
 }
 
 void AudioMixer::Seek(SoundSource& source, double seconds) {
@@ -120,6 +175,11 @@ int AudioMixer::VoicesPlaying() const {
 }
 
 void AudioMixer::Advance(double seconds) {
+    TakeListenerPose();
+    for (auto& [src, ch] : channels) {
+        Track(ch.main.place);
+        for (Voice& v : ch.oneShots) Track(v.place);
+    }
     BeforeAdvance(seconds);
     if (seconds <= 0) return;
     for (auto& [src, ch] : channels) {

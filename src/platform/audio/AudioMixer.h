@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/SoundPlacement.h"
 #include "platform/core/WorldSystem.h"
 
 namespace lr::platform {
 
+class AudioListener;
 class SoundSource;
 
 // The world's sound system. It owns the voices of every SoundSource and their clock: at each
@@ -20,6 +23,11 @@ class SoundSource;
 //
 // Backends derive from it and mirror the voices onto real output through the protected hooks;
 // the clock stays the single truth for isPlaying and time, identical with and without a device.
+//
+// Each voice has a placement (SoundPlacement). Before the voices advance, the mixer takes the
+// listener's pose of this frame and moves every voice that follows an object to where that
+// object is now; the backend pans and attenuates from there. Places are output only: nothing
+// of the game's state depends on them.
 class AudioMixer : public WorldSystem {
 public:
     struct Voice {
@@ -27,7 +35,14 @@ public:
         double position = 0;    // seconds into the clip
         float volumeScale = 1;  // one-shots: scale on the source's volume
         bool playing = false;
+        SoundPlacement place;       // the main voice's is its source's (Place), kept across plays
         std::uint32_t backend = 0;  // the backend's handle for this voice (0: none)
+    };
+    // Where the listener stands this frame, in world coordinates.
+    struct ListenerPose {
+        glm::vec3 position{0.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};
+        glm::vec3 up{0.0f, 1.0f, 0.0f};
     };
     struct Channel {
         SoundSource* source = nullptr;
@@ -41,12 +56,24 @@ public:
     // Called by SoundSource.
     void Play(SoundSource& source);
     void Stop(SoundSource& source);
-    void PlayOneShot(SoundSource& source, std::shared_ptr<const SoundClip> clip, float volumeScale);
+    void PlayOneShot(SoundSource& source, std::shared_ptr<const SoundClip> clip, float volumeScale,
+                     const SoundPlacement& place);
+    void Place(SoundSource& source, const SoundPlacement& place);
+    SoundPlacement PlacementOf(const SoundSource& source) const;
     void Seek(SoundSource& source, double seconds);
     void Forget(const SoundSource& source);
     bool IsMainPlaying(const SoundSource& source) const;
     int OneShotsPlaying(const SoundSource& source) const;
     double Position(const SoundSource& source) const;
+
+    // Called by AudioListener.
+    void SetListener(const AudioListener& listener);
+    void RemoveListener(const AudioListener& listener);
+    // The pose taken at the last Advance (the origin, looking along +z, without a listener).
+    const ListenerPose& listenerPose() const { return pose; }
+
+    // A followed object is going: its voices stay where it was.
+    void OnObjectDestroyed(World&, const SceneObject& object) override;
 
     // Advances every voice by `seconds` of real time; OnRender calls it with the frame's
     // unscaled delta time. Tests and tools may call it directly.
@@ -55,6 +82,8 @@ public:
 
     // Voices playing now, over all sources (diagnostics, benches).
     int VoicesPlaying() const;
+    // The source's voices as they are now (nullptr: it never played nor was placed).
+    const Channel* ChannelOf(const SoundSource& source) const { return Find(source); }
 
 protected:
     // A source got its channel (first use).
@@ -80,7 +109,10 @@ protected:
 
 private:
     Channel& ChannelFor(SoundSource& source);
+    void TakeListenerPose();
     std::unordered_map<const SoundSource*, Channel> channels;
+    const AudioListener* listener = nullptr;
+    ListenerPose pose;
 };
 
 // The clock without output: what the world uses when no sound device is installed, and what

@@ -24,11 +24,24 @@ void SoundSource::Stop() {
 }
 
 void SoundSource::PlayOneShot(std::shared_ptr<const SoundClip> oneShotClip, float volumeScale) {
+    PlayOneShot(std::move(oneShotClip), placement(), volumeScale);
+}
+
+void SoundSource::PlayOneShot(std::shared_ptr<const SoundClip> oneShotClip, const SoundPlacement& place,
+                              float volumeScale) {
     if (!oneShotClip) {
         world().log.Warning("PlayOneShot was called with no clip");
         return;
     }
-    Mixer().PlayOneShot(*this, std::move(oneShotClip), volumeScale);
+    Mixer().PlayOneShot(*this, std::move(oneShotClip), volumeScale, place);
+}
+
+void SoundSource::Place(const SoundPlacement& place) {
+    Mixer().Place(*this, place);
+}
+
+SoundPlacement SoundSource::placement() const {
+    return mixer ? mixer->PlacementOf(*this) : SoundPlacement{};
 }
 
 bool SoundSource::isPlaying() const {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/SoundPlacement.h"
 #include "platform/core/Behaviour.h"
 
 namespace lr::platform {
@@ -16,6 +17,10 @@ class AudioMixer;
 // Playback runs on the mixer's clock, which advances by the real (unscaled) frame time times
 // the pitch: sound goes on while the game is paused, and a finished one-shot or an unlooped
 // clip that reached its end stops by itself in every backend, the headless one included.
+//
+// A source plays at the listener unless placed in the world (Place for its main voice, a
+// placement per one-shot): then the listener's position and facing pan it, and its distance
+// attenuates it, the inverse distance model clamped between referenceDistance and maxDistance.
 //
 // The source finds its mixer in the world (any installed AudioMixer; a HeadlessMixer is added
 // when none is), so a world without a sound device behaves exactly like one with a device.
@@ -33,6 +38,12 @@ public:
     float gainScale = 1;
     // Starts the main voice when the source is created or enabled.
     bool playOnAwake = false;
+    // Placed in the world: up to this distance a sound keeps its full loudness; beyond it the
+    // loudness falls as referenceDistance / (referenceDistance + rolloff x (d - referenceDistance)),
+    // and no further than it has at maxDistance. A rolloff of 0 pans without attenuating.
+    float referenceDistance = 1;
+    float maxDistance = 1000;
+    float rolloff = 1;
 
     SoundSource() = default;
     ~SoundSource() override;
@@ -45,6 +56,13 @@ public:
     // Plays `oneShotClip` once more on this source, overlapping the main voice and earlier
     // one-shots; its loudness is volume × volumeScale. Never loops.
     void PlayOneShot(std::shared_ptr<const SoundClip> oneShotClip, float volumeScale = 1);
+    // The same, heard from `place` instead of where the main voice is.
+    void PlayOneShot(std::shared_ptr<const SoundClip> oneShotClip, const SoundPlacement& place,
+                     float volumeScale = 1);
+    // Where the main voice is heard from, now and at every later Play (at the listener until
+    // placed).
+    void Place(const SoundPlacement& place);
+    SoundPlacement placement() const;
 
     // True while the main voice or any one-shot of this source is playing.
     bool isPlaying() const;

@@ -40,6 +40,10 @@ public:
 
     // When the object is created (first active in the hierarchy).
     virtual void OnCreate() {}
+    // When the object is built, active or not: room for what OnCreate will set up, so that an
+    // object first shown in the middle of play (a dead screen, a pooled pickup) allocates
+    // nothing then. Changes nothing observable.
+    virtual void Reserve() {}
     // Once, before the first Update while active and enabled.
     virtual void OnStart() {}
     virtual void OnUpdate() {}

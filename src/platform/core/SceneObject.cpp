@@ -12,6 +12,7 @@ SceneObject::SceneObject(World& world, std::string objectName)
 SceneObject::~SceneObject() {
     // Children go first, each behaviour is told and leaves the world's lists.
     children.clear();
+    worldPtr->ObjectDestroyed(*this);
     for (auto& b : behaviours) {
         b->StopAllRoutines();
         if (b->isCreated && !worldPtr->tearingDown) b->OnDestroy();

@@ -20,6 +20,10 @@ World::~World() {
     systems.clear();
 }
 
+void World::ObjectDestroyed(const SceneObject& obj) {
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnObjectDestroyed(*this, obj);
+}
+
 WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
     systems.push_back(std::move(system));
     return *systems.back();
@@ -58,7 +62,9 @@ void World::EndCreateBatch() {
     createBatches.pop_back();
     for (std::size_t i = 0; i < batch.size(); ++i) {
         Behaviour* b = batch[i];
-        if (b && b->owner) CreateIfReady(*b);
+        if (!b || !b->owner) continue;
+        b->Reserve();
+        CreateIfReady(*b);
     }
 }
 
@@ -67,8 +73,10 @@ void World::RegisterBehaviour(Behaviour& b) {
     ++liveBehaviours;
     if (!createBatches.empty())
         createBatches.back().push_back(&b);
-    else
+    else {
+        b.Reserve();
         CreateIfReady(b);
+    }
 }
 
 void World::UnregisterBehaviour(Behaviour& b) {

@@ -109,6 +109,7 @@ private:
     void AddRoot(std::unique_ptr<SceneObject> obj);
     std::unique_ptr<SceneObject> TakeRoot(SceneObject& obj);
     void DestroyNow(SceneObject& obj);
+    void ObjectDestroyed(const SceneObject& obj);
     void ProcessDestroys();
     void LoadScene(int buildIndex);
     void FixedStep();

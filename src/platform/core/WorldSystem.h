@@ -2,6 +2,7 @@
 
 namespace lr::platform {
 
+class SceneObject;
 class World;
 
 // An engine service that takes part in the frame (physics, animation, particles, sound,
@@ -17,6 +18,9 @@ public:
     virtual void OnRender(World&) {}
     // A scene was replaced: forget what belonged to it.
     virtual void OnSceneLoaded(World&) {}
+    // An object is being destroyed (by Destroy, a scene load or the world's teardown): drop
+    // every pointer to it.
+    virtual void OnObjectDestroyed(World&, const SceneObject&) {}
 };
 
 }  // namespace lr::platform

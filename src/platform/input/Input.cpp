@@ -1,6 +1,8 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace lr::platform {
 
@@ -16,6 +18,7 @@ Input::Finger* Input::FindFinger(int id) {
 
 void Input::PressTouch(int fingerId, glm::vec2 position) {
     Record({InputEvent::Kind::TouchPress, fingerId, position});
+    usingPad = false;
     if (Finger* f = FindFinger(fingerId)) {
         f->position = position;
         return;
@@ -68,10 +71,160 @@ void Input::Apply(const InputEvent& e) {
             screenWidth = e.id;
             screenHeight = static_cast<int>(e.position.x);
             break;
+        case K::PadAdded:
+            AddPad(e.id);
+            break;
+        case K::PadRemoved:
+            RemovePad(e.id);
+            break;
+        case K::PadPress:
+        case K::PadRelease:
+            if (e.id < 0 || e.id >= static_cast<int>(PadButton::Count)) break;
+            if (e.kind == K::PadPress)
+                PressPadButton(static_cast<PadButton>(e.id));
+            else
+                ReleasePadButton(static_cast<PadButton>(e.id));
+            break;
+        case K::PadStick:
+            if (e.id >= 0 && e.id < static_cast<int>(PadAxis::Count))
+                MovePadStick(static_cast<PadAxis>(e.id), e.position.x);
+            break;
         case K::FocusLost:
         case K::FocusGained:
             break;
     }
+}
+
+bool Input::anyPadButton() const {
+    return std::any_of(std::begin(padHeld), std::end(padHeld), [](bool h) { return h; });
+}
+
+void Input::AddPad(int padId) {
+    Record({InputEvent::Kind::PadAdded, padId, {}});
+    if (std::find(pads.begin(), pads.end(), padId) == pads.end()) pads.push_back(padId);
+    pendingPadAdded = true;
+}
+
+void Input::RemovePad(int padId) {
+    Record({InputEvent::Kind::PadRemoved, padId, {}});
+    const auto it = std::find(pads.begin(), pads.end(), padId);
+    if (it == pads.end()) return;
+    pads.erase(it);
+    pendingPadRemoved = true;
+    if (!pads.empty()) return;
+    // The last pad gone: nothing can still be held, and the menus go back to touch.
+    for (std::size_t i = 0; i < kPadButtons; ++i)
+        if (padHeld[i]) padPendingRelease[i] = true;
+    stick[0] = stick[1] = 0.0f;
+    usingPad = false;
+}
+
+void Input::PressPadButton(PadButton b) {
+    Record({InputEvent::Kind::PadPress, static_cast<int>(b), {}});
+    padPendingPress[PadIndex(b)] = true;
+    usingPad = true;
+}
+
+void Input::ReleasePadButton(PadButton b) {
+    Record({InputEvent::Kind::PadRelease, static_cast<int>(b), {}});
+    padPendingRelease[PadIndex(b)] = true;
+}
+
+void Input::MovePadStick(PadAxis axis, float value) {
+    Record({InputEvent::Kind::PadStick, static_cast<int>(axis), {value, 0.0f}});
+    if (!std::isfinite(value)) value = 0.0f;
+    stick[static_cast<std::size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::SamplePad(double realTime) {
+    padAdded = pendingPadAdded;
+    padRemoved = pendingPadRemoved;
+    pendingPadAdded = pendingPadRemoved = false;
+    for (std::size_t i = 0; i < kPadButtons; ++i) {
+        padPressedThisFrame[i] = padPendingPress[i] && !padHeld[i];
+        padReleasedThisFrame[i] = padPendingRelease[i] && padHeld[i] && !padPendingPress[i];
+        if (padPendingPress[i]) padHeld[i] = true;
+        if (padReleasedThisFrame[i]) {
+            padHeld[i] = false;
+            padPendingRelease[i] = false;
+        }
+        padPendingPress[i] = false;
+    }
+
+    const float x = stick[0], y = stick[1];
+    auto along = [x, y](PadDirection d) {
+        switch (d) {
+            case PadDirection::Left:
+                return -x;
+            case PadDirection::Right:
+                return x;
+            case PadDirection::Up:
+                return y;
+            case PadDirection::Down:
+                return -y;
+            case PadDirection::None:
+                break;
+        }
+        return 0.0f;
+    };
+    PadDirection zone = stickZone;
+    if (zone != PadDirection::None && along(zone) < stickReleaseAt) zone = PadDirection::None;
+    if (zone == PadDirection::None && std::max(std::abs(x), std::abs(y)) >= stickPressAt)
+        zone = std::abs(x) >= std::abs(y) ? (x < 0 ? PadDirection::Left : PadDirection::Right)
+                                          : (y > 0 ? PadDirection::Up : PadDirection::Down);
+    std::fill(std::begin(pushed), std::end(pushed), false);
+    if (zone != stickZone && zone != PadDirection::None) pushed[static_cast<std::size_t>(zone)] = true;
+    stickZone = zone;
+    const std::pair<PadButton, PadDirection> dpad[] = {{PadButton::DpadLeft, PadDirection::Left},
+                                                       {PadButton::DpadRight, PadDirection::Right},
+                                                       {PadButton::DpadUp, PadDirection::Up},
+                                                       {PadButton::DpadDown, PadDirection::Down}};
+    for (const auto& [button, direction] : dpad)
+        if (padPressedThisFrame[PadIndex(button)]) pushed[static_cast<std::size_t>(direction)] = true;
+    if (std::any_of(std::begin(pushed), std::end(pushed), [](bool p) { return p; })) usingPad = true;
+
+    const bool left = pushed[static_cast<std::size_t>(PadDirection::Left)];
+    const bool right = pushed[static_cast<std::size_t>(PadDirection::Right)];
+    if (left != right) {
+        pendingTurn = left ? PadDirection::Left : PadDirection::Right;
+        pendingTurnAt = realTime;
+    } else if (pendingTurn != PadDirection::None && realTime - pendingTurnAt > padTurnWindow) {
+        pendingTurn = PadDirection::None;
+    }
+}
+
+std::string Input::PadState() const {
+    unsigned held = 0;
+    for (std::size_t i = 0; i < kPadButtons; ++i)
+        if (padHeld[i]) held |= 1u << i;
+    // Hexadecimal floats: the state comes back bit for bit.
+    char text[160];
+    std::snprintf(text, sizeof text, "%u %a %a %d %d %d %a", held, static_cast<double>(stick[0]),
+                  static_cast<double>(stick[1]), static_cast<int>(stickZone), usingPad ? 1 : 0,
+                  static_cast<int>(pendingTurn), pendingTurnAt);
+    return text;
+}
+
+bool Input::RestorePadState(std::string_view text) {
+    const std::string copy(text);
+    unsigned held = 0;
+    double x = 0, y = 0, turnAt = 0;
+    int zone = 0, using_ = 0, turn = 0;
+    if (std::sscanf(copy.c_str(), "%u %la %la %d %d %d %la", &held, &x, &y, &zone, &using_, &turn, &turnAt) !=
+        7)
+        return false;
+    const int none = static_cast<int>(PadDirection::None);
+    if (held >> kPadButtons || zone < 0 || zone > none || turn < 0 || turn > none || !std::isfinite(x) ||
+        !std::isfinite(y) || !std::isfinite(turnAt))
+        return false;
+    for (std::size_t i = 0; i < kPadButtons; ++i) padHeld[i] = (held >> i) & 1u;
+    stick[0] = std::clamp(static_cast<float>(x), -1.0f, 1.0f);
+    stick[1] = std::clamp(static_cast<float>(y), -1.0f, 1.0f);
+    stickZone = static_cast<PadDirection>(zone);
+    usingPad = using_ != 0;
+    pendingTurn = static_cast<PadDirection>(turn);
+    pendingTurnAt = turnAt;
+    return true;
 }
 
 void Input::ReleaseAll() {
@@ -79,6 +232,9 @@ void Input::ReleaseAll() {
     for (auto& f : fingers) f.released = true;
     for (std::size_t i = 0; i < kKeys; ++i)
         if (held[i]) pendingRelease[i] = true;
+    // Going to the background lets go of the pad's buttons too (the stick is read as it stands).
+    for (std::size_t i = 0; i < kPadButtons; ++i)
+        if (padHeld[i]) padPendingRelease[i] = true;
 }
 
 void Input::BeginFrame(double realTime) {
@@ -96,6 +252,7 @@ void Input::BeginFrame(double realTime) {
         }
         pendingPress[i] = false;
     }
+    SamplePad(realTime);
 
     frameTouches.clear();
     for (auto& f : fingers) {

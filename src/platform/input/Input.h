@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lr::platform {
@@ -19,6 +21,35 @@ struct Touch {
 
 enum class Key { Left, Right, Up, Down, A, D, W, S, Escape, Space, Return, P, M, F1, Count };
 
+// The buttons of a game controller, named by their place on an Xbox-style pad (A is the
+// bottom face button).
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
+// The left stick, each axis -1..1 with y up.
+enum class PadAxis { LeftX, LeftY, Count };
+enum class PadDirection { Left, Right, Up, Down, None };
+
+// Where a rumble request goes: the backend that owns the pads, or a test's recorder.
+class PadRumble {
+public:
+    virtual ~PadRumble() = default;
+    // strength 0..1 for both motors.
+    virtual void Rumble(float strength, int milliseconds) = 0;
+};
+
 // One raw event as it reached the input (or the window's focus), kept by a recording so that
 // a replay can feed the same events back in the same order.
 struct InputEvent {
@@ -31,7 +62,12 @@ struct InputEvent {
         ReleaseAll,
         FocusLost,
         FocusGained,
-        Resize,  // the screen's size changed: id is the width, position.x the height
+        Resize,      // the screen's size changed: id is the width, position.x the height
+        PadAdded,    // id: the backend's pad id
+        PadRemoved,  // id: the backend's pad id
+        PadPress,    // id: the PadButton
+        PadRelease,  // id: the PadButton
+        PadStick,    // id: the PadAxis, position.x the value
     };
     Kind kind = Kind::TouchPress;
     int id = 0;  // the finger, or the key
@@ -69,6 +105,12 @@ public:
     void PressKey(Key k);
     void ReleaseKey(Key k);
     void ReleaseAll();
+    void AddPad(int padId);
+    // Lets go of whatever the pad held first (the backend sends those releases).
+    void RemovePad(int padId);
+    void PressPadButton(PadButton b);
+    void ReleasePadButton(PadButton b);
+    void MovePadStick(PadAxis axis, float value);
     // Feeds one recorded event back (focus events belong to the world and are left out).
     void Apply(const InputEvent& event);
 
@@ -84,9 +126,51 @@ public:
 
     void BeginFrame(double realTime);
 
+    // Game controllers, all connected pads acting as one.
+    // The stick counts as pushed beyond stickPressAt and lets go below stickReleaseAt, so a
+    // stick held over, or wobbling at the edge of the dead zone, is one push.
+    float stickPressAt = 0.5f;
+    float stickReleaseAt = 0.3f;
+    // Seconds a pushed direction waits for the car to take it (a push during a lane change
+    // is not lost, one long before is not kept).
+    double padTurnWindow = 0.3;
+
+    int padCount() const { return static_cast<int>(pads.size()); }
+    bool padAddedThisFrame() const { return padAdded; }
+    bool padRemovedThisFrame() const { return padRemoved; }
+    bool GetPadButton(PadButton b) const { return padHeld[PadIndex(b)]; }
+    bool GetPadButtonDown(PadButton b) const { return padPressedThisFrame[PadIndex(b)]; }
+    bool GetPadButtonUp(PadButton b) const { return padReleasedThisFrame[PadIndex(b)]; }
+    bool anyPadButton() const;
+    // A button held or the stick pushed: "press anything to go on" counts the pad.
+    bool anyPadInput() const { return anyPadButton() || stickZone != PadDirection::None; }
+    float padAxis(PadAxis a) const { return stick[static_cast<std::size_t>(a)]; }
+    // A push this frame: the d-pad pressed that way, or the stick leaving its dead zone that way.
+    bool GetPadDirectionDown(PadDirection d) const {
+        return d != PadDirection::None && pushed[static_cast<std::size_t>(d)];
+    }
+    // The last thing used was a pad (any touch or the mouse ends it): menus show their focus.
+    bool padInUse() const { return usingPad; }
+    // A left or right push not yet taken by the car (None when there is none).
+    PadDirection pendingPadTurn() const { return pendingTurn; }
+    void TakePadTurn() { pendingTurn = PadDirection::None; }
+
+    // Rumble goes to the pads when a backend installed a sink.
+    PadRumble* rumble = nullptr;
+    void RumblePads(float strength, int milliseconds) {
+        if (rumble) rumble->Rumble(strength, milliseconds);
+    }
+
+    // The pad state a replay starts from (what is held, the stick, the pending push), as text.
+    std::string PadState() const;
+    bool RestorePadState(std::string_view text);
+
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    static std::size_t PadIndex(PadButton b) { return static_cast<std::size_t>(b); }
+    static constexpr std::size_t kPadButtons = static_cast<std::size_t>(PadButton::Count);
+    void SamplePad(double realTime);
 
     struct Finger {
         int id;
@@ -109,6 +193,21 @@ private:
     bool pointerIsDown = false;
     bool pointerPressed = false;
     bool pointerReleased = false;
+
+    std::vector<int> pads;
+    bool padAdded = false, padRemoved = false;
+    bool pendingPadAdded = false, pendingPadRemoved = false;
+    bool padHeld[kPadButtons] = {};
+    bool padPressedThisFrame[kPadButtons] = {};
+    bool padReleasedThisFrame[kPadButtons] = {};
+    bool padPendingPress[kPadButtons] = {};
+    bool padPendingRelease[kPadButtons] = {};
+    float stick[2] = {0.0f, 0.0f};
+    PadDirection stickZone = PadDirection::None;
+    bool pushed[4] = {};
+    bool usingPad = false;
+    PadDirection pendingTurn = PadDirection::None;
+    double pendingTurnAt = 0;
 };
 
 }  // namespace lr::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/BlockHeap.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -487,8 +488,26 @@ void PhysicsWorld::Impl::Deliver() {
     }
 }
 
+namespace {
+
+// Bullet allocates a broadphase proxy and tree nodes each time a pooled object's collider
+// joins the world and frees them when it leaves: its memory comes from the recycling block
+// heap, so that traffic allocates nothing once warm. Installed before the first Bullet object
+// exists, so every block Bullet frees is one of the heap's.
+std::unique_ptr<PhysicsWorld::Impl> MakeImpl() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustom([](std::size_t size) { return block_heap::Allocate(size); },
+                                [](void* block) { block_heap::Free(block); });
+        return true;
+    }();
+    (void)installed;
+    return std::make_unique<PhysicsWorld::Impl>();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
-PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld() : impl(MakeImpl()) {
     impl->owner = this;
 }
 PhysicsWorld::~PhysicsWorld() = default;

@@ -320,7 +320,7 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
         frame += in.Var();
         InputEvent e;
         const std::uint8_t kind = in.U8();
-        if (kind > static_cast<std::uint8_t>(InputEvent::Kind::Resize) || frame >= frames) in.ok = false;
+        if (kind > static_cast<std::uint8_t>(InputEvent::Kind::PadStick) || frame >= frames) in.ok = false;
         e.kind = static_cast<InputEvent::Kind>(kind);
         e.id = static_cast<int>(in.SVar());
         e.position.x = in.F32();
@@ -352,6 +352,8 @@ void ReplayRecorder::Begin(World& world) {
     current.screenHeight = lastHeight = world.input.screenHeight;
     current.debugBuild = world.app.isDebugBuild;
     if (world.store) current.profile = world.store->AllValues();
+    // A button or the stick held across the start must not look like a fresh push on playback.
+    current.SetTag("pad", world.input.PadState());
     current.frameTimes.reserve(60 * 300);
     pending.clear();
     world.input.recording = &pending;
@@ -401,6 +403,9 @@ void RestoreStart(World& world, const Replay& r) {
     world.input.screenWidth = r.screenWidth;
     world.input.screenHeight = r.screenHeight;
     world.app.isDebugBuild = r.debugBuild;
+    // Replays recorded before pads were read have no pad state: nothing was held.
+    if (const std::string pad = r.Tag("pad"); !pad.empty() && !world.input.RestorePadState(pad))
+        world.log.Warning("Replay: its pad state \"" + pad + "\" is not readable; the pad starts released");
 }
 
 void PlayFrame(World& world, const Replay& r, std::size_t frame, std::size_t& nextEvent) {

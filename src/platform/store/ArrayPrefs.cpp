@@ -93,41 +93,63 @@ std::vector<int> ArrayPrefs::GetIntArray(std::string_view key) {
     return values;
 }
 
+namespace {
+
+const std::string* TextOf(const std::string& element) {
+    return &element;
+}
+const std::string* TextOf(const std::optional<std::string>& element) {
+    return element ? &*element : nullptr;
+}
+
+}  // namespace
+
 template <class Element>
-bool ArrayPrefs::WriteStrings(std::string_view key, const std::vector<Element>& values) {
-    std::vector<std::uint8_t> header;
-    header.reserve(1 + values.size());
-    header.push_back(kStringArrayKind);
-    std::string body;
+bool ArrayPrefs::WriteStrings(std::string_view key, std::span<const Element> values, std::string& out) {
     for (const Element& element : values) {
-        const std::string* text = nullptr;
-        if constexpr (std::is_same_v<Element, std::string>) {
-            text = &element;
-        } else {
-            if (!element) {
-                log.Error("Can't save null entries in the string array when setting " + std::string(key));
-                return false;
-            }
-            text = &*element;
+        const std::string* text = TextOf(element);
+        if (!text) {
+            log.Error("Can't save null entries in the string array when setting " + std::string(key));
+            return false;
         }
-        const std::size_t units = Utf16Length(*text);
-        if (units > kMaxElementUnits) {
+        if (Utf16Length(*text) > kMaxElementUnits) {
             log.Error("Strings cannot be longer than 255 characters when setting " + std::string(key));
             return false;
         }
-        header.push_back(static_cast<std::uint8_t>(units));
-        body += *text;
     }
-    store.SetString(key, Base64Encode(header) + "|" + body);
+    // The header's bytes (the kind, then each element's length) go through Base64 as they
+    // come, three at a time, so nothing but `out` holds them.
+    const std::size_t headerSize = 1 + values.size();
+    const auto headerByte = [&](std::size_t i) -> std::uint32_t {
+        return i == 0 ? kStringArrayKind : static_cast<std::uint32_t>(Utf16Length(*TextOf(values[i - 1])));
+    };
+    out.clear();
+    std::size_t i = 0;
+    for (; i + 3 <= headerSize; i += 3)
+        AppendBase64Group((headerByte(i) << 16) | (headerByte(i + 1) << 8) | headerByte(i + 2), 3, out);
+    if (headerSize - i == 2)
+        AppendBase64Group((headerByte(i) << 16) | (headerByte(i + 1) << 8), 2, out);
+    else if (headerSize - i == 1)
+        AppendBase64Group(headerByte(i) << 16, 1, out);
+    out += '|';
+    for (const Element& element : values) out += *TextOf(element);
+    store.SetString(key, out);
     return true;
 }
 
 bool ArrayPrefs::SetStringArray(std::string_view key, const std::vector<std::optional<std::string>>& values) {
-    return WriteStrings(key, values);
+    std::string out;
+    return WriteStrings(key, std::span<const std::optional<std::string>>(values), out);
 }
 
 bool ArrayPrefs::SetStringArray(std::string_view key, const std::vector<std::string>& values) {
-    return WriteStrings(key, values);
+    std::string out;
+    return WriteStrings(key, std::span<const std::string>(values), out);
+}
+
+bool ArrayPrefs::SetStringArray(std::string_view key, std::span<const std::string> values,
+                                std::string& buffer) {
+    return WriteStrings(key, values, buffer);
 }
 
 std::vector<std::string> ArrayPrefs::GetStringArray(std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,14 @@ public:
     // UTF-16 code units or longer.
     bool SetStringArray(std::string_view key, const std::vector<std::optional<std::string>>& values);
     bool SetStringArray(std::string_view key, const std::vector<std::string>& values);
+    // The same, encoded in `buffer` (the caller's, kept between saves so that a save made in the
+    // middle of play reuses its room).
+    bool SetStringArray(std::string_view key, std::span<const std::string> values, std::string& buffer);
     std::vector<std::string> GetStringArray(std::string_view key);
 
 private:
     template <class Element>
-    bool WriteStrings(std::string_view key, const std::vector<Element>& values);
+    bool WriteStrings(std::string_view key, std::span<const Element> values, std::string& out);
     void Corrupt(std::string_view key);
 
     SettingsStore& store;

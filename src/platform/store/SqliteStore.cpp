@@ -12,9 +12,36 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/BlockHeap.h"
+
 namespace lr::platform {
 
 namespace {
+
+// Every statement step allocates inside SQLite (Debian's build has no lookaside memory), and the
+// game reads and writes its profile during play: SQLite's memory comes from the recycling block
+// heap, so a warm frame that saves allocates nothing. Set once, before SQLite first starts; if
+// something started it earlier, it keeps the system allocator, which is just as correct.
+void UseBlockHeap() {
+    static const bool installed = [] {
+        static const sqlite3_mem_methods methods{
+            [](int size) { return block_heap::Allocate(static_cast<std::size_t>(std::max(size, 0))); },
+            [](void* block) { block_heap::Free(block); },
+            [](void* block, int size) {
+                return block_heap::Reallocate(block, static_cast<std::size_t>(std::max(size, 0)));
+            },
+            [](void* block) { return static_cast<int>(block_heap::UsableSize(block)); },
+            [](int size) {
+                return static_cast<int>(block_heap::RoundUp(static_cast<std::size_t>(std::max(size, 0))));
+            },
+            [](void*) { return SQLITE_OK; },
+            [](void*) {},
+            nullptr,
+        };
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    (void)installed;
+}
 
 constexpr const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
@@ -53,6 +80,7 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log, std::string& whyNot,
                                                const TableSchema* schema) {
+    UseBlockHeap();
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->db, flags, nullptr) != SQLITE_OK) {

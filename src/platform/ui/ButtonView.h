@@ -23,6 +23,10 @@ public:
     Color normalColor{1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Game-controller focus: a button the pad's focus may rest on (the in-run pause button is
+    // not: START pauses, and the d-pad steers), and the one the pad's B presses (back, close).
+    bool navigable = true;
+    bool goesBack = false;
 
     void AddListener(std::function<void()> action);
     void AddContentListener(std::function<void()> action);
@@ -46,6 +50,7 @@ public:
 
 private:
     friend class UiSystem;
+    friend class UiFocus;
     std::vector<std::function<void()>> contentListeners;
     std::vector<std::function<void()>> codeListeners;
     bool isPressed = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/World.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 
 namespace lr::platform {
@@ -34,10 +35,12 @@ glm::vec2 Canvas::size() const {
 
 void Canvas::OnCreate() {
     world().GetOrAddSystem<UiSystem>();
+    world().GetOrAddSystem<UiFocus>();
 }
 
 void Canvas::OnUpdate() {
     world().GetOrAddSystem<UiSystem>().RoutePointer(world());
+    world().GetOrAddSystem<UiFocus>().Update(world());
 }
 
 }  // namespace lr::platform

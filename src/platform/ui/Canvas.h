@@ -42,8 +42,9 @@ public:
         return sprites ? sprites->Find(name) : nullptr;
     }
 
-    // Pointer routing for every canvas of the world runs from here, once per frame, during the
-    // Update phase (so click actions run where game code expects its per-frame work).
+    // Pointer routing and the pad's focus for every canvas of the world run from here, once per
+    // frame, during the Update phase (so click actions run where game code expects its
+    // per-frame work).
     void OnUpdate() override;
     // Registers the UI system early, so no system list grows while systems are running.
     void OnCreate() override;

@@ -97,6 +97,8 @@ public:
 
     const std::string& text() const { return content; }
     void SetText(std::string value);
+    // The same, copied into the label's own buffer: a label rewritten during play keeps its room.
+    void AssignText(std::string_view value) { content.assign(value); }
 
     // The label's colour for a glyph, strike or sprite: a colour tag's rgb keeps the tag's
     // alpha times the label's alpha, so fading a label fades its coloured words too.

@@ -146,6 +146,14 @@ void UiSystem::Collect(World& world, SceneObject& object, Canvas& canvas, const 
 
 const UiElement* UiSystem::Raycast(World& world, glm::vec2 screenPoint) {
     BuildDrawList(world);
+    return HitInDrawList(screenPoint);
+}
+
+Behaviour* UiSystem::PressHandlerOf(SceneObject* object) {
+    return FindPressHandler(object);
+}
+
+const UiElement* UiSystem::HitInDrawList(glm::vec2 screenPoint) const {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const UiElement& e = *it;
         if (!e.blocksRaycasts || !e.screenRect.Contains(screenPoint)) continue;

@@ -64,6 +64,11 @@ public:
     // The topmost element under a screen point that catches the pointer, null when none.
     const UiElement* Raycast(World& world, glm::vec2 screenPoint);
     bool IsOverUi(World& world, glm::vec2 screenPoint) { return Raycast(world, screenPoint) != nullptr; }
+    // The same test on the drawing list as last built (no rebuild: element pointers stay valid).
+    const UiElement* HitInDrawList(glm::vec2 screenPoint) const;
+    // The behaviour a press on the object goes to: the nearest click or down handler, from the
+    // object up to its canvas.
+    static Behaviour* PressHandlerOf(SceneObject* object);
 
     void OnSceneLoaded(World&) override;
 

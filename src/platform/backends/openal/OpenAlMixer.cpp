@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <glm/geometric.hpp>
 
 #include "platform/audio/SoundSource.h"
 
@@ -41,17 +42,19 @@ void PutLe(std::FILE* f, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
 }
 
-void WriteWavHeader(std::FILE* f, std::uint64_t frames) {
-    const std::uint32_t data = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames * 4, 0xFFFFFFF0u));
+void WriteWavHeader(std::FILE* f, std::uint64_t frames, int channels) {
+    const auto frameBytes = static_cast<std::uint32_t>(2 * channels);
+    const std::uint32_t data =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(frames * frameBytes, 0xFFFFFFF0u));
     std::fwrite("RIFF", 1, 4, f);
     PutLe(f, 36 + data, 4);
     std::fwrite("WAVEfmt ", 1, 8, f);
     PutLe(f, 16, 4);
     PutLe(f, 1, 2);  // PCM
-    PutLe(f, 2, 2);  // stereo
+    PutLe(f, static_cast<std::uint32_t>(channels), 2);
     PutLe(f, OpenAlMixer::kOutputRate, 4);
-    PutLe(f, OpenAlMixer::kOutputRate * 4, 4);
-    PutLe(f, 4, 2);
+    PutLe(f, OpenAlMixer::kOutputRate * frameBytes, 4);
+    PutLe(f, frameBytes, 2);
     PutLe(f, 16, 2);
     std::fwrite("data", 1, 4, f);
     PutLe(f, data, 4);
@@ -91,9 +94,33 @@ void QuietAudioLibraries() {
 #endif
 }
 
+// The game's world is left-handed (+x to the right of +z, +y up), OpenAL's right-handed: the
+// same place in OpenAL's terms has its z mirrored, for positions and directions alike.
+void ToAl(const glm::vec3& v, ALfloat* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+
+// Where OpenAL is told a placed sound is. A stereo pair, let alone a phone's single speaker,
+// cannot tell what is behind from what is ahead; OpenAL Soft's stereo decoder would only make
+// what is behind 3.4 dB quieter. So a sound behind the listener is heard from its mirror image
+// ahead: same side, same distance. And one farther than `farthest` is brought in to that
+// distance, in the same direction: the clamp of the distance model, also where the web's
+// OpenAL (Web Audio's inverse model) has none.
+glm::vec3 HeardAt(const AudioMixer::ListenerPose& ears, const glm::vec3& at, float farthest) {
+    glm::vec3 offset = at - ears.position;
+    const float along = glm::dot(offset, ears.forward);
+    if (along < 0) offset -= 2.0f * along * ears.forward;
+    const float distance = glm::length(offset);
+    if (distance > farthest && farthest > 0) offset *= farthest / distance;
+    return ears.position + offset;
+}
+
 }  // namespace
 
-OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::move(path)) {
+OpenAlMixer::OpenAlMixer(Log& l, std::string path, int channels)
+    : log(&l), audioOutPath(std::move(path)), outputChannels(channels == 1 ? 1 : 2) {
     QuietAudioLibraries();
     if (!OpenDevice()) {
         log->Warning("No sound device: playing silently");
@@ -103,6 +130,11 @@ OpenAlMixer::OpenAlMixer(Log& l, std::string path) : log(&l), audioOutPath(std::
         return;
     }
     alListenerf(AL_GAIN, kMasterGain);
+    // Inverse distance, clamped at each source's reference and maximum distances: near sounds
+    // keep their catalogue loudness, far ones fall off only so far. No Doppler: a sound's pitch
+    // is the game's own (the engine's follows the speed).
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alDopplerFactor(0.0f);
     slots.resize(kOneShotSources);
     for (Slot& s : slots) {
         alGenSources(1, &s.id);
@@ -160,7 +192,7 @@ bool OpenAlMixer::OpenLoopback() {
     device = open(nullptr);
     if (!device) return false;
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
-                            ALC_STEREO_SOFT,
+                            outputChannels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT,
                             ALC_FLOAT_SOFT,
                             ALC_FREQUENCY,
@@ -168,7 +200,7 @@ bool OpenAlMixer::OpenLoopback() {
                             ALC_HRTF_SOFT,
                             ALC_FALSE,
                             0};
-    limiter = std::make_unique<Limiter>(kOutputRate, 2);
+    limiter = std::make_unique<Limiter>(kOutputRate, outputChannels);
     context = alcCreateContext(Dev(device), attrs);
     if (!context || alcMakeContextCurrent(Ctx(context)) != ALC_TRUE) return false;
     errno = 0;
@@ -177,7 +209,7 @@ bool OpenAlMixer::OpenLoopback() {
         RecordingFailed("cannot be opened for writing");
         return true;  // sound still runs, only unrecorded
     }
-    WriteWavHeader(wav, 0);
+    WriteWavHeader(wav, 0, outputChannels);
     return true;
 }
 
@@ -205,7 +237,7 @@ void OpenAlMixer::Finish() {
     errno = 0;
     bool ok = std::fflush(wav) == 0 && std::ferror(wav) == 0 && std::fseek(wav, 0, SEEK_SET) == 0;
     if (ok) {
-        WriteWavHeader(wav, wavFrames);
+        WriteWavHeader(wav, wavFrames, outputChannels);
         ok = std::fflush(wav) == 0 && std::ferror(wav) == 0;
     }
     ok = std::fclose(wav) == 0 && ok;
@@ -243,10 +275,27 @@ unsigned OpenAlMixer::SourceOf(const Voice& voice, bool isMain, const Channel& c
     return slots[index].id;
 }
 
-void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop) {
+void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop,
+                        const SoundPlacement& place) {
     const float gain = source.mute ? 0.0f : std::max(0.0f, source.volume * source.gainScale * volumeScale);
     alSourcef(id, AL_GAIN, std::isfinite(gain) ? gain : 0.0f);
     alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    const bool inWorld = place.inWorld && std::isfinite(place.position.x) &&
+                         std::isfinite(place.position.y) && std::isfinite(place.position.z);
+    const float reference =
+        std::isfinite(source.referenceDistance) ? std::max(source.referenceDistance, 0.0f) : 1.0f;
+    const float farthest =
+        std::isfinite(source.maxDistance) ? std::max(source.maxDistance, reference) : reference;
+    const float rolloff = std::isfinite(source.rolloff) ? std::max(source.rolloff, 0.0f) : 1.0f;
+    ALfloat at[3] = {0, 0, 0};
+    if (inWorld) ToAl(HeardAt(listenerPose(), place.position, farthest), at);
+    alSourcei(id, AL_SOURCE_RELATIVE, inWorld ? AL_FALSE : AL_TRUE);
+    alSourcefv(id, AL_POSITION, at);
+    if (inWorld) {
+        alSourcef(id, AL_REFERENCE_DISTANCE, reference);
+        alSourcef(id, AL_MAX_DISTANCE, farthest);
+        alSourcef(id, AL_ROLLOFF_FACTOR, rolloff);
+    }
     const float pitch = std::isfinite(source.pitch) ? source.pitch : 1.0f;
     bool& isHeld = held[id];
     if (pitch < kHoldPitch) {
@@ -307,7 +356,7 @@ void OpenAlMixer::VoiceStarted(Channel& channel, Voice& voice, bool isMain) {
     alSourcei(id, AL_BUFFER, static_cast<ALint>(BufferFor(voice.clip)));
     alSourcef(id, AL_SEC_OFFSET, static_cast<float>(voice.position));
     held[id] = false;
-    Apply(id, *channel.source, voice.volumeScale, isMain && channel.source->loop);
+    Apply(id, *channel.source, voice.volumeScale, isMain && channel.source->loop, voice.place);
     if (!held[id]) alSourcePlay(id);
 }
 
@@ -331,10 +380,19 @@ void OpenAlMixer::VoiceSeeked(Channel& channel, Voice& voice) {
 
 void OpenAlMixer::BeforeAdvance(double seconds) {
     if (!context) return;
+    const ListenerPose& ears = listenerPose();
+    ALfloat position[3], orientation[6];
+    ToAl(ears.position, position);
+    ToAl(ears.forward, orientation);
+    ToAl(ears.up, orientation + 3);
+    alListenerfv(AL_POSITION, position);
+    alListenerfv(AL_ORIENTATION, orientation);
     for (auto& [src, ch] : Channels()) {
-        if (ch.main.playing && ch.backend) Apply(ch.backend, *ch.source, 1.0f, ch.source->loop);
+        if (ch.main.playing && ch.backend)
+            Apply(ch.backend, *ch.source, 1.0f, ch.source->loop, ch.main.place);
         for (Voice& v : ch.oneShots)
-            if (const unsigned id = SourceOf(v, false, ch)) Apply(id, *ch.source, v.volumeScale, false);
+            if (const unsigned id = SourceOf(v, false, ch))
+                Apply(id, *ch.source, v.volumeScale, false, v.place);
     }
     if (renderSamples && seconds > 0) RenderFrames(seconds);
 }
@@ -344,7 +402,7 @@ void OpenAlMixer::RenderFrames(double seconds) {
     const auto frames = static_cast<std::size_t>(renderDebt);
     if (frames == 0) return;
     renderDebt -= static_cast<double>(frames);
-    renderBuffer.resize(frames * 2);
+    renderBuffer.resize(frames * static_cast<std::size_t>(outputChannels));
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), renderBuffer.data(),
                                                             static_cast<ALCsizei>(frames));
     limiter->Process(renderBuffer.data(), frames);
@@ -377,8 +435,8 @@ std::vector<unsigned> OpenAlMixer::OneShotSourcesOf(const SoundSource& source) c
     return ids;
 }
 
-std::unique_ptr<AudioMixer> CreateOpenAlMixer(Log& log, const std::string& audioOutPath) {
-    return std::make_unique<OpenAlMixer>(log, audioOutPath);
+std::unique_ptr<AudioMixer> CreateOpenAlMixer(Log& log, const std::string& audioOutPath, int outputChannels) {
+    return std::make_unique<OpenAlMixer>(log, audioOutPath, outputChannels);
 }
 
 }  // namespace lr::platform

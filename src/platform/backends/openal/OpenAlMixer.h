@@ -21,16 +21,20 @@ namespace lr::platform {
 // ("No sound device: playing silently") and the mixer runs its clock without output; the
 // game goes on unchanged.
 // audioOutPath set: renders the program's whole mixed output into that WAV file (16-bit
-// stereo, 44100 Hz) instead of a device, through OpenAL Soft's loopback device: each frame
-// renders exactly the frame's unscaled time of sound, so the file matches game time even when
-// a headless run goes faster than real time. Without the loopback extension it falls back to
-// OpenAL Soft's wave-file driver, which records in real time. The file is complete when the
-// mixer is destroyed (with the world) or Finish() is called.
+// stereo, 44100 Hz; outputChannels 1: mono, as a device with one speaker mixes it) instead of a device,
+// through OpenAL Soft's loopback device: each frame renders exactly the frame's unscaled time of sound, so
+// the file matches game time even when a headless run goes faster than real time. Without the loopback
+// extension it falls back to OpenAL Soft's wave-file driver, which records in real time. The file is complete
+// when the mixer is destroyed (with the world) or Finish() is called.
 //
 // The master bus: every source is mixed at kMasterGain (the listener's gain), which leaves
 // headroom for effects that stack; OpenAL Soft's own output limiter keeps a device's output
 // from clipping, and the recorded output also passes through a Limiter with its ceiling at
 // −1 dBFS, so no recorded sample comes near full scale however much plays at once.
+//
+// Placed sounds: the listener takes the pose the mixer reads each frame; panning is plain
+// amplitude panning (no HRTF, no delay between the channels), so the two channels sum to mono
+// without any comb filtering, and a mono device hears every direction alike.
 //
 // The runner installs it once before any scene loads, e.g.
 //     world.AddSystem(CreateOpenAlMixer(world.log, options.audioOut));
@@ -42,7 +46,7 @@ public:
     static constexpr int kOutputRate = 44100;
     static constexpr float kMasterGain = 0.8f;
 
-    OpenAlMixer(Log& log, std::string audioOutPath);
+    OpenAlMixer(Log& log, std::string audioOutPath, int outputChannels = 2);
     ~OpenAlMixer() override;
 
     // Closes the WAV file (loopback output); later frames are no longer recorded.
@@ -85,12 +89,14 @@ private:
     void CloseDevice();
     unsigned BufferFor(const std::shared_ptr<const SoundClip>& clip);
     unsigned SourceOf(const Voice& voice, bool isMain, const Channel& channel) const;
-    void Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop);
+    void Apply(unsigned id, const SoundSource& source, float volumeScale, bool loop,
+               const SoundPlacement& place);
     void RenderFrames(double seconds);
     void RecordingFailed(const std::string& what);
 
     Log* log;
     std::string audioOutPath;
+    int outputChannels = 2;  // of the recorded output
     // OpenAL's ALCdevice and ALCcontext, kept opaque so game code never sees OpenAL headers.
     void* device = nullptr;
     void* context = nullptr;
@@ -108,6 +114,7 @@ private:
     std::unordered_map<unsigned, bool> held;  // sources paused because their pitch is 0
 };
 
-std::unique_ptr<AudioMixer> CreateOpenAlMixer(Log& log, const std::string& audioOutPath = {});
+std::unique_ptr<AudioMixer> CreateOpenAlMixer(Log& log, const std::string& audioOutPath = {},
+                                              int outputChannels = 2);
 
 }  // namespace lr::platform

@@ -18,6 +18,7 @@
 #include "platform/ui/SliderView.h"
 #include "platform/ui/SpriteCanvas.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 
 namespace lr::platform {
@@ -62,6 +63,12 @@ void main() {
     vec2 q = abs(vLocal) - halfSize + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float a = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w > 2.5) {
+        // An outline (the pad's focus ring): vUv.x pixels wide inside the shape's edge.
+        a *= clamp(0.5 + d + vUv.x, 0.0, 1.0);
+        fragColor = vec4(vColor.rgb, vColor.a * a);
+        return;
+    }
     vec3 c = vColor.rgb;
     if (vShape.w > 1.5) {
         // Buttons: a little light from above and a darker lip underneath, so they read as
@@ -285,6 +292,19 @@ void CanvasPainter::Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2&
     batches.back().count += 6;
 }
 
+void CanvasPainter::Ring(const UiRect& r, const glm::vec4& color, float radius, float thickness) {
+    if (r.empty() || color.a <= 0.002f) return;
+    const glm::vec2 h = r.size() * 0.5f;
+    const glm::vec4 shape(h, radius, 3.0f);
+    const glm::vec2 uv(thickness, 0.0f);
+    const Vertex a{{r.min.x, r.min.y}, uv, color, {-h.x, -h.y}, shape};
+    const Vertex b{{r.max.x, r.min.y}, uv, color, {h.x, -h.y}, shape};
+    const Vertex c{{r.max.x, r.max.y}, uv, color, {h.x, h.y}, shape};
+    const Vertex d{{r.min.x, r.max.y}, uv, color, {-h.x, h.y}, shape};
+    verts.insert(verts.end(), {a, b, c, a, c, d});
+    batches.back().count += 6;
+}
+
 void CanvasPainter::Shape(const UiRect& r, const glm::vec4& color, float radius, float mode) {
     if (r.empty() || color.a <= 0.002f) return;
     const glm::vec2 h = r.size() * 0.5f;
@@ -474,6 +494,10 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
         if (const auto* label = e.object->Get<TextLabel>(); label && label->enabled) DrawText(e, *label);
     }
     if (current) DrawParticles(world, *current, stats);
+    if (const auto* focus = world.GetSystem<UiFocus>(); focus && focus->ringVisible()) {
+        SetClip(focus->ringClipped(), focus->ringClip());
+        Ring(focus->ringRect(), focus->ringColor, focus->ringRadius(), focus->ringThickness());
+    }
     if (verts.empty()) return;
 
     buffer.Upload(verts.data(), verts.size() * sizeof(Vertex));

@@ -43,7 +43,9 @@ private:
         glm::vec2 uv;
         glm::vec4 color;
         glm::vec2 local;  // pixels from the shape's centre
-        glm::vec4 shape;  // half width, half height, corner radius, mode (0 texture, 1 panel, 2 button)
+        // half width, half height, corner radius, mode (0 texture, 1 panel, 2 button, 3 outline
+        // of uv.x pixels)
+        glm::vec4 shape;
     };
     struct AtlasRect {
         glm::vec2 uv0{0.0f}, uv1{0.0f};
@@ -68,6 +70,7 @@ private:
 
     void Quad(const UiRect& r, const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color);
     void Shape(const UiRect& r, const glm::vec4& color, float radius, float mode);
+    void Ring(const UiRect& r, const glm::vec4& color, float radius, float thickness);
     void SetClip(bool clipped, const UiRect& clip);
     void DrawImage(const UiElement& e, const ImageView& image);
     void DrawText(const UiElement& e, const TextLabel& label);

@@ -99,6 +99,8 @@ bool GameWindow::Open(const WindowConfig& config, std::string& error) {
     SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+    // The game plays without pads when the system has none to offer.
+    if (!gamepads.Init(padProblem) && padProblem.empty()) padProblem = "SDL game controllers did not start";
     return true;
 }
 
@@ -127,12 +129,19 @@ int GameWindow::FingerSlot(std::int64_t sdlFinger) {
 
 bool GameWindow::PumpEvents(World& world) {
     UpdateDrawableSize(world);
+    if (!padProblem.empty()) {
+        world.log.Warning(padProblem + ": the game plays without pads");
+        padProblem.clear();
+    }
+    world.input.rumble = gamepads.started() ? &gamepads : nullptr;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e, world);
     return !closed;
 }
 
 void GameWindow::HandleEvent(const SDL_Event& e, World& world) {
+    // Pads belong to the game even while the overlay is open.
+    if (gamepads.HandleEvent(e, world.input)) return;
     if (overlay && overlay->ProcessEvent(e)) return;
     Input& in = world.input;
     switch (e.type) {

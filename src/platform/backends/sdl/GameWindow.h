@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backends/sdl/Gamepads.h"
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -24,7 +26,8 @@ struct WindowConfig {
 // The SDL2 window with its OpenGL ES 3.0 context. Turns the window's events into the world's
 // input: touches keep their fingers, the mouse is the first touch (finger 0), keys map to the
 // game's keys; positions are drawable pixels with y up from the bottom. Focus changes pause
-// and resume the application.
+// and resume the application. Game controllers are opened as they are plugged in and feed the
+// world's pad input; the world's rumble goes to them.
 class GameWindow {
 public:
     GameWindow();
@@ -48,6 +51,7 @@ public:
     void* glContext() const { return context; }
     // The overlay that sees events first (development builds).
     ImGuiOverlay* overlay = nullptr;
+    Gamepads& pads() { return gamepads; }
 
 private:
     void UpdateDrawableSize(World& world);
@@ -63,6 +67,8 @@ private:
     std::unordered_map<std::int64_t, int> fingers;  // SDL finger id -> game finger id
     int nextFinger = 1;
     bool closed = false;
+    Gamepads gamepads;
+    std::string padProblem;  // why there are no pads, told once
 };
 
 }  // namespace lr::platform
