@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "content/DataLoader.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioListener.h"
@@ -30,6 +33,28 @@ float Peak(const std::vector<float>& s) {
     for (float x : s) m = std::max(m, std::abs(x));
     return m;
 }
+
+#if defined(LR_HAVE_OPENAL)
+// Root mean square in dB of full scale.
+double Decibels(const std::vector<float>& s) {
+    double sum = 0;
+    for (float x : s) sum += static_cast<double>(x) * x;
+    return 10 * std::log10(std::max(sum / static_cast<double>(std::max<std::size_t>(s.size(), 1)), 1e-12));
+}
+
+// The samples of a 16-bit wave file the mixer recorded, scaled to full scale 1.
+std::vector<float> ReadWave(const std::filesystem::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        samples.push_back(static_cast<float>(v) / 32768.0f);
+    }
+    return samples;
+}
+#endif
 
 // Every effect of the catalogue at its volume, started together and again every 50 ms for a
 // quarter of a second, in stereo: far louder than anything the game plays at once.
@@ -137,18 +162,67 @@ TEST(MasterBus, ARecordingOfEveryEffectAtOnceNeverComesWithinOneDecibelOfFullSca
             }
             w.Seconds(2);
         }
-        std::ifstream in(wav, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::filesystem::remove(wav);
-        ASSERT_GT(bytes.size(), 44u + 44100u * 4u);
-        int peak = 0;
-        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-            const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                     (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        const auto samples = ReadWave(wav);
+        ASSERT_GT(samples.size(), 44100u * 2u);
+        const float peak = Peak(samples);
+        EXPECT_GT(peak, 0.3f) << "it was loud";
+        EXPECT_LE(peak, kMinusOneDb);
+    }
+}
+
+// The engine drones through the whole run under the songs: quieter than the music, but not so
+// far under that it disappears behind it. Heard as in play: the catalogue's volumes through the
+// game's sound manager, the engine at a cruising pitch, each song of the run over its whole
+// length.
+TEST(MasterBus, InPlayTheEngineSitsLessThanThreeDecibelsUnderEachSong) {
+    std::string error;
+    const auto* data = content::LoadedGameData(&error);
+    ASSERT_NE(data, nullptr) << error;
+    const auto wav =
+        std::filesystem::temp_directory_path() / ("lr_engine_music_" + std::to_string(::getpid()) + ".wav");
+    // The recorded level of one sound played alone for `seconds`, its first second (the
+    // fade-in) left out.
+    auto levelOf = [&](const Sound& played, double seconds) -> std::optional<double> {
+        {
+            test::TestWorld w;
+            auto& mixer =
+                static_cast<platform::OpenAlMixer&>(w->AddSystem(platform::CreateOpenAlMixer(w->log, wav)));
+            if (!mixer.rendersToFile()) return std::nullopt;
+            w->CreateObject("Camera").Add<platform::AudioListener>();
+            AudioManager* manager = nullptr;
+            platform::ObjectTemplate tmpl{"Audio", [&](platform::SceneObject& root) {
+                                              auto& m = root.Add<AudioManager>();
+                                              m.sounds = {played};
+                                              m.sounds.front().clip = content::SynthesizedClip(played.name);
+                                          }};
+            manager = w->Clone(tmpl)->Get<AudioManager>();
+            manager->Play(played.name);
+            if (played.name == "Car Engine") manager->UpdateEngineSpeedPitch(1.4f);
+            w.Seconds(seconds);
         }
-        EXPECT_GT(peak, 10000) << "it was loud";
-        EXPECT_LE(peak, static_cast<int>(kMinusOneDb * 32767.0f));
+        auto samples = ReadWave(wav);
+        std::filesystem::remove(wav);
+        samples.erase(samples.begin(), samples.begin() + std::min<std::size_t>(samples.size(), 44100 * 2));
+        return Decibels(samples);
+    };
+    const Sound* engine = nullptr;
+    std::vector<const Sound*> songs;
+    for (const auto& sound : data->sounds) {
+        if (sound.name == "Car Engine") engine = &sound;
+        if (sound.isMusic && sound.gamePhase == GamePhase::Game) songs.push_back(&sound);
+    }
+    ASSERT_NE(engine, nullptr);
+    ASSERT_FALSE(songs.empty());
+    const auto engineDb = levelOf(*engine, 12);
+    if (!engineDb) GTEST_SKIP() << "no OpenAL loopback device here";
+    // Each song on its own: the run plays one of them, whichever it is.
+    for (const Sound* song : songs) {
+        const auto clip = content::SynthesizedClip(song->name);
+        const double length = static_cast<double>(clip->frames()) / clip->sampleRate;
+        const double musicDb = *levelOf(*song, length + 1);
+        SCOPED_TRACE(song->name);
+        EXPECT_LT(*engineDb, musicDb) << "engine " << *engineDb << " dBFS, music " << musicDb;
+        EXPECT_GT(*engineDb, musicDb - 3) << "engine " << *engineDb << " dBFS, music " << musicDb;
     }
 }
 #endif
