@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiFocus.h"
 #include "support/TestWorld.h"
+#include "support/UiScene.h"
 
 namespace lr::platform {
 namespace {
@@ -24,17 +25,11 @@ using D = PadDirection;
 //   [            Top            ]      y 1400..1600
 //   [ Left ]   [ Mid ]   [ Right ]     y 1000..1200
 //   [ Back ]                           y  600..800   (goes back)
-struct Screen {
-    test::TestWorld world;
+struct Screen : test::UiScene {
     test::PadThumb pad{world};
-    SceneObject* root = nullptr;
     std::vector<std::string> clicks;
 
     Screen() {
-        world->input.screenWidth = 1080;
-        world->input.screenHeight = 1920;
-        root = &world->CreateObject("Canvas");
-        root->Add<Canvas>();
         Button("Top", {100, 1400}, {980, 1600});
         Button("Left", {100, 1000}, {400, 1200});
         Button("Mid", {440, 1000}, {640, 1200});
@@ -42,18 +37,9 @@ struct Screen {
         Button("Back", {100, 600}, {400, 800}).goesBack = true;
         world.Frames(1);
     }
-    SceneObject& Widget(SceneObject& parent, const std::string& name, glm::vec2 min, glm::vec2 max) {
-        SceneObject& o = world->CreateObject(name, &parent);
-        auto& r = o.Add<LayoutRect>();
-        r.SetAnchors({0, 0}, {0, 0});
-        r.SetOffsets(min, max);
-        return o;
-    }
     ButtonView& Button(const std::string& name, glm::vec2 min, glm::vec2 max, SceneObject* parent = nullptr) {
-        SceneObject& o = Widget(parent ? *parent : *root, name, min, max);
-        o.Add<ImageView>().cornerRadius = 20;
-        auto& b = o.Add<ButtonView>();
-        b.AddListener([this, name] { clicks.push_back(name); });
+        ButtonView& b = UiScene::Button(parent ? *parent : *root, name, min, max, &clicks);
+        b.object().Get<ImageView>()->cornerRadius = 20;
         return b;
     }
     UiFocus& focus() { return world->GetOrAddSystem<UiFocus>(); }

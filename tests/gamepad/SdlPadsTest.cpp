@@ -28,6 +28,17 @@ int RecordRumble(void* userdata, Uint16 low, Uint16 high) {
     return 0;
 }
 
+// What SDL is told of a virtual pad: every button and axis of a game controller.
+SDL_VirtualJoystickDesc GameControllerDesc() {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    return desc;
+}
+
 // One virtual pad with every button and axis of a game controller, plugged into SDL.
 struct VirtualPad : ::testing::Test {
     test::TestWorld w;
@@ -47,12 +58,7 @@ struct VirtualPad : ::testing::Test {
         Pump();
     }
     void Plug() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        SDL_VirtualJoystickDesc desc = GameControllerDesc();
         desc.name = "Lane Rush test pad";
         desc.userdata = &rumble;
         desc.Rumble = RecordRumble;
@@ -168,12 +174,7 @@ TEST(WindowPads, TheWindowOpensPadsPluggedInWhileItRunsAndRoutesTheirRumble) {
     const int before = w->input.padCount();
     EXPECT_EQ(w->input.rumble, &window.pads());
 
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    SDL_VirtualJoystickDesc desc = GameControllerDesc();
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);

@@ -15,9 +15,12 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
+#include "support/UiScene.h"
 
 namespace lr::platform {
 namespace {
+
+using test::UiScene;
 
 void ExpectRect(const UiRect& r, glm::vec2 min, glm::vec2 max) {
     EXPECT_NEAR(r.min.x, min.x, 1e-3f);
@@ -25,55 +28,6 @@ void ExpectRect(const UiRect& r, glm::vec2 min, glm::vec2 max) {
     EXPECT_NEAR(r.max.x, max.x, 1e-3f);
     EXPECT_NEAR(r.max.y, max.y, 1e-3f);
 }
-
-// A canvas in a headless world, with helpers to place widgets and tap the screen.
-struct UiScene {
-    test::TestWorld world;
-    SceneObject* root = nullptr;
-    Canvas* canvas = nullptr;
-
-    explicit UiScene(int screenW = 1080, int screenH = 1920) {
-        world->input.screenWidth = screenW;
-        world->input.screenHeight = screenH;
-        root = &world->CreateObject("Canvas");
-        canvas = &root->Add<Canvas>();
-    }
-
-    // A widget at a fixed canvas rectangle (bottom-left anchored) under parent.
-    SceneObject& Widget(SceneObject& parent, const std::string& name, glm::vec2 min, glm::vec2 max) {
-        SceneObject& o = world->CreateObject(name, &parent);
-        auto& r = o.Add<LayoutRect>();
-        r.SetAnchors({0, 0}, {0, 0});
-        r.SetOffsets(min, max);
-        return o;
-    }
-
-    ButtonView& Button(SceneObject& parent, const std::string& name, glm::vec2 min, glm::vec2 max,
-                       std::vector<std::string>* clicks) {
-        SceneObject& o = Widget(parent, name, min, max);
-        o.Add<ImageView>();
-        auto& b = o.Add<ButtonView>();
-        if (clicks) b.AddListener([clicks, name] { clicks->push_back(name); });
-        return b;
-    }
-
-    void Press(glm::vec2 p) {
-        world->input.PressTouch(0, p);
-        world.Frames(1);
-    }
-    void Move(glm::vec2 p) {
-        world->input.MoveTouch(0, p);
-        world.Frames(1);
-    }
-    void Release() {
-        world->input.ReleaseTouch(0);
-        world.Frames(1);
-    }
-    void Tap(glm::vec2 p) {
-        Press(p);
-        Release();
-    }
-};
 
 TEST(LayoutRect, AnchorsAreFractionsOfTheParentAndOffsetsAddUnits) {
     UiScene ui;
