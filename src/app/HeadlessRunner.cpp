@@ -27,7 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 60.0;
 // Without the autopilot, a crashed run is restarted this long after the crash when more runs
 // are asked for (the save is done by then).
-constexpr double kRestartAfter = 3.0;
+constexpr double kRestartAfter = RunTracker::kSettleSeconds;
 // The autopilot restarts by itself once the tally is over; a run still on its dead screen this
 // long after the crash is restarted for it, so a batch never hangs on one screen.
 constexpr double kAutopilotGiveUpAfter = 300.0;
@@ -132,15 +132,7 @@ private:
             shots.Paused(world.time.realtimeSinceStartup);
     }
 
-    // With --runs: the autopilot's runs count once their tally is over, the others at the
-    // restart after their crash.
-    bool RunsDone() const {
-        if (options.runs <= 0) return false;
-        if (autopilot) return tracker.tallied() >= options.runs;
-        const RunRecord* last = tracker.runs().empty() ? nullptr : &tracker.runs().back();
-        return last && last->crashed && world.time.time - last->crashedAt >= kRestartAfter &&
-               tracker.crashes() >= options.runs;
-    }
+    bool RunsDone() const { return tracker.Played(options.runs, autopilot != nullptr, world.time.time); }
 
     // With --runs: the autopilot plays each run to the end of its tally and restarts it itself;
     // without it, a crashed run gets a moment for its end-of-run save, then the next run starts.

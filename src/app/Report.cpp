@@ -31,6 +31,13 @@ int RunTracker::tallied() const {
     return n;
 }
 
+bool RunTracker::Played(int runs, bool autopilot, double now) const {
+    if (runs <= 0) return false;
+    if (autopilot) return tallied() >= runs;
+    const RunRecord* last = records.empty() ? nullptr : &records.back();
+    return last && last->crashed && now - last->crashedAt >= kSettleSeconds && crashes() >= runs;
+}
+
 namespace {
 
 // The number a label shows with its thousands separators; -1 when it shows none.

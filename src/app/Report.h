@@ -84,6 +84,11 @@ public:
     int crashes() const;
     // Runs whose end-of-run tally is over.
     int tallied() const;
+    // A crashed run's end-of-run save is done this long (game time) after the crash.
+    static constexpr double kSettleSeconds = 3.0;
+    // With --runs N: whether N runs are played by game time `now`. The autopilot's runs count
+    // once their tally is over; a player's once its crash has settled.
+    bool Played(int runs, bool autopilot, double now) const;
     // The current run's game manager (nullptr outside the game scene).
     run::GameManager* current() const { return manager; }
 

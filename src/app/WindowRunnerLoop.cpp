@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/ReplayWorld.h"
+#include "app/Report.h"
 #include "app/Screenshots.h"
 #include "app/WindowRunner.h"
 #include "history/RunHistory.h"
@@ -106,6 +107,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
     };
 
     Screenshots shots(options);
+    RunTracker played;  // for --runs: a window stops after them as a headless batch does
     const auto started = Clock::now();
     auto last = started;
     long long frames = 0;
@@ -137,6 +139,10 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
         if (world->app.quitRequested()) break;
         if (options.frames > 0 && frames >= options.frames) break;
         if (options.seconds > 0 && world->time.time >= options.seconds) break;
+        if (options.runs > 0) {
+            played.Observe(*world);
+            if (played.Played(options.runs, options.autopilot, world->time.time)) break;
+        }
         if (const int fps = world->app.targetFrameRate; fps > 0) {
             const auto frameEnd =
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
