@@ -132,6 +132,8 @@ public:
     // Where the development overlay's column starts, in overlay pixels from the top.
     float DebugPanelTop() const;
 
+    // The routines of the attack's start and of the end of the run, ready before they come.
+    void Reserve() override;
     // Run start and the per-frame step.
     void OnStart() override;
     void OnUpdate() override;

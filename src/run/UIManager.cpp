@@ -149,7 +149,13 @@ menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row
                                                       menu::AnimatedNumber* counter) {
     platform::SceneObject* icon = row.Find("Icon");
     const glm::vec3 at = platform::UiWorldPosition(icon ? *icon : row);
-    platform::SceneObject* particle = world().Clone(particleComplete, &object());
+    platform::SceneObject* particle = nullptr;
+    for (platform::SceneObject* kept : rewardParticles)
+        if (!kept->activeSelf()) {
+            particle = kept;
+            break;
+        }
+    if (!particle) particle = AddRewardParticle();
     if (!particle) return nullptr;
     // Widgets are placed by their screen point, other objects by their world position.
     if (auto* rect = particle->Get<platform::LayoutRect>())
@@ -157,9 +163,18 @@ menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row
     else
         particle->transform.SetPosition(at);
     particle->transform.SetRotation(row.transform.rotation());
+    particle->SetActive(true);
     auto* target = particle->GetInChildren<menu::ParticleTarget>(true);
-    if (target && counter) target->target = &counter->transform();
+    if (target) target->Launch(counter ? &counter->transform() : nullptr);
     return target;
+}
+
+platform::SceneObject* UIManager::AddRewardParticle() {
+    platform::SceneObject* particle = world().Clone(particleComplete, &object());
+    if (!particle) return nullptr;
+    particle->SetActive(false);
+    rewardParticles.push_back(particle);
+    return particle;
 }
 
 platform::StagedRoutine UIManager::ShowCompletedMissions() {
@@ -298,11 +313,29 @@ platform::StagedRoutine UIManager::CloseRankUp() {
 // ---------------------------------------------------------------------------------------------
 // Mission rows at start, level-up particles, the alert
 
+void UIManager::Reserve() {
+    ReserveRoutines(1, [this] { return EnableDeadUI(); });
+    ReserveRoutines(1, [this] { return ShowCompletedMissions(); });
+    // Three rewards of each of the three missions may be counting at once.
+    ReserveRoutines(9, [this] { return UpdateRewardsValues(0, nullptr, missions::Reward::Coin); });
+    ReserveRoutines(1, [this] { return CloseRankUp(); });
+    ReserveRoutines(1, [this] { return WaitForPlayerReadTutorial(); });
+    // The run controller's tallies, started on this behaviour.
+    if (gameManager) ReserveRoutines(1, [this] { return gameManager->DeadScreenShown(); });
+}
+
 void UIManager::OnStart() {
     auto* global = Global();
     // The dead screen's copy of the missions is made in this room: copied now, the copy then
     // only overwrites strings of the same missions in place.
     if (global) tempMissionsRoom = global->activeMissions;
+    // A completed mission sends up to three rewards (points, coins, experience) flying.
+    if (global && particleComplete) {
+        const std::size_t particles = 3 * global->activeMissions.size();
+        rewardParticles.reserve(particles);
+        while (rewardParticles.size() < particles && AddRewardParticle()) {
+        }
+    }
     if (!global || !missionRowTemplate) return;
     for (auto& mission : global->activeMissions) {
         platform::SceneObject* row = world().Clone(missionRowTemplate, missionsContainer);
