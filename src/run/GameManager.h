@@ -175,8 +175,6 @@ public:
     void ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult));
 
 private:
-    std::shared_ptr<char> lifetime = std::make_shared<char>();
-
     void FillLevelDisplay();
     void ShowDistance();
 };

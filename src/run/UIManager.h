@@ -67,6 +67,8 @@ public:
     // The reward particles, made with the screens: one is free again once it has landed and
     // been put away.
     std::vector<platform::SceneObject*> rewardParticles;
+    // The coin offer's video was asked for (one per offer).
+    bool tripleVideoAsked = false;
 
     // --- Dead screen (UIManager.cpp) ---
     // Sets the trigger "Death"; the run screens' animation then brings up the dead screen.

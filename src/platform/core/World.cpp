@@ -322,6 +322,9 @@ void World::LoadScene(int buildIndex) {
     BeginCreateBatch();
     entry->build(*this);
     EndCreateBatch();
+    // Objects set loose in play (an explosion left where it went off) become roots.
+    constexpr std::size_t kLooseRoots = 64;
+    roots.reserve(roots.size() + kLooseRoots);
 }
 
 }  // namespace lr::platform

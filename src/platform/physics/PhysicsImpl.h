@@ -2,6 +2,7 @@
 
 // Bullet stays behind this header: only the physics sources include it.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -76,6 +77,7 @@ struct Solver final : btSequentialImpulseConstraintSolver {
 // far cheaper than Bullet's contact generation; solid pairs go through Bullet as usual.
 struct Dispatcher final : btCollisionDispatcher {
     explicit Dispatcher(btCollisionConfiguration* configuration);
+    void ReserveManifolds(int count) { m_manifoldsPtr.reserve(count); }
     std::vector<std::uint64_t>* triggerOverlaps = nullptr;  // pair keys found this step
 };
 

@@ -393,13 +393,22 @@ void PhysicsWorld::Impl::Prepare() {
     events.reserve(pairs);
     delivering.reserve(pairs);
     solver.Reserve(static_cast<int>(preparedFor));
-    // A proxy and, in the broadphase's trees, a leaf and an inner node for each collider.
-    stockBlocks.reserve(3 * preparedFor);
+    dispatcher.ReserveManifolds(static_cast<int>(preparedFor));
+    dynamics.getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(preparedFor));
+    // A proxy and, in the broadphase's trees, a leaf and an inner node for each collider. And
+    // the arrays the step keeps of bodies and manifolds in an island (which cannot be reserved
+    // from outside) grow by doubling: blocks of every doubling up to the number of colliders,
+    // for each of them. All are taken before any is freed, so the free lists hold them all.
+    constexpr int kGrowingArrays = 8;
+    stockBlocks.reserve(3 * preparedFor + kGrowingArrays * 64);
     for (std::size_t i = 0; i < preparedFor; ++i) {
         stockBlocks.push_back(btAlignedAlloc(sizeof(btDbvtProxy), 16));
         stockBlocks.push_back(btAlignedAlloc(sizeof(btDbvtNode), 16));
         stockBlocks.push_back(btAlignedAlloc(sizeof(btDbvtNode), 16));
     }
+    for (std::size_t capacity = 1; capacity <= 2 * preparedFor; capacity *= 2)
+        for (int i = 0; i < kGrowingArrays; ++i)
+            stockBlocks.push_back(btAlignedAlloc(static_cast<int>(capacity * sizeof(void*)), 16));
     for (void* block : stockBlocks) btAlignedFree(block);
     stockBlocks.clear();
 }

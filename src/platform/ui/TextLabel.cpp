@@ -236,6 +236,11 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
     }
 }
 
+void TextLabel::Reserve() {
+    constexpr std::size_t kLine = 64;
+    content.reserve(std::max(content.size(), kLine));
+}
+
 void TextLabel::SetText(std::string value) {
     content = std::move(value);
 }
