@@ -174,6 +174,11 @@ void AudioManager::ToggleMuteSounds(bool mute) {
         if (!sound.isMusic && sound.source) sound.source->mute = mute;
 }
 
+void AudioManager::Reserve() {
+    ReserveRoutines(2, [this] { return FadeInRoutine({}); });
+    ReserveRoutines(sounds.size(), [this] { return FadeOutRoutine({}, true); });
+}
+
 void AudioManager::FadeIn(std::string_view soundName) {
     StartRoutine(FadeInRoutine(std::string(soundName)));
 }

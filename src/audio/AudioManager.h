@@ -45,6 +45,8 @@ public:
     Sound* helicopterSound = nullptr;
     int missingClips = 0;
 
+    // Fades running at once: the music's and the engine's in, every playing sound out.
+    void Reserve() override;
     // Gives every sound its source and applies the stored "music" / "sounds" switches.
     void OnCreate() override;
     // Takes the clips made since the last frame, and ducks the engine under the helicopter.

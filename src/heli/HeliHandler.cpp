@@ -5,6 +5,11 @@
 
 namespace lr::heli {
 
+void HeliHandler::Reserve() {
+    if (gameManager)
+        ReserveRoutines(1, [this] { return gameManager->SwitchGameSection(run::GameSection::CarDodgeCar); });
+}
+
 void HeliHandler::IntroAnimationDone() {
     if (helicopter) helicopter->StartTargeting();
 }

@@ -17,6 +17,8 @@ public:
     Helicopter* helicopter = nullptr;
     run::GameManager* gameManager = nullptr;
 
+    // The routine of the switch back to traffic, ready before the attack.
+    void Reserve() override;
     // End of the fly-in animation.
     void IntroAnimationDone();
     // End of the fly-away animation: back to the road with traffic.

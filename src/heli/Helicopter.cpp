@@ -27,6 +27,13 @@ float Helicopter::AimingPause(int d) {
     return std::max(static_cast<float>(1 - d / 4), 0.3f);
 }
 
+void Helicopter::Reserve() {
+    activeTargets.reserve(targets.size());
+    // The largest salvo: level 99 at the last rank.
+    salvoRockets.reserve(static_cast<std::size_t>(MaxRocketsPerShoot(Difficulty(99, 10))));
+    ReserveRoutines(2, [this] { return Shoot(); });
+}
+
 void Helicopter::OnEnable() {
     run::PlaceSound("Helicopter", craft);
 }
@@ -99,7 +106,6 @@ platform::StagedRoutine Helicopter::Shoot() {
         false);
     rocketsPerShoot = world().random.Range(2, MaxRocketsPerShoot(difficulty) + 1);
     activeTargets.clear();
-    activeTargets.reserve(targets.size());
     salvoRockets.clear();
 
     co_await platform::WaitSeconds{AimingPause(difficulty)};

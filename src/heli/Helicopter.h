@@ -45,6 +45,8 @@ public:
     // Every rocket made so far, children of the helicopter; spent ones are launched again.
     std::vector<Rocket*> rockets;
 
+    // The salvo's lists and the routine frames of an attack: a salvo chains the next one.
+    void Reserve() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

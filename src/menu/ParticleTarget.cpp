@@ -16,6 +16,12 @@ constexpr float kArrivalDistance = 1.0f;
 
 }  // namespace
 
+void ParticleTarget::Launch(platform::Transform* goal) {
+    target = goal;
+    pointReached = false;
+    if (particles && !particles->isEmitting()) particles->Play();
+}
+
 void ParticleTarget::OnUpdate() {
     if (!target) return;
     const glm::vec3 goal = platform::UiWorldPosition(target->object());

@@ -17,12 +17,12 @@ constexpr const char* kOffScreen = "Move Away";
 
 }  // namespace
 
-void SmallAlert::SetTitle(std::string text) {
-    if (title) title->SetText(std::move(text));
+void SmallAlert::SetTitle(std::string_view text) {
+    if (title) title->AssignText(text);
 }
 
-void SmallAlert::SetDescription(std::string text) {
-    if (description) description->SetText(std::move(text));
+void SmallAlert::SetDescription(std::string_view text) {
+    if (description) description->AssignText(text);
 }
 
 void SmallAlert::Show() {

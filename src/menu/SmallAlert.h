@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Behaviour.h"
 
@@ -30,8 +31,9 @@ public:
     platform::TextLabel* title = nullptr;
     platform::AnimationController* animator = nullptr;
 
-    void SetTitle(std::string text);
-    void SetDescription(std::string text);
+    // Copied into the labels' own buffers.
+    void SetTitle(std::string_view text);
+    void SetDescription(std::string_view text);
 
     // Activates the alert, starts the slide-in and restores the two-button layout.
     void Show();

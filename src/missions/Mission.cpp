@@ -88,7 +88,11 @@ void Mission::RefreshUI(bool forceCompleted) {
     if (missionUI->description) {
         // One buffer for every row: rows are redrawn at mission completions and on the dead
         // screen, in the middle of play.
-        thread_local std::string text;
+        thread_local std::string text = [] {
+            std::string room;
+            room.reserve(256);
+            return room;
+        }();
         FormatDescription(text);
         missionUI->description->AssignText(text);
     }
@@ -109,7 +113,7 @@ void Mission::RefreshUI(bool forceCompleted) {
     }
     if (missionUI->icon) {
         missionUI->icon->sprite = icon;
-        missionUI->icon->overrideSprite = {};
+        missionUI->icon->overrideSprite.name.clear();
     }
     if (missionUI->description) missionUI->description->color = platform::Color{1, 1, 1, 1};
     if (missionUI->panel) {

@@ -59,6 +59,13 @@ platform::AnimationController* CarAnimator(Player* car) {
 
 }  // namespace
 
+void GameManager::Reserve() {
+    ReserveRoutines(1, [this] { return SwitchGameSection(GameSection::Missiles); });
+    ReserveRoutines(1, [this] { return CheckExperience(); });
+    ReserveRoutines(1, [this] { return CoinsCollected(); });
+    ReserveRoutines(1, [this] { return TripleCoins(platform::AdResult::Failed); });
+}
+
 void GameManager::OnStart() {
     metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
     PlayRandomGameSong();

@@ -132,6 +132,8 @@ public:
     // Where the development overlay's column starts, in overlay pixels from the top.
     float DebugPanelTop() const;
 
+    // The routines of the attack's start and of the end of the run, ready before they come.
+    void Reserve() override;
     // Run start and the per-frame step.
     void OnStart() override;
     void OnUpdate() override;
@@ -173,8 +175,6 @@ public:
     void ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult));
 
 private:
-    std::shared_ptr<char> lifetime = std::make_shared<char>();
-
     void FillLevelDisplay();
     void ShowDistance();
 };

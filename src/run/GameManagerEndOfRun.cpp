@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "audio/AudioManager.h"
 #include "history/RunLog.h"
@@ -33,8 +35,16 @@ namespace lr::run {
 
 namespace {
 
-void Show(platform::TextLabel* label, std::string text) {
-    if (label && label->text() != text) label->SetText(std::move(text));
+void Show(platform::TextLabel* label, std::string_view text) {
+    if (label && label->text() != text) label->AssignText(text);
+}
+
+// Formatted on the stack: the tallies rewrite their labels every frame.
+template <class... Args>
+void ShowFormatted(platform::TextLabel* label, fmt::format_string<Args...> format, Args&&... args) {
+    fmt::memory_buffer text;
+    fmt::format_to(std::back_inserter(text), format, std::forward<Args>(args)...);
+    Show(label, {text.data(), text.size()});
 }
 
 // Mission points a completed mission pays: its rarity's value. A stored entry may carry any
@@ -115,11 +125,12 @@ void GameManager::StoreLevelAfterRun() {
 
 void GameManager::SaveGame() {
     newExperience = CalculateNewExperience();
-    auto* global = Global();
-    if (!global) return;
-    auto& store = *world().store;
-
-    store.Transaction([&] {
+    if (!Global()) return;
+    // The body reaches everything through `this`: one pointer is all a std::function holds
+    // without allocating.
+    world().store->Transaction([this] {
+        auto* global = Global();
+        auto& store = *world().store;
         // The whole result is stored before the tally shows any of it; the tally then brings
         // the live level system to the same state step by step.
         StoreLevelAfterRun();
@@ -143,9 +154,23 @@ void GameManager::SaveGame() {
 }
 
 void GameManager::ShowVideo(std::string_view placement, void (GameManager::*onResult)(platform::AdResult)) {
-    std::weak_ptr<char> alive = lifetime;
-    platform::Ads(world()).Show(placement, [this, alive, onResult](platform::AdResult result) {
-        if (!alive.expired()) (this->*onResult)(result);
+    // The result comes in a later frame, perhaps after the run scene has gone. The callback
+    // keeps the world (the ad service is one of its systems), the scene's load count and the
+    // handler's place in the table, plain and small enough for std::function to hold without
+    // allocating, and finds the run controller again only while the same scene is loaded.
+    static constexpr void (GameManager::*kResults[])(platform::AdResult) = {&GameManager::ReloadLifes,
+                                                                            &GameManager::TripleCoinsWrap};
+    std::uint8_t which = 0;
+    while (which < std::size(kResults) && kResults[which] != onResult) ++which;
+    if (which == std::size(kResults)) {
+        world().log.Error("GameManager: no video result handler for placement " + std::string(placement));
+        return;
+    }
+    platform::World* w = &world();
+    const int scene = w->scenes.loadCount();
+    platform::Ads(*w).Show(placement, [w, scene, which](platform::AdResult result) {
+        if (w->scenes.loadCount() != scene) return;
+        if (auto* game = w->FindObjectOfType<GameManager>(true)) (game->*kResults[which])(result);
     });
 }
 
@@ -233,7 +258,7 @@ platform::StagedRoutine GameManager::CheckExperience() {
         const std::string numbers[2] = {
             platform::GroupedNumber(levels.experience),
             platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)};
-        Show(experienceBarText, numbers[0] + " / " + numbers[1]);
+        ShowFormatted(experienceBarText, "{0} / {1}", numbers[0], numbers[1]);
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
         const float currentPercentage =
             total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
@@ -253,17 +278,20 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (tone) tone->pitch = 1;
         Show(level, std::to_string(levels.level));
 
-        std::string newCars;
+        fmt::memory_buffer newCars;
         for (const auto& car : global->cars) {
             if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired)
                 continue;
-            if (!newCars.empty()) newCars += " and ";
-            newCars += "the " + car.name;
+            if (newCars.size() > 0) fmt::format_to(std::back_inserter(newCars), " and ");
+            fmt::format_to(std::back_inserter(newCars), "the {0}", car.name);
         }
-        if (!newCars.empty() && alert) {
+        if (newCars.size() > 0 && alert) {
             alert->Show();
             alert->SetTitle("NEW CARS!");
-            alert->SetDescription(fmt::format("You can now buy {0}. Head over to the garage!", newCars));
+            fmt::memory_buffer description;
+            fmt::format_to(std::back_inserter(description), "You can now buy {0}. Head over to the garage!",
+                           fmt::string_view(newCars.data(), newCars.size()));
+            alert->SetDescription({description.data(), description.size()});
             alert->HideCancelButton();
             alert->ConfirmButtonAction([alert] { alert->Hide(); });
         }
@@ -272,7 +300,7 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (rankUp) {
             PlayOneShot("Level Up 100");
             Show(level, std::to_string(levels.level));
-            Show(experienceBarText, numbers[0] + "/" + numbers[1]);
+            ShowFormatted(experienceBarText, "{0}/{1}", numbers[0], numbers[1]);
             Show(percentageComplete, percentage);
             co_await platform::WaitSeconds{3};
             if (uiManager) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -96,16 +97,17 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
 void UIManager::ShowCoinTriplingOffer() {
     if (!smallAlert || !gameManager) return;
     smallAlert->Show();
-    smallAlert->SetTitle(fmt::format("WOW! {0} COINS!", gameManager->coinsCollected));
+    fmt::memory_buffer title;
+    fmt::format_to(std::back_inserter(title), "WOW! {0} COINS!", gameManager->coinsCollected);
+    smallAlert->SetTitle({title.data(), title.size()});
     smallAlert->SetDescription("Watch a video make them triple now!");
     // One video per offer: a second tap while the first video comes up would otherwise ask
     // for another one and triple the coins twice.
-    auto asked = std::make_shared<bool>(false);
-    GameManager* manager = gameManager;
-    smallAlert->ConfirmButtonAction([asked, manager] {
-        if (*asked) return;
-        *asked = true;
-        manager->ShowVideo("rewardedVideo", &GameManager::TripleCoinsWrap);
+    tripleVideoAsked = false;
+    smallAlert->ConfirmButtonAction([this] {
+        if (tripleVideoAsked) return;
+        tripleVideoAsked = true;
+        gameManager->ShowVideo("rewardedVideo", &GameManager::TripleCoinsWrap);
     });
 }
 
@@ -117,10 +119,9 @@ void UIManager::UpdateHighscore() {
         return;
     }
     if (gameManager->highscore >= gameManager->distanceTraveled) {
-        label->SetText(fmt::format("BEST: {0}m", platform::GroupedNumber(gameManager->highscore)));
+        label->FormatText("BEST: {0}m", platform::GroupedNumber(gameManager->highscore));
     } else {
-        label->SetText(
-            fmt::format("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled)));
+        label->FormatText("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled));
         label->color = {1, 1, 0, 1};
     }
 }
@@ -149,7 +150,13 @@ menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row
                                                       menu::AnimatedNumber* counter) {
     platform::SceneObject* icon = row.Find("Icon");
     const glm::vec3 at = platform::UiWorldPosition(icon ? *icon : row);
-    platform::SceneObject* particle = world().Clone(particleComplete, &object());
+    platform::SceneObject* particle = nullptr;
+    for (platform::SceneObject* kept : rewardParticles)
+        if (!kept->activeSelf()) {
+            particle = kept;
+            break;
+        }
+    if (!particle) particle = AddRewardParticle();
     if (!particle) return nullptr;
     // Widgets are placed by their screen point, other objects by their world position.
     if (auto* rect = particle->Get<platform::LayoutRect>())
@@ -157,9 +164,18 @@ menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row
     else
         particle->transform.SetPosition(at);
     particle->transform.SetRotation(row.transform.rotation());
+    particle->SetActive(true);
     auto* target = particle->GetInChildren<menu::ParticleTarget>(true);
-    if (target && counter) target->target = &counter->transform();
+    if (target) target->Launch(counter ? &counter->transform() : nullptr);
     return target;
+}
+
+platform::SceneObject* UIManager::AddRewardParticle() {
+    platform::SceneObject* particle = world().Clone(particleComplete, &object());
+    if (!particle) return nullptr;
+    particle->SetActive(false);
+    rewardParticles.push_back(particle);
+    return particle;
 }
 
 platform::StagedRoutine UIManager::ShowCompletedMissions() {
@@ -171,12 +187,13 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
     }
 
     for (std::size_t i = 0; i < tempMissions.size(); ++i) {
-        const missions::Mission mission = tempMissions[i];
+        // What the flights need of the mission, taken before they start.
+        const missions::Mission& mission = tempMissions[i];
         if (!mission.completed) continue;
         platform::SceneObject* row = mission.missionUI ? &mission.missionUI->object() : nullptr;
         if (!row) continue;
         const int points = static_cast<int>(mission.rarity) >= 1 ? MissionPointsShown(mission) : 0;
-        const auto& goals = mission.selectedDifficultyGoals;
+        const missions::DifficultyGoals goals = mission.selectedDifficultyGoals;
 
         menu::ParticleTarget* pointsParticle = nullptr;
         menu::ParticleTarget* coinsParticle = nullptr;
@@ -204,9 +221,15 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
     }
 
     if (auto* global = Global()) {
+        // The rows were made with the screen (OnStart), hidden until now.
+        std::size_t next = 0;
         for (auto& mission : global->activeMissions) {
-            platform::SceneObject* row = world().Clone(missionRowTemplate, updatedMissionsContainer);
+            platform::SceneObject* row =
+                updatedMissionsContainer ? updatedMissionsContainer->Child(next) : nullptr;
+            if (!row) row = world().Clone(missionRowTemplate, updatedMissionsContainer);
             if (!row) continue;
+            ++next;
+            row->SetActive(true);
             mission.missionUI = row->Get<missions::MissionUI>();
             mission.RefreshUI(mission.completed);
         }
@@ -242,8 +265,12 @@ void UIManager::EnableRankUp() {
         const auto& levels = global->levelSystem;
         const profile::SpriteRef* previous = levels.GetResetSprite(-1);
         const profile::SpriteRef* reached = levels.GetResetSprite(0);
-        if (oldRankUp) oldRankUp->overrideSprite = previous ? *previous : platform::Sprite{};
-        if (newRankUp) newRankUp->overrideSprite = reached ? *reached : platform::Sprite{};
+        if (oldRankUp)
+            oldRankUp->overrideSprite.name.assign(previous ? std::string_view(previous->name)
+                                                           : std::string_view());
+        if (newRankUp)
+            newRankUp->overrideSprite.name.assign(reached ? std::string_view(reached->name)
+                                                          : std::string_view());
     }
     SetTrigger(animator, "Rank Up");
     PlaySound("Whoosh Move");
@@ -298,12 +325,35 @@ platform::StagedRoutine UIManager::CloseRankUp() {
 // ---------------------------------------------------------------------------------------------
 // Mission rows at start, level-up particles, the alert
 
+void UIManager::Reserve() {
+    ReserveRoutines(1, [this] { return EnableDeadUI(); });
+    ReserveRoutines(1, [this] { return ShowCompletedMissions(); });
+    // Three rewards of each of the three missions may be counting at once.
+    ReserveRoutines(9, [this] { return UpdateRewardsValues(0, nullptr, missions::Reward::Coin); });
+    ReserveRoutines(1, [this] { return CloseRankUp(); });
+    ReserveRoutines(1, [this] { return WaitForPlayerReadTutorial(); });
+    // The run controller's tallies, started on this behaviour.
+    if (gameManager) ReserveRoutines(1, [this] { return gameManager->DeadScreenShown(); });
+}
+
 void UIManager::OnStart() {
     auto* global = Global();
     // The dead screen's copy of the missions is made in this room: copied now, the copy then
     // only overwrites strings of the same missions in place.
     if (global) tempMissionsRoom = global->activeMissions;
+    // A completed mission sends up to three rewards (points, coins, experience) flying.
+    if (global && particleComplete) {
+        const std::size_t particles = 3 * global->activeMissions.size();
+        rewardParticles.reserve(particles);
+        while (rewardParticles.size() < particles && AddRewardParticle()) {
+        }
+    }
     if (!global || !missionRowTemplate) return;
+    // The list of missions after the results, shown at their end.
+    if (updatedMissionsContainer)
+        for (std::size_t i = updatedMissionsContainer->ChildCount(); i < global->activeMissions.size(); ++i)
+            if (platform::SceneObject* row = world().Clone(missionRowTemplate, updatedMissionsContainer))
+                row->SetActive(false);
     for (auto& mission : global->activeMissions) {
         platform::SceneObject* row = world().Clone(missionRowTemplate, missionsContainer);
         if (!row) continue;

@@ -64,6 +64,11 @@ public:
     // results screen works from it after the save has replaced the completed ones.
     std::vector<missions::Mission> tempMissions;
     std::vector<missions::Mission> tempMissionsRoom;
+    // The reward particles, made with the screens: one is free again once it has landed and
+    // been put away.
+    std::vector<platform::SceneObject*> rewardParticles;
+    // The coin offer's video was asked for (one per offer).
+    bool tripleVideoAsked = false;
 
     // --- Dead screen (UIManager.cpp) ---
     // Sets the trigger "Death"; the run screens' animation then brings up the dead screen.
@@ -91,6 +96,9 @@ public:
     // Started by the rank-up screen's next button once ShowCurrentResetInfo has armed it.
     platform::StagedRoutine CloseRankUp();
 
+    // The routines of the dead screen, the results and the tutorial, ready before they come.
+    void Reserve() override;
+
     // --- Mission rows at start, level-up particles, closing the alert (UIManager.cpp) ---
     // Builds a row under missionsContainer for every active mission.
     void OnStart() override;
@@ -110,8 +118,10 @@ private:
     // Counts a reward particle's value into its counter once the particle has arrived.
     platform::StagedRoutine UpdateRewardsValues(int newValue, menu::ParticleTarget* particleTarget,
                                                 missions::Reward reward);
-    // Clones a reward particle at a mission row's icon, flying to `counter`.
+    // Sends a free reward particle (a new one when all are flying) from a mission row's icon
+    // to `counter`.
     menu::ParticleTarget* LaunchRewardParticle(platform::SceneObject& row, menu::AnimatedNumber* counter);
+    platform::SceneObject* AddRewardParticle();
 };
 
 }  // namespace lr::run

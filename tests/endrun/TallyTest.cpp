@@ -258,21 +258,27 @@ TEST(MissionResults, RewardsFlyToTheirCountersThenTheNewListWaitsForATouch) {
     e.Crash(200);
     run::UIManager& ui = e.ui();
     ASSERT_TRUE(e.RunUntil([&] { return e.ScreenIs("Quests Completed"); }));
-    auto particles = [&] {
+    // The particles are made with the screens, three for each mission; those flying are active.
+    auto particles = [&](bool flying) {
         int n = 0;
-        for (const auto& child : ui.object().Children()) n += child->name == "Reward Particle" ? 1 : 0;
+        for (const auto& child : ui.object().Children())
+            n += child->name == "Reward Particle" && (!flying || child->activeSelf()) ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(particles(), 1);
+    const int made = particles(false);
+    EXPECT_EQ(made, 3 * static_cast<int>(e.global().activeMissions.size()));
+    EXPECT_EQ(particles(true), 1);
     e.f.Seconds(0.2);
-    EXPECT_EQ(particles(), 2);
+    EXPECT_EQ(particles(true), 2);
     e.f.Seconds(0.2);
-    EXPECT_EQ(particles(), 3);
+    EXPECT_EQ(particles(true), 3);
 
     ASSERT_TRUE(e.RunUntil([&] { return e.ScreenIs("Updated Quests"); }, 10));
     EXPECT_FLOAT_EQ(ui.missionsPointsReward->desiredNumber, 3);
     EXPECT_FLOAT_EQ(ui.missionsCoinsReward->desiredNumber, 20);
     EXPECT_FLOAT_EQ(ui.missionsExpReward->desiredNumber, 80);
+    EXPECT_EQ(particles(true), 0);  // landed and put away
+    EXPECT_EQ(particles(false), made);
     EXPECT_EQ(ui.updatedMissionsContainer->ChildCount(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(e.global().activeMissions[i].missionUI,

@@ -163,6 +163,26 @@ TEST(ButtonView, AnActionThatRearmsItsButtonTakesEffectAtTheNextClick) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "also first", "second"}));
 }
 
+TEST(ButtonView, AnActionAddedDuringAClickRunsAfterTheKeptOnesFromTheNextClick) {
+    UiScene ui;
+    std::vector<std::string> calls;
+    auto& b = ui.Button(*ui.root, "Confirm", {0, 0}, {100, 100}, nullptr);
+    bool armed = false;
+    b.AddContentListener([&] { calls.push_back("sound"); });
+    b.AddListener([&] {
+        calls.push_back("first");
+        if (!armed) b.AddListener([&] { calls.push_back("added"); });
+        armed = true;
+    });
+    b.Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound", "first"}));
+    calls.clear();
+    b.Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound", "first", "added"}));
+    EXPECT_EQ(b.listenerCount(), 2u);
+    EXPECT_EQ(b.contentListenerCount(), 1u);
+}
+
 TEST(UiSystem, ATapClicksTheButtonOnReleaseOverIt) {
     UiScene ui;
     std::vector<std::string> clicks;

@@ -27,7 +27,7 @@ void LocalAdService::Show(std::string_view placement, Callback callback) {
     }
     current = std::move(callback);
     state.showing = true;
-    state.placement = std::string(placement);
+    state.placement.assign(placement);
     state.secondsLeft = videoSeconds;
 }
 
@@ -53,13 +53,15 @@ void LocalAdService::Advance(double realtimeSinceStartup) {
         }
     }
     // A callback may show the next video; it lands in a fresh list for a later frame.
-    auto now = std::move(decided);
-    decided.clear();
-    for (auto& [callback, result] : now) {
+    // (The two lists trade places and keep their room.)
+    delivering.clear();
+    delivering.swap(decided);
+    for (auto& [callback, result] : delivering) {
         ++state.results;
         state.lastResult = result;
         if (callback) callback(result);
     }
+    delivering.clear();
 }
 
 std::optional<LocalAdService::Mode> ParseAdMode(std::string_view text) {

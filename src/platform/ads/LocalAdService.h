@@ -35,7 +35,11 @@ public:
     // Where refusals are logged (nullptr: nowhere).
     Log* log = nullptr;
 
-    explicit LocalAdService(Mode mode = Mode::Finish) : mode(mode) {}
+    explicit LocalAdService(Mode mode = Mode::Finish) : mode(mode) {
+        // Results wait in one list while the other is delivered; both keep their room.
+        decided.reserve(4);
+        delivering.reserve(4);
+    }
 
     void Initialize(std::string_view gameId, bool testMode) override;
     bool IsInitialized() const override { return initialized; }
@@ -58,8 +62,9 @@ private:
     std::string initializedGameId;
     bool initializedTestMode = false;
     State state;
-    Callback current;                                    // the caller of the video on screen
-    std::vector<std::pair<Callback, AdResult>> decided;  // delivered at the next Advance
+    Callback current;                                       // the caller of the video on screen
+    std::vector<std::pair<Callback, AdResult>> decided;     // delivered at the next Advance
+    std::vector<std::pair<Callback, AdResult>> delivering;  // scratch of Advance
     std::optional<double> lastTime;
     int shown = 0;
 };

@@ -33,6 +33,11 @@ AudioMixer::Channel& AudioMixer::ChannelFor(SoundSource& source) {
     return ch;
 }
 
+void AudioMixer::Prepare(SoundSource& source, std::size_t oneShots) {
+    Channel& ch = ChannelFor(source);
+    ch.oneShots.reserve(oneShots);
+}
+
 AudioMixer::Channel* AudioMixer::Find(const SoundSource& source) {
     auto it = channels.find(&source);
     return it == channels.end() ? nullptr : &it->second;

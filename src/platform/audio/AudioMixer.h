@@ -85,6 +85,10 @@ public:
     // The source's voices as they are now (nullptr: it never played nor was placed).
     const Channel* ChannelOf(const SoundSource& source) const { return Find(source); }
 
+    // Makes the source's channel now, with room for `oneShots` one-shots at once, so that its
+    // first sounds in play allocate nothing.
+    void Prepare(SoundSource& source, std::size_t oneShots);
+
 protected:
     // A source got its channel (first use).
     virtual void ChannelAdded(Channel&) {}

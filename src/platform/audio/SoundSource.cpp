@@ -60,6 +60,12 @@ void SoundSource::SetTime(float seconds) {
     if (mixer) mixer->Seek(*this, seconds);
 }
 
+void SoundSource::Reserve() {
+    // A burst of pickups overlaps a few copies of the same sound.
+    constexpr std::size_t kOneShots = 16;
+    Mixer().Prepare(*this, kOneShots);
+}
+
 void SoundSource::OnCreate() {
     Mixer();  // settle the world's mixer now rather than in the middle of a frame's hooks
     if (playOnAwake && clip && !isMainVoicePlaying()) Play();

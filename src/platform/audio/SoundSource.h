@@ -72,6 +72,8 @@ public:
     float time() const;
     void SetTime(float seconds);
 
+    // The channel in the mixer is made with the source.
+    void Reserve() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

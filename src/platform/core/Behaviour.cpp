@@ -25,6 +25,17 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled && owner->activeInHierarchy();
 }
 
+void Behaviour::ReserveRoutineSlots(std::size_t count) {
+    routines.reserve(routines.capacity() + count);
+}
+
+void Behaviour::HoldRoutine(StagedRoutine routine) {
+    World& w = world();
+    w.heldRoutines.push_back(std::move(routine));
+    w.heldRoutineStates.push_back(
+        std::allocate_shared<RoutineState>(detail::RecyclingAllocator<RoutineState>{}));
+}
+
 RoutineHandle Behaviour::StartRoutine(StagedRoutine routine) {
     auto state = std::allocate_shared<RoutineState>(detail::RecyclingAllocator<RoutineState>{});
     if (!routine.Valid()) {

@@ -61,7 +61,22 @@ public:
     bool created() const { return isCreated; }
     bool started() const { return isStarted; }
 
+protected:
+    // For Reserve: room for `count` more routines running at once on this behaviour, and as
+    // many frames of the routine `make()` returns set aside for them. The routines are made
+    // (suspended: nothing of them runs) and dropped when the objects being built are done, so
+    // their frames wait on the recycling lists together with every other one set aside by then,
+    // and starting them in play allocates nothing.
+    template <class Make>
+    void ReserveRoutines(std::size_t count, Make&& make) {
+        ReserveRoutineSlots(count);
+        for (std::size_t i = 0; i < count; ++i) HoldRoutine(make());
+    }
+
 private:
+    void ReserveRoutineSlots(std::size_t count);
+    void HoldRoutine(StagedRoutine routine);
+
     friend class SceneObject;
     friend class World;
 

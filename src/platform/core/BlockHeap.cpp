@@ -33,6 +33,7 @@ struct FreeBlock {
 struct Heap {
     std::mutex mutex;
     std::array<FreeBlock*, kClasses> spare{};
+    std::array<std::size_t, kClasses> spareCount{};
 };
 
 Heap& TheHeap() {
@@ -75,6 +76,7 @@ void* Allocate(std::size_t size) noexcept {
         std::lock_guard lock(heap.mutex);
         if (FreeBlock* block = heap.spare[c]) {
             heap.spare[c] = block->next;
+            --heap.spareCount[c];
             return block;
         }
     }
@@ -95,6 +97,21 @@ void Free(void* block) noexcept {
     Heap& heap = TheHeap();
     std::lock_guard lock(heap.mutex);
     heap.spare[header->sizeClass] = ::new (block) FreeBlock{heap.spare[header->sizeClass]};
+    ++heap.spareCount[header->sizeClass];
+}
+
+void Stock(std::size_t largest, std::size_t count) noexcept {
+    const std::size_t last = std::min(ClassOf(largest), kClasses - 1);
+    Heap& heap = TheHeap();
+    std::lock_guard lock(heap.mutex);
+    for (std::size_t c = 0; c <= last; ++c)
+        while (heap.spareCount[c] < count) {
+            void* raw = std::malloc(sizeof(Header) + CapacityOf(c));
+            if (!raw) return;
+            auto* header = ::new (raw) Header{c, CapacityOf(c)};
+            heap.spare[c] = ::new (static_cast<void*>(header + 1)) FreeBlock{heap.spare[c]};
+            ++heap.spareCount[c];
+        }
 }
 
 void* Reallocate(void* block, std::size_t size) noexcept {

@@ -23,6 +23,10 @@ void* Reallocate(void* block, std::size_t size) noexcept;
 std::size_t UsableSize(const void* block) noexcept;
 // What Allocate(size) would give room for.
 std::size_t RoundUp(std::size_t size) noexcept;
+// Sets blocks aside until every size class up to `largest` bytes has `count` of them free: a
+// library whose buffers grow with what it is handed (SQLite's registers, with the keys and
+// values it stores) then finds each size ready the first time it meets it.
+void Stock(std::size_t largest, std::size_t count) noexcept;
 
 }  // namespace block_heap
 

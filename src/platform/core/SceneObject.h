@@ -39,6 +39,9 @@ public:
         return index < children.size() ? children[index].get() : nullptr;
     }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }
+    // Room for this many children, so objects parked under this one in play (pickups riding
+    // with the car) take none from the heap.
+    void ReserveChildren(std::size_t count) { children.reserve(count); }
     // Moves this object under a new parent (nullptr: a root of its scene). worldPositionStays
     // keeps the world placement; otherwise the local placement is kept.
     void SetParent(SceneObject* newParent, bool worldPositionStays = true);

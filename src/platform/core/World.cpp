@@ -66,6 +66,12 @@ void World::EndCreateBatch() {
         b->Reserve();
         CreateIfReady(*b);
     }
+    if (createBatches.empty()) DropHeldRoutines();
+}
+
+void World::DropHeldRoutines() {
+    heldRoutines.clear();
+    heldRoutineStates.clear();
 }
 
 void World::RegisterBehaviour(Behaviour& b) {
@@ -75,6 +81,7 @@ void World::RegisterBehaviour(Behaviour& b) {
         createBatches.back().push_back(&b);
     else {
         b.Reserve();
+        DropHeldRoutines();
         CreateIfReady(b);
     }
 }
@@ -315,6 +322,9 @@ void World::LoadScene(int buildIndex) {
     BeginCreateBatch();
     entry->build(*this);
     EndCreateBatch();
+    // Objects set loose in play (an explosion left where it went off) become roots.
+    constexpr std::size_t kLooseRoots = 64;
+    roots.reserve(roots.size() + kLooseRoots);
 }
 
 }  // namespace lr::platform

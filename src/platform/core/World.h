@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StagedRoutine.h"
 #include "platform/core/Time.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/input/Input.h"
@@ -120,6 +121,11 @@ private:
     bool behavioursDirty = false;
     std::vector<std::vector<Behaviour*>> createBatches;
     std::vector<SceneObject*> destroyQueue;
+    // Routines and their states set aside by Behaviour::ReserveRoutines while objects are
+    // built; dropped when the outermost batch closes, which leaves their blocks for reuse.
+    std::vector<StagedRoutine> heldRoutines;
+    std::vector<std::shared_ptr<RoutineState>> heldRoutineStates;
+    void DropHeldRoutines();
     std::vector<std::unique_ptr<WorldSystem>> systems;
     double fixedAccumulator = 0;
     bool tearingDown = false;

@@ -2,6 +2,7 @@
 
 // Bullet stays behind this header: only the physics sources include it.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -49,6 +50,7 @@ struct ColliderEntry {
     bool inWorld = false;
     Shape applied;
     std::unique_ptr<btBoxShape> box;
+    glm::vec3 boxHalfExtents{0.0f};  // what box was built with
     TargetMotionState motionState;
     std::unique_ptr<btRigidBody> rigid;
     // The object's pose as the simulation last left it; anything else means code moved it.
@@ -65,10 +67,17 @@ struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The solver's scratch arrays keep their size from step to step; Reserve sets them up for as
+// many bodies as the world holds, so the first crowded moment of a run allocates nothing.
+struct Solver final : btSequentialImpulseConstraintSolver {
+    void Reserve(int bodies);
+};
+
 // Trigger pairs only need to know whether the boxes overlap, which an exact box test answers
 // far cheaper than Bullet's contact generation; solid pairs go through Bullet as usual.
 struct Dispatcher final : btCollisionDispatcher {
     explicit Dispatcher(btCollisionConfiguration* configuration);
+    void ReserveManifolds(int count) { m_manifoldsPtr.reserve(count); }
     std::vector<std::uint64_t>* triggerOverlaps = nullptr;  // pair keys found this step
 };
 
@@ -84,7 +93,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     detail::Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    detail::Solver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     detail::PairFilter filter;
     PhysicsWorld* owner = nullptr;
@@ -103,6 +112,9 @@ struct PhysicsWorld::Impl {
     static const Contact* FindContact(const ContactList& list, std::uint64_t key);
     std::uint32_t nextId = 1;
     std::uint64_t steps = 0;
+    // How many colliders the scratch storage and Bullet's blocks were last set up for.
+    std::size_t preparedFor = 0;
+    std::vector<void*> stockBlocks;  // scratch of Prepare
 
     Impl();
     ~Impl();
@@ -119,6 +131,10 @@ struct PhysicsWorld::Impl {
     void ReconcileAll();
     void Leave(detail::ColliderEntry& e);
     void Join(detail::ColliderEntry& e, const detail::Shape& want);
+    // Gives the entry its box and rigid body of the wanted size (kept from then on).
+    void MakeBody(detail::ColliderEntry& e, const detail::Shape& want);
+    // Room for every registered collider to be in the world and touching at once; see the .cpp.
+    void Prepare();
     void SyncPose(detail::ColliderEntry& e);
     // Puts the body where its object is now (a teleport: velocities are kept).
     void PlaceAtObject(detail::ColliderEntry& e);

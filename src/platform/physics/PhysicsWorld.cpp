@@ -52,6 +52,15 @@ namespace detail {
 
 Dispatcher::Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {}
 
+void Solver::Reserve(int bodies) {
+    // A body of each collider and the world's fixed one; a contact on each, with its friction.
+    m_tmpSolverBodyPool.reserve(bodies + 1);
+    m_tmpSolverContactConstraintPool.reserve(bodies);
+    m_tmpSolverContactFrictionConstraintPool.reserve(bodies);
+    m_orderTmpConstraintPool.reserve(bodies);
+    m_orderFrictionConstraintPool.reserve(bodies);
+}
+
 bool Interacts(const ColliderEntry& a, const ColliderEntry& b) {
     if (&a.collider->object() == &b.collider->object()) return false;
     if (a.applied.motion == Motion::Static && b.applied.motion == Motion::Static) return false;
@@ -193,6 +202,9 @@ void PhysicsWorld::Impl::Register(BoxCollider& c) {
     // this entry when it goes.
     if (e->body) RegisterBody(*e->body);
     c.entry = e.get();
+    // Bullet's side of it is made now, with the object, rather than when it first joins the
+    // simulation in the middle of play.
+    MakeBody(*e, Wanted(*e));
     byId[e->id] = e.get();
     entries.push_back(std::move(e));
     // It joins the simulation at the next step (or query), at the pose its object has by then.
@@ -299,20 +311,9 @@ void PhysicsWorld::Impl::Join(ColliderEntry& e, const detail::Shape& want) {
         e.inWorld = false;
     }
 
-    if (!e.box || e.applied.halfExtents != want.halfExtents) {
-        auto box = std::make_unique<btBoxShape>(ToBt(want.halfExtents));
-        if (e.rigid) e.rigid->setCollisionShape(box.get());
-        e.box = std::move(box);
-    }
+    MakeBody(e, want);
     btVector3 inertia(0, 0, 0);
     if (want.motion == Motion::Dynamic) e.box->calculateLocalInertia(want.mass, inertia);
-    if (!e.rigid) {
-        btRigidBody::btRigidBodyConstructionInfo info(want.mass, nullptr, e.box.get(), inertia);
-        info.m_friction = 0.5f;
-        e.rigid = std::make_unique<btRigidBody>(info);
-        e.rigid->setUserPointer(&e);
-        e.rigid->setMotionState(&e.motionState);
-    }
     btRigidBody& r = *e.rigid;
     r.setMassProps(want.motion == Motion::Dynamic ? want.mass : 0.0f, inertia);
     int flags = r.getCollisionFlags() &
@@ -352,6 +353,64 @@ void PhysicsWorld::Impl::Join(ColliderEntry& e, const detail::Shape& want) {
         e.writtenPosition = t.position();
         e.writtenRotation = t.rotation();
     }
+}
+
+void PhysicsWorld::Impl::MakeBody(ColliderEntry& e, const detail::Shape& want) {
+    if (!e.box) {
+        e.box = std::make_unique<btBoxShape>(ToBt(want.halfExtents));
+        e.boxHalfExtents = want.halfExtents;
+    } else if (e.boxHalfExtents != want.halfExtents) {
+        // A new size (debris thrown at another scale) is the same box built again in its own
+        // block: the body is out of the world here, and nothing else holds the shape.
+        e.box->~btBoxShape();
+        ::new (static_cast<void*>(e.box.get())) btBoxShape(ToBt(want.halfExtents));
+        e.boxHalfExtents = want.halfExtents;
+        if (e.rigid) e.rigid->setCollisionShape(e.box.get());
+    }
+    if (!e.rigid) {
+        btVector3 inertia(0, 0, 0);
+        if (want.motion == Motion::Dynamic) e.box->calculateLocalInertia(want.mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(want.mass, nullptr, e.box.get(), inertia);
+        info.m_friction = 0.5f;
+        e.rigid = std::make_unique<btRigidBody>(info);
+        e.rigid->setUserPointer(&e);
+        e.rigid->setMotionState(&e.motionState);
+    }
+}
+
+// Colliders join and leave the world as pooled objects come and go, and a run meets its most
+// crowded moment long after it started. Everything that depends on how many are in the world
+// at once is set up here for all registered colliders, when their number has grown (a scene
+// being built): the contact lists, the solver's arrays, and the broadphase's proxy and tree
+// node blocks, which Bullet takes from the block heap on each join. Allocating as many as
+// could be in use at once and freeing them leaves them on the heap's free lists.
+void PhysicsWorld::Impl::Prepare() {
+    if (entries.size() <= preparedFor) return;
+    preparedFor = entries.size();
+    const std::size_t pairs = 4 * preparedFor;
+    for (ContactList* list : {&touching, &touchingNow}) list->reserve(pairs);
+    triggerOverlaps.reserve(pairs);
+    events.reserve(pairs);
+    delivering.reserve(pairs);
+    solver.Reserve(static_cast<int>(preparedFor));
+    dispatcher.ReserveManifolds(static_cast<int>(preparedFor));
+    dynamics.getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(preparedFor));
+    // A proxy and, in the broadphase's trees, a leaf and an inner node for each collider. And
+    // the arrays the step keeps of bodies and manifolds in an island (which cannot be reserved
+    // from outside) grow by doubling: blocks of every doubling up to the number of colliders,
+    // for each of them. All are taken before any is freed, so the free lists hold them all.
+    constexpr int kGrowingArrays = 8;
+    stockBlocks.reserve(3 * preparedFor + kGrowingArrays * 64);
+    for (std::size_t i = 0; i < preparedFor; ++i) {
+        stockBlocks.push_back(btAlignedAlloc(sizeof(btDbvtProxy), 16));
+        stockBlocks.push_back(btAlignedAlloc(sizeof(btDbvtNode), 16));
+        stockBlocks.push_back(btAlignedAlloc(sizeof(btDbvtNode), 16));
+    }
+    for (std::size_t capacity = 1; capacity <= 2 * preparedFor; capacity *= 2)
+        for (int i = 0; i < kGrowingArrays; ++i)
+            stockBlocks.push_back(btAlignedAlloc(static_cast<int>(capacity * sizeof(void*)), 16));
+    for (void* block : stockBlocks) btAlignedFree(block);
+    stockBlocks.clear();
 }
 
 void PhysicsWorld::Impl::SyncPose(ColliderEntry& e) {
@@ -515,6 +574,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::OnFixedStep(World& /*world*/, float dt) {
     if (dt <= 0) return;
     Impl& w = *impl;
+    w.Prepare();
     w.ReconcileAll();
     for (auto& e : w.entries) {
         if (!e->inWorld) continue;

@@ -15,6 +15,10 @@ ParticleEmitter::~ParticleEmitter() {
     if (registry) registry->Remove(this);
 }
 
+void ParticleEmitter::Reserve() {
+    pool.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
+}
+
 void ParticleEmitter::OnCreate() {
     maxParticles = std::max(maxParticles, 0);
     pool.reserve(static_cast<std::size_t>(maxParticles));

@@ -77,6 +77,9 @@ public:
     // Advances births, motion and deaths by dt (called by the registry each frame).
     void Simulate(float dt);
 
+    // The particle pool is made with the object, so an effect first shown in play (a reward
+    // flying on the dead screen) allocates nothing then.
+    void Reserve() override;
     void OnCreate() override;
     // A deactivated effect (a pooled explosion put away) comes back empty.
     void OnDisable() override;

@@ -81,6 +81,12 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log, std::string& whyNot,
                                                const TableSchema* schema) {
     UseBlockHeap();
+    // A statement's registers grow to the longest key and value stored so far, in small blocks
+    // that Bullet's bodies share: a few of each small size are set aside, so the first save of
+    // a longer key in the middle of play finds one.
+    constexpr std::size_t kSmallBlocks = 256;
+    constexpr std::size_t kSpares = 16;
+    block_heap::Stock(kSmallBlocks, kSpares);
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->db, flags, nullptr) != SQLITE_OK) {

@@ -47,12 +47,19 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerClick(const PointerEvent& event) override;
     void OnDisable() override { isPressed = false; }
+    // Room for the actions of a click, and for one armed by code.
+    void Reserve() override;
 
 private:
     friend class UiSystem;
     friend class UiFocus;
     std::vector<std::function<void()>> contentListeners;
     std::vector<std::function<void()>> codeListeners;
+    // The actions of the click in progress: content ones first, runningContent of them.
+    std::vector<std::function<void()>> running;
+    std::size_t runningContent = 0;
+    bool clicking = false;
+    bool codeListenersCleared = false;  // RemoveAllListeners during the click
     bool isPressed = false;
 };
 

@@ -26,6 +26,12 @@ public:
     explicit ImageView(Sprite s, Color c = Color{1.0f}) : sprite(std::move(s)), color(c) {}
 
     const Sprite& shownSprite() const { return overrideSprite ? overrideSprite : sprite; }
+    // Code swaps icons and badges in play: their names are copied into room made with the
+    // image (clear a name rather than assigning an empty sprite, which would drop the room).
+    void Reserve() override {
+        sprite.name.reserve(32);
+        overrideSprite.name.reserve(32);
+    }
 
     Color AnimatedColor() const override { return color; }
     void SetAnimatedColor(const Color& c) override { color = c; }

@@ -236,6 +236,15 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
     }
 }
 
+void TextLabel::Reserve() {
+    constexpr std::size_t kLine = 64;
+    content.reserve(std::max(content.size(), kLine));
+    // And for its layout: a counter gaining a digit lays out one more glyph.
+    cachedKey.text.reserve(kLine);
+    cached.glyphs.reserve(kLine);
+    cached.lines.reserve(4);
+}
+
 void TextLabel::SetText(std::string value) {
     content = std::move(value);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <glm/vec2.hpp>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +102,15 @@ public:
     void SetText(std::string value);
     // The same, copied into the label's own buffer: a label rewritten during play keeps its room.
     void AssignText(std::string_view value) { content.assign(value); }
+    // The same, formatted straight into the label's buffer.
+    template <class... Args>
+    void FormatText(fmt::format_string<Args...> format, Args&&... args) {
+        content.clear();
+        fmt::format_to(std::back_inserter(content), format, std::forward<Args>(args)...);
+    }
+    // Room for a line of text made with the label, so that the scores, counters and captions
+    // rewritten in play fit in it.
+    void Reserve() override;
 
     // The label's colour for a glyph, strike or sprite: a colour tag's rgb keeps the tag's
     // alpha times the label's alpha, so fading a label fades its coloured words too.

@@ -63,6 +63,10 @@ Behaviour* FindPressHandler(SceneObject* o) {
 const std::vector<UiElement>& UiSystem::BuildDrawList(World& world) {
     elements.clear();
     canvases.clear();
+    // Room for the busiest screens (the dead screen's results over the run's screens), so a
+    // screen coming up in play does not grow the list.
+    constexpr std::size_t kElements = 1024;
+    if (elements.capacity() < kElements) elements.reserve(kElements);
     world.FindObjectsOfType<Canvas>(canvases);
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
                                   [](const Canvas* c) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/core/SceneObject.h"
@@ -134,6 +135,8 @@ bool CanvasPainter::Init(std::string& error) {
 
     verts.reserve(16384);
     batches.reserve(64);
+    glyphs.reserve(1024);
+    numberSizes.reserve(64);
     ready = true;
     return true;
 }
@@ -149,6 +152,7 @@ void CanvasPainter::Shutdown() {
 
 void CanvasPainter::ResetAtlas() {
     glyphs.clear();
+    numberSizes.clear();
     sprites.clear();
     shelfX = shelfY = shelfH = 0;
     // A white block for solid quads (strikes, plain fills).
@@ -192,6 +196,18 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int p
     const Font& font = Font::Get(style ? FontStyle::Bold : FontStyle::Regular);
     AtlasRect r;
     if (const stbtt_fontinfo* info = font.info()) {
+        // Numbers change in play (the distance, the coins, the tallies): the first glyph of a
+        // style and size brings that size's digits and number signs with it, so a counter
+        // reaching a digit it has not shown yet finds it in the atlas.
+        const std::uint32_t size =
+            (static_cast<std::uint32_t>(style) << 16) | static_cast<std::uint32_t>(pixelSize);
+        if (std::find(numberSizes.begin(), numberSizes.end(), size) == numberSizes.end()) {
+            numberSizes.push_back(size);
+            for (const char c : std::string_view("0123456789,.%+-/:m")) {
+                const int number = stbtt_FindGlyphIndex(info, c);
+                if (number != glyph) Glyph(style, number, pixelSize);
+            }
+        }
         const float scale = font.StbScale(static_cast<float>(pixelSize));
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphBitmapBox(info, glyph, scale, scale, &x0, &y0, &x1, &y1);
@@ -202,7 +218,8 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int p
                 ResetAtlas();
                 if (!Allocate(w, h, r)) return nullptr;
             }
-            std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w * h));
+            std::vector<std::uint8_t>& alpha = alphaScratch;
+            alpha.resize(static_cast<std::size_t>(w * h));
             stbtt_MakeGlyphBitmap(info, alpha.data(), w, h, w, scale, scale, glyph);
             scratch.resize(static_cast<std::size_t>(w * h * 4));
             for (std::size_t i = 0; i < alpha.size(); ++i) {

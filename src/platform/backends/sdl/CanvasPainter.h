@@ -93,6 +93,9 @@ private:
     std::vector<Vertex> verts;
     std::vector<Batch> batches;
     std::vector<std::uint8_t> scratch;
+    std::vector<std::uint8_t> alphaScratch;  // a glyph's coverage, before it becomes RGBA
+    // The styles and sizes whose number glyphs are in the atlas (style << 16 | pixel size).
+    std::vector<std::uint32_t> numberSizes;
 };
 
 }  // namespace lr::platform
