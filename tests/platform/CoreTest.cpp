@@ -127,6 +127,39 @@ TEST_F(JournalTest, ChildrenFollowTheirParentsActiveState) {
     EXPECT_EQ(CountOf("r.Update"), 1);
 }
 
+// The active-in-hierarchy flag is kept rather than found each time: every way an object's
+// ancestry or an ancestor's switch changes must reach the whole subtree.
+TEST(SceneObjectActive, TheHierarchyFlagFollowsEverySwitchAndMove) {
+    TestWorld w;
+    auto& top = w->CreateObject("top");
+    auto& middle = top.CreateChild("middle");
+    auto& leaf = middle.CreateChild("leaf");
+    auto& other = w->CreateObject("other");
+    auto active = [&] {
+        return std::string(top.activeInHierarchy() ? "T" : "t") + (middle.activeInHierarchy() ? "M" : "m") +
+               (leaf.activeInHierarchy() ? "L" : "l") + (other.activeInHierarchy() ? "O" : "o");
+    };
+    EXPECT_EQ(active(), "TMLO");
+    top.SetActive(false);
+    EXPECT_EQ(active(), "tmlO") << "a switched-off ancestor reaches the grandchild";
+    middle.SetActive(false);
+    top.SetActive(true);
+    EXPECT_EQ(active(), "TmlO") << "a child switched off itself stays off when its parent comes on";
+    middle.SetActive(true);
+    EXPECT_EQ(active(), "TMLO");
+
+    other.SetActive(false);
+    middle.SetParent(&other);
+    EXPECT_EQ(active(), "Tmlo") << "moved under a switched-off object";
+    EXPECT_FALSE(middle.CreateChild("new").activeInHierarchy()) << "made under it";
+    middle.SetParent(nullptr);
+    EXPECT_EQ(active(), "TMLo") << "a root again";
+    leaf.SetParent(&top);
+    other.SetActive(true);
+    middle.SetParent(&other);
+    EXPECT_EQ(active(), "TMLO");
+}
+
 namespace {
 class Waiter : public Behaviour {
 public:

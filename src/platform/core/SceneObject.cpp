@@ -28,16 +28,20 @@ SceneObject::~SceneObject() {
     }
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parentPtr)
-        if (!o->selfActive) return false;
-    return true;
+void SceneObject::RefreshHierarchyActive() {
+    const bool now = selfActive && (!parentPtr || parentPtr->hierarchyActive);
+    // Unchanged here, unchanged below.
+    if (now == hierarchyActive) return;
+    hierarchyActive = now;
+    for (auto& c : children) c->RefreshHierarchyActive();
 }
 
 void SceneObject::SetActive(bool active) {
     if (selfActive == active) return;
     const bool parentActive = !parentPtr || parentPtr->activeInHierarchy();
     selfActive = active;
+    // The whole subtree knows before the first OnEnable or OnDisable runs.
+    RefreshHierarchyActive();
     if (parentActive) PropagateActivation(active);
 }
 
@@ -66,6 +70,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     parentPtr = nullptr;
+    RefreshHierarchyActive();
     return self;
 }
 
@@ -84,6 +89,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     } else {
         worldPtr->AddRoot(std::move(self));
     }
+    RefreshHierarchyActive();
     if (worldPositionStays) {
         transform.SetPosition(pos);
         transform.SetRotation(rot);

@@ -30,7 +30,9 @@ public:
     World& world() const { return *worldPtr; }
 
     bool activeSelf() const { return selfActive; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are activated and moved rather than found by walking up the
+    // parents: every frame asks it of every behaviour.
+    bool activeInHierarchy() const { return hierarchyActive; }
     void SetActive(bool active);
 
     SceneObject* parent() const { return parentPtr; }
@@ -105,11 +107,14 @@ private:
     void AttachBehaviour(std::unique_ptr<Behaviour> b);
     // Activation changes of the hierarchy below (and including) this object.
     void PropagateActivation(bool nowActive);
+    // hierarchyActive again from selfActive and the parent's, for this object and below.
+    void RefreshHierarchyActive();
     std::unique_ptr<SceneObject> DetachFromParent();
 
     World* worldPtr;
     SceneObject* parentPtr = nullptr;
     bool selfActive = true;
+    bool hierarchyActive = true;  // selfActive and every ancestor's
     bool destroyPending = false;
     bool persistent = false;
     std::vector<std::unique_ptr<SceneObject>> children;

@@ -34,6 +34,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *obj;
     if (parent) {
         obj->parentPtr = parent;
+        obj->RefreshHierarchyActive();
         parent->children.push_back(std::move(obj));
     } else {
         AddRoot(std::move(obj));
@@ -43,6 +44,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::AddRoot(std::unique_ptr<SceneObject> obj) {
     obj->parentPtr = nullptr;
+    obj->RefreshHierarchyActive();
     roots.push_back(std::move(obj));
 }
 
