@@ -40,7 +40,8 @@ constexpr int kGameScene = 1;
 
 }  // namespace
 
-std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::string& error) {
+std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::string& error,
+                                                 const MixerFactory& makeMixer) {
     if (replay.frameTimes.empty()) {
         error = "the replay holds no frames";
         return nullptr;
@@ -72,6 +73,9 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     }
     r->log = log.get();
     world.AddSystem(std::move(log));
+    // Before any scene: the sounds find their mixer as they are made, as in the game's world.
+    if (makeMixer)
+        if (auto mixer = makeMixer(world.log)) world.AddSystem(std::move(mixer));
     content::RegisterScenes(world);
     // The run's world had booted before the run began, unless the run was its first scene: boot
     // the same way, so that the boot's own draws fall where they fell then.

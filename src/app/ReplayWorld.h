@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +23,13 @@ namespace lr::app {
 // frame the recorded times and input. The window shows it; the headless check runs it through.
 class ReplayWorld {
 public:
-    // Nothing and the reason when the replay cannot be played (no game data).
-    static std::unique_ptr<ReplayWorld> Create(platform::Replay replay, std::string& error);
+    // Makes the replayed run's sound system on the replay world's log (or nothing: silent).
+    using MixerFactory = std::function<std::unique_ptr<platform::WorldSystem>(platform::Log&)>;
+
+    // Nothing and the reason when the replay cannot be played (no game data). Without a mixer
+    // the run plays on the silent clock, which is all a check needs: sound never changes it.
+    static std::unique_ptr<ReplayWorld> Create(platform::Replay replay, std::string& error,
+                                               const MixerFactory& makeMixer = {});
     ~ReplayWorld();
 
     // Plays the next frame; false once every recorded frame has been played.

@@ -17,6 +17,9 @@
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/ImGuiOverlay.h"
 #endif
+#ifdef LR_HAVE_OPENAL
+#include "platform/backends/openal/OpenAlMixer.h"
+#endif
 
 namespace lr::app {
 
@@ -38,9 +41,21 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
         game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
         return true;
     }
+    // The run is heard as it was played, on a device of its own, while the game's own sound
+    // (the menu's music) is held silent.
+    ReplayWorld::MixerFactory sound;
+#ifdef LR_HAVE_OPENAL
+    auto* gameSound = game.GetSystem<platform::OpenAlMixer>();
+    if (gameSound && gameSound->hasOutput()) {
+        gameSound->SetMuted(true);
+        sound = [](platform::Log& log) {
+            return std::make_unique<platform::OpenAlMixer>(log, std::string());
+        };
+    }
+#endif
     bool open = true;
     {
-        auto watched = ReplayWorld::Create(std::move(*replay), error);
+        auto watched = ReplayWorld::Create(std::move(*replay), error, sound);
         if (!watched) game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
         std::vector<platform::InputEvent> pressed;
         while (watched && watched->Step()) {
@@ -63,6 +78,9 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
             window.Present();
         }
     }
+#ifdef LR_HAVE_OPENAL
+    if (gameSound) gameSound->SetMuted(false);
+#endif
     game.input.ReleaseAll();
     return open;
 }

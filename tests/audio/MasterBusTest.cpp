@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "platform/audio/Limiter.h"
 #include "platform/audio/SoundSource.h"
 #include "support/TestWorld.h"
+#include "support/WaveFile.h"
 
 #if defined(LR_HAVE_OPENAL)
 #include "platform/backends/openal/OpenAlMixer.h"
@@ -26,6 +25,9 @@
 namespace lr::audio {
 namespace {
 
+using test::Decibels;
+using test::ReadWave;
+
 const float kMinusOneDb = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
 
 float Peak(const std::vector<float>& s) {
@@ -33,28 +35,6 @@ float Peak(const std::vector<float>& s) {
     for (float x : s) m = std::max(m, std::abs(x));
     return m;
 }
-
-#if defined(LR_HAVE_OPENAL)
-// Root mean square in dB of full scale.
-double Decibels(const std::vector<float>& s) {
-    double sum = 0;
-    for (float x : s) sum += static_cast<double>(x) * x;
-    return 10 * std::log10(std::max(sum / static_cast<double>(std::max<std::size_t>(s.size(), 1)), 1e-12));
-}
-
-// The samples of a 16-bit wave file the mixer recorded, scaled to full scale 1.
-std::vector<float> ReadWave(const std::filesystem::path& wav) {
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> samples;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-        samples.push_back(static_cast<float>(v) / 32768.0f);
-    }
-    return samples;
-}
-#endif
 
 // Every effect of the catalogue at its volume, started together and again every 50 ms for a
 // quarter of a second, in stereo: far louder than anything the game plays at once.

@@ -1,8 +1,11 @@
 // Replays are exact: recorded autopilot runs over several seeds, cars and upgrades play back
 // headless to the very same run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "app/ReplayWorld.h"
 #include "history/RunLog.h"
@@ -10,6 +13,11 @@
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
 #include "support/HistoryFixture.h"
+#include "support/WaveFile.h"
+
+#if defined(LR_HAVE_OPENAL)
+#include "platform/backends/openal/OpenAlMixer.h"
+#endif
 
 using namespace lr;
 
@@ -166,3 +174,81 @@ TEST(ReplayExact, WatchingBesideTheGameLeavesThePlayersProfileAlone) {
 }
 
 }  // namespace
+
+#if defined(LR_HAVE_OPENAL)
+namespace {
+
+// WATCH plays the run with its sound on a mixer of its own while the game's is held silent:
+// two OpenAL contexts in one process, each making itself current before it speaks. The replay
+// is heard, is still the same run, and the game's sound comes back after it.
+TEST(ReplayExact, AWatchedRunIsHeardOnItsOwnMixerAndTheGamesSoundComesBack) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("heard.sqlite3");
+    test::WriteProfile(options.profilePath, {0, {1, 1, 0, 0}, 3, true});
+    options.seed = 41;
+    options.adsMode = "off";
+    const auto rows = test::PlayRuns(options, 1, {}, [](platform::World& w) {
+        const auto* m = w.FindObjectOfType<run::GameManager>();
+        return m && m->distanceTraveled >= 300;
+    });
+    ASSERT_EQ(rows.size(), 1u);
+
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto gameWav = dir / ("lr_watch_game_" + std::to_string(::getpid()) + ".wav");
+    const auto replayWav = dir / ("lr_watch_replay_" + std::to_string(::getpid()) + ".wav");
+    options.scene = "menu";
+    options.headless = true;
+    options.audioOut = gameWav.string();
+    app::GameWorld game = app::BuildGameWorld(options);
+    game.world->log.echo = false;
+    auto* gameSound = game.world->GetSystem<platform::OpenAlMixer>();
+    ASSERT_NE(gameSound, nullptr);
+    if (!gameSound->rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+    for (int i = 0; i < 60; ++i) game.world->Tick(1.0f / 60.0f);
+
+    gameSound->SetMuted(true);
+    std::string error;
+    int mutedTicks = 0;
+    {
+        auto watched = app::ReplayWorld::Create(
+            platform::Replay(*platform::Replay::Decode(rows[0].replay, error)), error,
+            [&](platform::Log& log) {
+                return std::make_unique<platform::OpenAlMixer>(log, replayWav.string());
+            });
+        ASSERT_TRUE(watched) << error;
+        // The game's world ticks now and then meanwhile, so the two contexts take turns.
+        for (int frame = 0; watched->Step(); ++frame)
+            if (frame % 30 == 0) {
+                game.world->Tick(1.0f / 60.0f);
+                ++mutedTicks;
+            }
+        ASSERT_TRUE(watched->result());
+        EXPECT_TRUE(app::SameRun(rows[0], *watched->result())) << "sound never changes the run";
+    }
+    gameSound->SetMuted(false);
+    for (int i = 0; i < 60; ++i) game.world->Tick(1.0f / 60.0f);
+    app::FinishAudioOut(game);
+
+    const auto replayed = test::ReadWave(replayWav);
+    const auto heard = test::ReadWave(gameWav);
+    std::filesystem::remove(replayWav);
+    std::filesystem::remove(gameWav);
+    ASSERT_GT(replayed.size(), 44100u * 2 * 5) << "the whole run was recorded";
+    EXPECT_GT(test::Decibels(replayed), -45) << "the replay is heard";
+    // A second before, the muted ticks (735 stereo frames each), a second after.
+    constexpr std::size_t kSecond = 44100 * 2, kTick = 735 * 2;
+    ASSERT_EQ(heard.size(), 2 * kSecond + static_cast<std::size_t>(mutedTicks) * kTick);
+    ASSERT_GT(mutedTicks, 10);
+    const auto at = [&](std::size_t from, std::size_t to) {
+        return std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(from),
+                                  heard.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const std::size_t mutedEnd = kSecond + static_cast<std::size_t>(mutedTicks) * kTick;
+    EXPECT_GT(test::Decibels(at(kSecond / 2, kSecond)), -60) << "the menu was heard before";
+    EXPECT_LT(test::Decibels(at(kSecond + kSecond / 10, mutedEnd)), -90)
+        << "and held silent during the watch";
+    EXPECT_GT(test::Decibels(at(mutedEnd + kSecond / 2, heard.size())), -60) << "and is back after it";
+}
+
+}  // namespace
+#endif

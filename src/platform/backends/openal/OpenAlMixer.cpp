@@ -143,7 +143,18 @@ OpenAlMixer::OpenAlMixer(Log& l, std::string path, int channels)
     if (alGetError() != AL_NO_ERROR) log->Warning("OpenAL: could not create the one-shot sources");
 }
 
+void OpenAlMixer::Bind() const {
+    if (context && alcGetCurrentContext() != Ctx(context)) alcMakeContextCurrent(Ctx(context));
+}
+
+void OpenAlMixer::SetMuted(bool muted) {
+    if (!context) return;
+    Bind();
+    alListenerf(AL_GAIN, muted ? 0.0f : kMasterGain);
+}
+
 OpenAlMixer::~OpenAlMixer() {
+    Bind();
     ReleaseAll();
     Finish();
     if (context) {
@@ -315,6 +326,7 @@ void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScal
 
 void OpenAlMixer::ChannelAdded(Channel& channel) {
     if (!context) return;
+    Bind();
     ALuint id = 0;
     alGenSources(1, &id);
     if (alGetError() != AL_NO_ERROR) {
@@ -327,6 +339,7 @@ void OpenAlMixer::ChannelAdded(Channel& channel) {
 
 void OpenAlMixer::ChannelRemoved(Channel& channel) {
     if (!context || channel.backend == 0) return;
+    Bind();
     ALuint id = channel.backend;
     alSourceStop(id);
     alDeleteSources(1, &id);
@@ -336,6 +349,7 @@ void OpenAlMixer::ChannelRemoved(Channel& channel) {
 
 void OpenAlMixer::VoiceStarted(Channel& channel, Voice& voice, bool isMain) {
     if (!context) return;
+    Bind();
     unsigned id = 0;
     if (isMain) {
         id = channel.backend;
@@ -362,6 +376,7 @@ void OpenAlMixer::VoiceStarted(Channel& channel, Voice& voice, bool isMain) {
 
 void OpenAlMixer::VoiceStopped(Channel& channel, Voice& voice, bool isMain) {
     if (!context) return;
+    Bind();
     const unsigned id = SourceOf(voice, isMain, channel);
     if (id == 0) return;
     alSourceStop(id);
@@ -375,11 +390,13 @@ void OpenAlMixer::VoiceStopped(Channel& channel, Voice& voice, bool isMain) {
 
 void OpenAlMixer::VoiceSeeked(Channel& channel, Voice& voice) {
     if (!context || channel.backend == 0) return;
+    Bind();
     alSourcef(channel.backend, AL_SEC_OFFSET, static_cast<float>(voice.position));
 }
 
 void OpenAlMixer::BeforeAdvance(double seconds) {
     if (!context) return;
+    Bind();
     const ListenerPose& ears = listenerPose();
     ALfloat position[3], orientation[6];
     ToAl(ears.position, position);

@@ -36,6 +36,9 @@ namespace lr::platform {
 // amplitude panning (no HRTF, no delay between the channels), so the two channels sum to mono
 // without any comb filtering, and a mono device hears every direction alike.
 //
+// Several may live at once (a watched replay's beside the game's), each on its own device and
+// context; each makes its context current before it talks to OpenAL.
+//
 // The runner installs it once before any scene loads, e.g.
 //     world.AddSystem(CreateOpenAlMixer(world.log, options.audioOut));
 // and needs nothing per frame: the world's render phase advances it by the frame's unscaled
@@ -59,6 +62,9 @@ public:
     // could not be opened, a write failed, no device could record it). Final after Finish().
     // Not logged: the program reports it once, as its exit reason.
     const std::string& recordingError() const { return recordError; }
+    // Silences (or brings back) everything this mixer plays, its clock untouched: the game's
+    // own sound while a replay plays in a world of its own.
+    void SetMuted(bool muted);
     // The OpenAL source names behind a SoundSource (0 / empty when it has none).
     unsigned MainSourceOf(const SoundSource& source) const;
     std::vector<unsigned> OneShotSourcesOf(const SoundSource& source) const;
@@ -72,6 +78,9 @@ protected:
     void BeforeAdvance(double seconds) override;
 
 private:
+    // Makes this mixer's context the current one: a replay watched beside the game has a mixer
+    // of its own, and OpenAL's calls go to whichever context is current.
+    void Bind() const;
     struct Slot {
         unsigned id = 0;
         std::uint32_t generation = 0;
