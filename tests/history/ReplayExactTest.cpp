@@ -146,16 +146,26 @@ TEST(ReplayExact, VaryingFrameTimesReplayExactly) {
 
 namespace {
 
-TEST(ReplayExact, WatchingBesideTheGameLeavesThePlayersProfileAlone) {
+// A first-car profile, no videos: one recorded run, let go at `metres`.
+app::Options OneRunOptions(const char* file, unsigned long long seed) {
     app::Options options;
-    options.profilePath = test::HistoryScratch("watch.sqlite3");
+    options.profilePath = test::HistoryScratch(file);
     test::WriteProfile(options.profilePath, {0, {1, 1, 0, 0}, 3, true});
-    options.seed = 31;
+    options.seed = seed;
     options.adsMode = "off";
-    const auto rows = test::PlayRuns(options, 1, {}, [](platform::World& w) {
+    return options;
+}
+
+std::vector<history::RunRow> OneRun(const app::Options& options, int metres) {
+    return test::PlayRuns(options, 1, {}, [metres](platform::World& w) {
         const auto* m = w.FindObjectOfType<run::GameManager>();
-        return m && m->distanceTraveled >= 200;
+        return m && m->distanceTraveled >= metres;
     });
+}
+
+TEST(ReplayExact, WatchingBesideTheGameLeavesThePlayersProfileAlone) {
+    app::Options options = OneRunOptions("watch.sqlite3", 31);
+    const auto rows = OneRun(options, 200);
     ASSERT_EQ(rows.size(), 1u);
 
     // The game is back in its menu, as when the player presses WATCH.
@@ -182,15 +192,8 @@ namespace {
 // two OpenAL contexts in one process, each making itself current before it speaks. The replay
 // is heard, is still the same run, and the game's sound comes back after it.
 TEST(ReplayExact, AWatchedRunIsHeardOnItsOwnMixerAndTheGamesSoundComesBack) {
-    app::Options options;
-    options.profilePath = test::HistoryScratch("heard.sqlite3");
-    test::WriteProfile(options.profilePath, {0, {1, 1, 0, 0}, 3, true});
-    options.seed = 41;
-    options.adsMode = "off";
-    const auto rows = test::PlayRuns(options, 1, {}, [](platform::World& w) {
-        const auto* m = w.FindObjectOfType<run::GameManager>();
-        return m && m->distanceTraveled >= 300;
-    });
+    app::Options options = OneRunOptions("heard.sqlite3", 41);
+    const auto rows = OneRun(options, 300);
     ASSERT_EQ(rows.size(), 1u);
 
     const auto dir = std::filesystem::temp_directory_path();
