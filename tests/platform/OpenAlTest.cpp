@@ -8,10 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,8 +18,10 @@
 #include "platform/core/SceneObject.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
+#include "support/WaveFile.h"
 
 using namespace lr::platform;
+using lr::test::ReadWav;
 using lr::test::TestWorld;
 
 namespace {
@@ -196,31 +195,6 @@ TEST_F(OpenAlFixture, WithoutADeviceTheGameWarnsOnceAndPlaysSilently) {
     EXPECT_TRUE(source->isMainVoicePlaying());
     EXPECT_EQ((*w)->log.Count(LogLevel::Warning), 1);
     EXPECT_EQ((*w)->log.Count(LogLevel::Warning, "No sound device"), 1);
-}
-
-std::vector<std::int16_t> ReadWav(const std::filesystem::path& path, int& channels, int& rate) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-    EXPECT_GE(bytes.size(), 44u);
-    if (bytes.size() < 44) return {};
-    auto u16 = [&](std::size_t at) {
-        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
-                                (static_cast<unsigned char>(bytes[at + 1]) << 8));
-    };
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
-    };
-    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
-    EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
-    EXPECT_EQ(u16(20), 1);
-    channels = u16(22);
-    rate = static_cast<int>(u32(24));
-    EXPECT_EQ(u16(34), 16);
-    const std::uint32_t dataBytes = u32(40);
-    EXPECT_EQ(dataBytes, bytes.size() - 44);
-    std::vector<std::int16_t> pcm(dataBytes / 2);
-    std::memcpy(pcm.data(), bytes.data() + 44, pcm.size() * 2);
-    return pcm;
 }
 
 double Rms(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t to) {
