@@ -129,9 +129,7 @@ void GameManager::OnUpdate() {
         }
     }
 
-    if (!expFastForward && !alive && expIncreasing &&
-        (world().input.anyKey() || world().input.anyPadInput() || world().input.touchCount() > 0))
-        expFastForward = true;
+    if (!expFastForward && !alive && expIncreasing && world().input.anyInput()) expFastForward = true;
 
     if (playerComponent)
         UpdateEngineSpeedPitch(alive ? playerComponent->actualSpeed / 100.0f + 1.0f

@@ -238,8 +238,7 @@ platform::StagedRoutine UIManager::ShowCompletedMissions() {
     co_await platform::WaitSeconds{2};
     SetTrigger(animator, "Updated Quests");
     platform::World& w = world();
-    co_await platform::WaitUntil{
-        [&w] { return w.input.anyKey() || w.input.anyPadInput() || w.input.touchCount() > 0; }};
+    co_await platform::WaitUntil{[&w] { return w.input.anyInput(); }};
     SetTrigger(animator, "Show Dead UI");
 }
 

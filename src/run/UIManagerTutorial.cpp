@@ -19,10 +19,7 @@ void UIManager::ShowTutorial() {
 platform::StagedRoutine UIManager::WaitForPlayerReadTutorial() {
     world().time.timeScale = 0;
     // Checked every frame whatever the time scale; a finger already down ends it at once.
-    co_await platform::WaitUntil{[this] {
-        const platform::Input& input = world().input;
-        return input.anyKey() || input.anyPadInput() || input.touchCount() > 0;
-    }};
+    co_await platform::WaitUntil{[this] { return world().input.anyInput(); }};
     world().time.timeScale = 1;
 }
 

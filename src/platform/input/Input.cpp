@@ -6,6 +6,28 @@
 
 namespace lr::platform {
 
+namespace {
+
+// One frame of a set of buttons, keys or a pad's, from what arrived since the last frame. A
+// button pressed and released between two frames still counts as pressed in this one and
+// released in the next.
+template <std::size_t N>
+void SampleButtons(bool (&pendingPress)[N], bool (&pendingRelease)[N], bool (&held)[N], bool (&pressed)[N],
+                   bool (&released)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        pressed[i] = pendingPress[i] && !held[i];
+        released[i] = pendingRelease[i] && held[i] && !pendingPress[i];
+        if (pendingPress[i]) held[i] = true;
+        if (released[i]) {
+            held[i] = false;
+            pendingRelease[i] = false;
+        }
+        pendingPress[i] = false;
+    }
+}
+
+}  // namespace
+
 bool Input::anyKey() const {
     return std::any_of(std::begin(held), std::end(held), [](bool h) { return h; });
 }
@@ -140,16 +162,7 @@ void Input::SamplePad(double realTime) {
     padAdded = pendingPadAdded;
     padRemoved = pendingPadRemoved;
     pendingPadAdded = pendingPadRemoved = false;
-    for (std::size_t i = 0; i < kPadButtons; ++i) {
-        padPressedThisFrame[i] = padPendingPress[i] && !padHeld[i];
-        padReleasedThisFrame[i] = padPendingRelease[i] && padHeld[i] && !padPendingPress[i];
-        if (padPendingPress[i]) padHeld[i] = true;
-        if (padReleasedThisFrame[i]) {
-            padHeld[i] = false;
-            padPendingRelease[i] = false;
-        }
-        padPendingPress[i] = false;
-    }
+    SampleButtons(padPendingPress, padPendingRelease, padHeld, padPressedThisFrame, padReleasedThisFrame);
 
     const float x = stick[0], y = stick[1];
     auto along = [x, y](PadDirection d) {
@@ -240,18 +253,7 @@ void Input::ReleaseAll() {
 void Input::BeginFrame(double realTime) {
     for (auto& feed : feeders) feed(*this, realTime);
 
-    for (std::size_t i = 0; i < kKeys; ++i) {
-        pressedThisFrame[i] = pendingPress[i] && !held[i];
-        // A key pressed and released between two frames still counts as pressed in this one and
-        // released in the next.
-        releasedThisFrame[i] = pendingRelease[i] && held[i] && !pendingPress[i];
-        if (pendingPress[i]) held[i] = true;
-        if (releasedThisFrame[i]) {
-            held[i] = false;
-            pendingRelease[i] = false;
-        }
-        pendingPress[i] = false;
-    }
+    SampleButtons(pendingPress, pendingRelease, held, pressedThisFrame, releasedThisFrame);
     SamplePad(realTime);
 
     frameTouches.clear();

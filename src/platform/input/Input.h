@@ -144,6 +144,8 @@ public:
     bool anyPadButton() const;
     // A button held or the stick pushed: "press anything to go on" counts the pad.
     bool anyPadInput() const { return anyPadButton() || stickZone != PadDirection::None; }
+    // "Press anything to go on": a key, the pad or a finger on the screen.
+    bool anyInput() const { return anyKey() || anyPadInput() || touchCount() > 0; }
     float padAxis(PadAxis a) const { return stick[static_cast<std::size_t>(a)]; }
     // A push this frame: the d-pad pressed that way, or the stick leaving its dead zone that way.
     bool GetPadDirectionDown(PadDirection d) const {
