@@ -116,8 +116,9 @@ void AudioMixer::TakeListenerPose() {
     if (!listener) return;
     const Transform& t = listener->transform();
     pose.position = t.position();
-    pose.forward = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    pose.up = t.rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::quat turn = t.rotation();
+    pose.forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+    pose.up = turn * glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 void AudioMixer::OnObjectDestroyed(World&, const SceneObject& object) {

@@ -70,7 +70,6 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     parentPtr = nullptr;
-    RefreshHierarchyActive();
     return self;
 }
 
@@ -89,6 +88,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     } else {
         worldPtr->AddRoot(std::move(self));
     }
+    // Once, where the object has landed.
     RefreshHierarchyActive();
     if (worldPositionStays) {
         transform.SetPosition(pos);

@@ -44,7 +44,6 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::AddRoot(std::unique_ptr<SceneObject> obj) {
     obj->parentPtr = nullptr;
-    obj->RefreshHierarchyActive();
     roots.push_back(std::move(obj));
 }
 
