@@ -18,12 +18,6 @@ constexpr int kLeft = static_cast<int>(PadDirection::Left);
 constexpr int kRight = static_cast<int>(PadDirection::Right);
 constexpr int kUp = static_cast<int>(PadDirection::Up);
 
-bool IsUnder(const SceneObject* object, const SceneObject& ancestor) {
-    for (; object; object = object->parent())
-        if (object == &ancestor) return true;
-    return false;
-}
-
 ScrollView* ScrollAbove(SceneObject& object) {
     for (SceneObject* o = object.parent(); o; o = o->parent()) {
         if (auto* scroll = o->Get<ScrollView>(); scroll && scroll->enabled) return scroll;
@@ -63,7 +57,8 @@ void UiFocus::Collect(World& world) {
         } else if (scroll) {
             // Scrolled away: reachable while its list is (nothing lies over the list).
             const UiElement* hit = ui.HitInDrawList(e.clip.center());
-            reachable = hit && IsUnder(hit->object, scroll->object());
+            const SceneObject& list = scroll->object();
+            reachable = hit && hit->object && (hit->object == &list || hit->object->IsChildOf(list));
         }
         if (!reachable) continue;
         const float scale = e.canvas ? e.canvas->ScaleFactor() * e.scale.x : 1.0f;
