@@ -124,13 +124,7 @@ bool ArrayPrefs::WriteStrings(std::string_view key, std::span<const Element> val
         return i == 0 ? kStringArrayKind : static_cast<std::uint32_t>(Utf16Length(*TextOf(values[i - 1])));
     };
     out.clear();
-    std::size_t i = 0;
-    for (; i + 3 <= headerSize; i += 3)
-        AppendBase64Group((headerByte(i) << 16) | (headerByte(i + 1) << 8) | headerByte(i + 2), 3, out);
-    if (headerSize - i == 2)
-        AppendBase64Group((headerByte(i) << 16) | (headerByte(i + 1) << 8), 2, out);
-    else if (headerSize - i == 1)
-        AppendBase64Group(headerByte(i) << 16, 1, out);
+    AppendBase64(headerSize, headerByte, out);
     out += '|';
     for (const Element& element : values) out += *TextOf(element);
     store.SetString(key, out);

@@ -30,14 +30,8 @@ void AppendBase64Group(std::uint32_t v, int count, std::string& out) {
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3)
-        AppendBase64Group((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2],
-                          3, out);
-    const std::size_t rest = bytes.size() - i;
-    if (rest == 1) AppendBase64Group(std::uint32_t{bytes[i]} << 16, 1, out);
-    if (rest == 2)
-        AppendBase64Group((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8), 2, out);
+    AppendBase64(
+        bytes.size(), [&](std::size_t i) { return bytes[i]; }, out);
     return out;
 }
 
