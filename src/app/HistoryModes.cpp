@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "app/ReplayWorld.h"
 #include "app/Screenshots.h"
+#include "app/StartUp.h"
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/RunTuning.h"
@@ -81,21 +81,10 @@ int PrintHistory(const Options& options) {
     return 0;
 }
 
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 int PlayReplay(const Options& options) {
-    std::string bytes, error, source;
+    std::string error, source;
     std::optional<history::RunRow> recorded;
+    std::optional<platform::Replay> replay;
     if (IsRowId(options.replay)) {
         auto h = OpenHistory(options);
         if (!h) return 1;
@@ -110,19 +99,19 @@ int PlayReplay(const Options& options) {
             std::fprintf(stderr, "lanerush: run %s has no replay\n", options.replay.c_str());
             return 1;
         }
-        bytes = recorded->replay;
         source = "run " + options.replay;
+        replay = platform::Replay::Decode(recorded->replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "lanerush: %s: %s\n", source.c_str(), error.c_str());
+            return 1;
+        }
     } else {
-        if (!ReadFile(options.replay, bytes, error)) {
+        source = options.replay;
+        replay = platform::Replay::Load(options.replay, error);
+        if (!replay) {
             std::fprintf(stderr, "lanerush: %s\n", error.c_str());
             return 1;
         }
-        source = options.replay;
-    }
-    auto replay = platform::Replay::Decode(bytes, error);
-    if (!replay) {
-        std::fprintf(stderr, "lanerush: %s: %s\n", source.c_str(), error.c_str());
-        return 1;
     }
     if (!recorded) recorded = history::SummaryOf(*replay);
 
@@ -135,10 +124,11 @@ int PlayReplay(const Options& options) {
         shortest = std::min(shortest, dt);
         longest = std::max(longest, dt);
     }
-    std::printf(
-        "Replaying %s: %zu frames of %.1f to %.1f ms, %.1f s%s\n", source.c_str(), replay->frameTimes.size(),
-        shortest * 1000.0, longest * 1000.0, replay->seconds(),
-        replay->Tag("daily").empty() ? "" : fmt::format(", daily road of {}", replay->Tag("daily")).c_str());
+    std::printf("Replaying %s: %zu frames of %.1f to %.1f ms, %.1f s%s\n", source.c_str(),
+                replay->frameTimes.size(), shortest * 1000.0, longest * 1000.0, replay->seconds(),
+                replay->Tag("daily").empty()
+                    ? ""
+                    : fmt::format(", daily road of {}", platform::Printable(replay->Tag("daily"))).c_str());
     auto world = ReplayWorld::Create(std::move(*replay), error);
     if (!world) {
         std::fprintf(stderr, "lanerush: %s: %s\n", source.c_str(), error.c_str());
@@ -164,6 +154,11 @@ int PlayReplay(const Options& options) {
 }
 
 int ExportReplay(const Options& options) {
+    // Refused before the profile is opened, as every other output that would land on it.
+    if (std::string error; !CheckOutputPaths(options, error)) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        return 2;
+    }
     auto h = OpenHistory(options);
     if (!h) return 1;
     history::RunHistory runs(*h->store->Tables());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace lr::app {
 
@@ -76,6 +77,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         error = name + ":" + std::to_string(lineNumber) + ": " + why;
         return std::nullopt;
     };
+    if (text.size() > kMaxBytes) {
+        error = name + ": larger than an input script can be (" + std::to_string(kMaxBytes >> 10) +
+                " KiB at most)";
+        return std::nullopt;
+    }
     while (std::getline(lines, line)) {
         ++lineNumber;
         std::istringstream in(line);
@@ -179,6 +185,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         } else {
             return fail("unknown event '" + what + "' (tap, swipe, drag, key, pad or stick)");
         }
+        // A few lines of long drags make a finger step every frame: the events stay bounded.
+        if (script.timeline.size() > kMaxEvents)
+            return fail("the script makes more than " + std::to_string(kMaxEvents) +
+                        " events (a drag makes one a frame); shorten its drags");
     }
     std::stable_sort(script.timeline.begin(), script.timeline.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });
@@ -192,14 +202,26 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         error = path + ": is a folder, not an input script";
         return std::nullopt;
     }
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    // Read no further than a script can be: a device (/dev/zero) or a huge file is refused after
+    // the limit, not taken in whole.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = path + ": larger than an input script can be (" + std::to_string(kMaxBytes >> 10) +
+                " KiB at most)";
+        return std::nullopt;
+    }
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    return Parse(text, path, error);
 }
 
 void InputScript::Attach(platform::Input& input) {

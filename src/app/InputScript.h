@@ -35,6 +35,10 @@ public:
         platform::PadButton button = platform::PadButton::A;  // a stick's X and Y are in position
     };
 
+    // A hand-written script is far below these; beyond them it is refused with a message.
+    static constexpr std::size_t kMaxBytes = 1u << 20;
+    static constexpr std::size_t kMaxEvents = 1'000'000;
+
     // Nothing and a message "NAME:LINE: ..." for the first bad line.
     static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
                                             std::string& error);

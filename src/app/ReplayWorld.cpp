@@ -43,7 +43,11 @@ constexpr int kGameScene = 1;
 std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::string& error,
                                                  const MixerFactory& makeMixer) {
     if (replay.frameTimes.empty()) {
-        error = "the replay holds no frames";
+        error =
+            replay.Tag(platform::Replay::kTooLongTag).empty()
+                ? "the replay holds no frames"
+                : fmt::format("the run went on longer than a replay holds ({:.0f} hours), so it kept none",
+                              platform::Replay::kMaxSeconds / 3600);
         return nullptr;
     }
     std::unique_ptr<ReplayWorld> r(new ReplayWorld());
@@ -116,7 +120,8 @@ std::string RunSummaryLine(const history::RunRow& r) {
         "{} m, {} coins, {} sapphires, {} boosts, {} cones, helicopter: {}, ended by {} after {:.2f} s, "
         "{} experience",
         platform::GroupedNumber(r.distance), platform::GroupedNumber(r.coins), r.sapphires, r.boosts, r.cones,
-        r.helicopter, r.endedBy, r.seconds, platform::GroupedNumber(r.experience));
+        platform::Printable(r.helicopter), platform::Printable(r.endedBy), r.seconds,
+        platform::GroupedNumber(r.experience));
 }
 
 bool SameRun(const history::RunRow& a, const history::RunRow& b) {

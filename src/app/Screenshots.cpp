@@ -101,7 +101,7 @@ void Screenshots::AfterTick(platform::World& world) {
         }
 #else
         ++failedCount;
-        world.log.Error("Screenshot " + r.file + ": this build has no renderer");
+        world.log.Error(Problem(r, "this build has no renderer"));
 #endif
     }
 }
@@ -122,7 +122,7 @@ void Screenshots::AfterFrame(platform::World& world, const FrameReader& read) {
 #else
         (void)read;
         ++failedCount;
-        world.log.Error("Screenshot " + r.file + ": this build has no renderer");
+        world.log.Error(Problem(r, "this build has no renderer"));
 #endif
     }
 }

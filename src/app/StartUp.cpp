@@ -54,6 +54,7 @@ bool CheckOutputPaths(const Options& options, std::string& error) {
     if (!options.reportPath.empty()) outputs.push_back({"--report", options.reportPath});
     if (!options.audioOut.empty()) outputs.push_back({"--audio-out", options.audioOut});
     for (const ScreenshotRequest& shot : options.screenshots) outputs.push_back({"--screenshot", shot.file});
+    if (!options.exportReplayFile.empty()) outputs.push_back({"--export-replay", options.exportReplayFile});
     if (outputs.empty()) return true;
 
     const std::string profile = ProfilePathOf(options);

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -22,6 +24,25 @@
 #endif
 
 namespace lr::app {
+
+StallGuard::StallGuard(const Options& options) : bounded(options.seconds > 0 || options.runs > 0) {}
+
+std::string StallGuard::Check(const platform::World& world) {
+    if (!bounded) return {};
+    const double now = world.time.realtimeSinceStartup;
+    if (!started || world.time.time > lastGameTime) {
+        started = true;
+        lastGameTime = world.time.time;
+        stillSince = now;
+        return {};
+    }
+    if (now - stillSince < kStillLimit) return {};
+    const char* why = world.Find("Tutorial")         ? "the first run's tutorial waits for a touch"
+                      : world.time.timeScale == 0.0f ? "the game is paused"
+                                                     : "nothing moves the game on";
+    return fmt::format("game time stood still for {:.0f} s at {:.1f} s: {}", now - stillSince,
+                       world.time.time, why);
+}
 
 #ifdef LR_HAVE_WINDOW
 
@@ -126,6 +147,8 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
 
     Screenshots shots(options);
     RunTracker played;  // for --runs: a window stops after them as a headless batch does
+    StallGuard stall(options);
+    std::string stuck;
     const auto started = Clock::now();
     auto last = started;
     long long frames = 0;
@@ -161,6 +184,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
             played.Observe(*world);
             if (played.Played(options.runs, options.autopilot, world->time.time)) break;
         }
+        if (stuck = stall.Check(*world); !stuck.empty()) break;
         if (const int fps = world->app.targetFrameRate; fps > 0) {
             const auto frameEnd =
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -168,6 +192,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
         }
     }
     shots.Finish(*world);
+    if (!stuck.empty()) std::fprintf(stderr, "lanerush: stopped early: %s\n", stuck.c_str());
     const double real = std::chrono::duration<double>(Clock::now() - started).count();
     if (!options.quiet)
         std::printf("%lld frames in %.1f s (%.1f fps), game time %.1f s\n", frames, real,
@@ -175,7 +200,7 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
     world->debugGui = nullptr;
     world->input.rumble = nullptr;  // the pads close with the window
     const int finished = finish ? finish(*world) : 0;
-    return shots.failed() > 0 ? 1 : finished;
+    return shots.failed() > 0 || !stuck.empty() ? 1 : finished;
 }
 
 #else

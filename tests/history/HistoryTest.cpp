@@ -360,6 +360,7 @@ TEST(ReplayFormat, EveryFieldSurvivesEncoding) {
     platform::Replay r;
     r.randomState = 0x0123456789abcdefull;
     r.time = 12.5;
+    r.unscaledTime = 40.75;
     r.realtimeSinceStartup = 99.25;
     r.fixedCarry = 0.0125;
     r.frameCount = 4242;
@@ -379,6 +380,7 @@ TEST(ReplayFormat, EveryFieldSurvivesEncoding) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->randomState, r.randomState);
     EXPECT_EQ(back->time, r.time);
+    EXPECT_EQ(back->unscaledTime, r.unscaledTime);
     EXPECT_EQ(back->realtimeSinceStartup, r.realtimeSinceStartup);
     EXPECT_EQ(back->fixedCarry, r.fixedCarry);
     EXPECT_EQ(back->frameCount, r.frameCount);

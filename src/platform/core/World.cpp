@@ -1,6 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/store/MemoryStore.h"
 
@@ -206,7 +208,7 @@ void World::Tick(float realDt) {
     const float frameDt = time.unscaledDeltaTime * time.timeScale;
     time.deltaTime = frameDt;
     time.time += frameDt;
-    ++time.frameCount;
+    if (time.frameCount < std::numeric_limits<std::int64_t>::max()) ++time.frameCount;
 
     input.BeginFrame(time.realtimeSinceStartup);
 
@@ -220,6 +222,10 @@ void World::Tick(float realDt) {
 
     if (time.fixedDeltaTime > 0) {
         fixedAccumulator += frameDt;
+        // One frame steps at most what one clamped frame and the last one's remainder hold, so
+        // no carry or scale (a replay's 1e300, an infinity, a NaN) can keep this loop going.
+        const double most = static_cast<double>(time.maximumDeltaTime) + time.fixedDeltaTime;
+        if (!(fixedAccumulator <= most)) fixedAccumulator = std::isnan(fixedAccumulator) ? 0.0 : most;
         // A tiny tolerance keeps 1/50 s steps from slipping a frame on float round-off.
         while (fixedAccumulator + 1e-7 >= time.fixedDeltaTime) {
             fixedAccumulator -= time.fixedDeltaTime;

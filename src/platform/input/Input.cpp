@@ -90,8 +90,12 @@ void Input::Apply(const InputEvent& e) {
             ReleaseAll();
             break;
         case K::Resize:
-            screenWidth = e.id;
-            screenHeight = static_cast<int>(e.position.x);
+            // A recorded height is a float: one that is no size at all (NaN, huge) is dropped
+            // rather than cast, which would be undefined.
+            if (e.id >= 0 && e.position.x >= 0 && e.position.x <= kMaxResizeSide) {
+                screenWidth = e.id;
+                screenHeight = static_cast<int>(e.position.x);
+            }
             break;
         case K::PadAdded:
             AddPad(e.id);

@@ -78,6 +78,8 @@ struct InputEvent {
 // events; BeginFrame turns what arrived since the previous frame into phases and deltas.
 class Input {
 public:
+    // Larger sides than any screen has are not taken from a resize event.
+    static constexpr float kMaxResizeSide = 1 << 20;
     int screenWidth = 1080;
     int screenHeight = 1920;
 

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/World.h"
@@ -13,7 +16,8 @@ namespace lr::platform {
 namespace {
 
 constexpr char kMagic[4] = {'L', 'R', 'R', 'P'};
-constexpr std::size_t kHeaderSize = 4 + 2 + 4 + 4;
+constexpr std::size_t kHeaderSize = Replay::kHeaderSize;
+static_assert(kHeaderSize == 4 + 2 + 4 + 4);
 // A run of an hour at 240 frames per second stays far below this; anything larger is not ours.
 constexpr std::uint32_t kMaxBody = 64u << 20;
 
@@ -141,6 +145,24 @@ float MicrosecondFrameTime(double seconds) {
     return static_cast<float>(std::llround(seconds * 1e6)) / 1e6f;
 }
 
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            out += fmt::format("\\x{:02x}", c);
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            out += fmt::format("\\u{:04x}", next);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string Replay::Tag(const std::string& name) const {
     for (const auto& [k, v] : tags)
         if (k == name) return v;
@@ -242,35 +264,87 @@ std::string Replay::Encode() const {
     return out.bytes;
 }
 
-std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& error) {
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 4) != 0) {
-        error = "not a Lane Rush replay";
-        return std::nullopt;
-    }
+std::string Replay::HeaderProblem(const std::string& bytes) {
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 4) != 0)
+        return "not a Lane Rush replay";
     Reader header(bytes);
     for (int i = 0; i < 4; ++i) header.U8();
     const std::uint16_t version = static_cast<std::uint16_t>(header.U8() | (header.U8() << 8));
-    if (version != kFormatVersion) {
-        error = fmt::format("replay format {} is not known to this build (it reads format {})", version,
-                            kFormatVersion);
+    if (version != kFormatVersion)
+        return fmt::format("replay format {} is not known to this build (it reads format {})", version,
+                           kFormatVersion);
+    if (header.U32() > kMaxBody) return "the replay is damaged (impossible size)";
+    return {};
+}
+
+std::optional<Replay> Replay::Load(const std::string& path, std::string& error) {
+    // Read in steps and never beyond the largest replay: a huge file, a device or a pipe
+    // (/dev/zero) is refused after what it takes to tell, not read into memory whole.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
         return std::nullopt;
     }
+    std::string bytes(kHeaderSize, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, kHeaderSize, f));
+    std::string problem = HeaderProblem(bytes);
+    if (problem.empty()) {
+        char chunk[1 << 16];
+        std::size_t got = 0;
+        while (bytes.size() <= kMaxFileSize && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            bytes.append(chunk, got);
+        if (bytes.size() > kMaxFileSize)
+            problem = fmt::format("larger than any replay ({} MiB at most)", kMaxFileSize >> 20);
+        else if (std::ferror(f))
+            problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+    } else if (std::ferror(f)) {
+        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    std::fclose(f);
+    if (!problem.empty()) {
+        error = path + ": " + problem;
+        return std::nullopt;
+    }
+    auto replay = Decode(bytes, error);
+    if (!replay) error = path + ": " + error;
+    return replay;
+}
+
+std::optional<std::string> Replay::Body(const std::string& bytes) {
+    if (!HeaderProblem(bytes).empty()) return std::nullopt;
+    Reader header(bytes);
+    for (int i = 0; i < 6; ++i) header.U8();
     const std::uint32_t bodySize = header.U32();
     const std::uint32_t crc = header.U32();
-    if (bodySize > kMaxBody) {
-        error = "the replay is damaged (impossible size)";
-        return std::nullopt;
-    }
     std::string body(bodySize, '\0');
     uLongf unpacked = bodySize;
     const int z = uncompress(reinterpret_cast<Bytef*>(body.data()), &unpacked,
                              reinterpret_cast<const Bytef*>(bytes.data() + kHeaderSize),
                              static_cast<uLong>(bytes.size() - kHeaderSize));
-    if (z != Z_OK || unpacked != bodySize || Crc(body) != crc) {
+    if (z != Z_OK || unpacked != bodySize || Crc(body) != crc) return std::nullopt;
+    return body;
+}
+
+std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& error) {
+    if (std::string problem = HeaderProblem(bytes); !problem.empty()) {
+        error = std::move(problem);
+        return std::nullopt;
+    }
+    const auto body = Body(bytes);
+    if (!body) {
         error = "the replay is damaged (its data does not check out)";
         return std::nullopt;
     }
+    auto r = Parse(*body, error);
+    if (!r) return std::nullopt;
+    if (std::string problem = r->Problem(); !problem.empty()) {
+        error = "the replay is refused: " + problem;
+        return std::nullopt;
+    }
+    return r;
+}
 
+std::optional<Replay> Replay::Parse(const std::string& body, std::string& error) {
     Replay r;
     Reader in(body);
     r.randomState = in.U64();
@@ -281,8 +355,13 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
     r.fixedCarry = in.F64();
     r.frameCount = in.SVar();
     r.timeScale = in.F32();
-    r.screenWidth = static_cast<int>(in.SVar());
-    r.screenHeight = static_cast<int>(in.SVar());
+    // Out of an int's range reads as -1, which the checks below refuse.
+    const auto side = [&in] {
+        const std::int64_t v = in.SVar();
+        return v >= 0 && v <= kMaxScreenSide ? static_cast<int>(v) : -1;
+    };
+    r.screenWidth = side();
+    r.screenHeight = side();
     r.debugBuild = in.U8() != 0;
     const std::size_t values = in.Count(3);
     for (std::size_t i = 0; i < values && in.ok; ++i) {
@@ -297,8 +376,15 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
         std::string key = in.Str();
         r.tags.emplace_back(std::move(key), in.Str());
     }
+    // Caps are checked before anything is reserved: a count may be true to the file and still
+    // far beyond a run (64 million empty frames compress to 65 KB).
+    std::string tooMuch;
     const std::size_t frames = in.Count(1);
-    r.frameTimes.reserve(frames);
+    if (frames > kMaxFrames) {
+        tooMuch = fmt::format("{} frames, more than a run holds ({} at most)", frames, kMaxFrames);
+        in.ok = false;
+    }
+    r.frameTimes.reserve(in.ok ? frames : 0);
     std::int64_t previous = 0;
     for (std::size_t i = 0; i < frames && in.ok; ++i) {
         const std::uint64_t v = in.Var();
@@ -306,15 +392,21 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
             r.frameTimes.push_back(in.F32());
         } else if ((v & 1) == 0) {
             const std::uint64_t z2 = v >> 1;
-            previous += static_cast<std::int64_t>(z2 >> 1) ^ -static_cast<std::int64_t>(z2 & 1);
+            // Wrapping, not overflowing: a stranger's deltas may add up to anything.
+            const std::uint64_t delta = (z2 >> 1) ^ (0 - (z2 & 1));
+            previous = static_cast<std::int64_t>(static_cast<std::uint64_t>(previous) + delta);
             r.frameTimes.push_back(static_cast<float>(previous) / 1e6f);
         } else {
             in.ok = false;
         }
     }
     const std::size_t eventCount = in.Count(11);
-    r.events.reserve(eventCount);
-    r.frameOfEvent.reserve(eventCount);
+    if (in.ok && eventCount > kMaxEvents) {
+        tooMuch = fmt::format("{} input events, more than a run holds ({} at most)", eventCount, kMaxEvents);
+        in.ok = false;
+    }
+    r.events.reserve(in.ok ? eventCount : 0);
+    r.frameOfEvent.reserve(in.ok ? eventCount : 0);
     std::uint64_t frame = 0;
     for (std::size_t i = 0; i < eventCount && in.ok; ++i) {
         frame += in.Var();
@@ -328,6 +420,10 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
         r.events.push_back(e);
         r.frameOfEvent.push_back(static_cast<std::uint32_t>(frame));
     }
+    if (!tooMuch.empty()) {
+        error = "the replay is refused: " + tooMuch;
+        return std::nullopt;
+    }
     bool sane = in.ok && in.left() == 0;
     for (float dt : r.frameTimes)
         if (!std::isfinite(dt) || dt < 0) sane = false;
@@ -336,6 +432,78 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
         return std::nullopt;
     }
     return r;
+}
+
+namespace {
+
+bool Within(double v, double low, double high) {
+    return std::isfinite(v) && v >= low && v <= high;
+}
+
+bool ScreenSide(double v) {
+    return Within(v, 0, Replay::kMaxScreenSide) && v == std::floor(v);
+}
+
+}  // namespace
+
+std::string Replay::Problem() const {
+    // The clocks only ever grow from zero, and a scale of 0 to 1 keeps them in this order.
+    if (!Within(realtimeSinceStartup, 0, kMaxClock) || !Within(unscaledTime, 0, realtimeSinceStartup) ||
+        !Within(time, 0, unscaledTime) || !Within(fixedTime, 0, kMaxClock))
+        return fmt::format("its clocks ({}, {}, {}, {} s) are not ones the game can reach", time,
+                           unscaledTime, realtimeSinceStartup, fixedTime);
+    if (!Within(fixedCarry, 0, kMaxFixedCarry) || !(fixedCarry < kMaxFixedCarry))
+        return fmt::format("its fixed-step carry {} is not below one step", fixedCarry);
+    if (!Within(timeScale, 0, 1)) return fmt::format("its time scale {} is not from 0 to 1", timeScale);
+    if (frameCount < 0 || frameCount > kMaxFrameCount)
+        return fmt::format("its frame count {} is not one the game can reach", frameCount);
+    if (!ScreenSide(screenWidth) || !ScreenSide(screenHeight))
+        return fmt::format("its screen of {}x{} is not one a window can have", screenWidth, screenHeight);
+    if (frameTimes.size() > kMaxFrames)
+        return fmt::format("{} frames, more than a run holds ({} at most)", frameTimes.size(), kMaxFrames);
+    double total = 0;
+    for (float dt : frameTimes) {
+        if (!std::isfinite(dt) || dt < 0) return "a frame time is not a number of 0 seconds or more";
+        total += dt;
+    }
+    if (total > kMaxSeconds)
+        return fmt::format("{:.0f} hours of frames, more than a run lasts ({:.0f} at most)", total / 3600,
+                           kMaxSeconds / 3600);
+    if (events.size() > kMaxEvents)
+        return fmt::format("{} input events, more than a run holds ({} at most)", events.size(), kMaxEvents);
+    if (frameOfEvent.size() != events.size()) return "its events and their frames do not match";
+    // Fingers down at once, as the input would hold them: each found by a search, so a run of
+    // thousands never let go would crawl.
+    std::vector<int> down;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& e = events[i];
+        if (frameOfEvent[i] >= frameTimes.size() || (i > 0 && frameOfEvent[i] < frameOfEvent[i - 1]))
+            return "an input event falls outside its frames";
+        if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y))
+            return "an input event's position is not a number";
+        switch (e.kind) {
+            case InputEvent::Kind::TouchPress:
+                if (std::find(down.begin(), down.end(), e.id) == down.end()) down.push_back(e.id);
+                if (down.size() > kMaxFingers)
+                    return fmt::format("more than {} fingers on the screen at once", kMaxFingers);
+                break;
+            case InputEvent::Kind::TouchRelease:
+                if (const auto it = std::find(down.begin(), down.end(), e.id); it != down.end())
+                    down.erase(it);
+                break;
+            case InputEvent::Kind::ReleaseAll:
+                down.clear();
+                break;
+            case InputEvent::Kind::Resize:
+                if (!ScreenSide(e.id) || !ScreenSide(e.position.x))
+                    return fmt::format("it resizes the screen to {}x{}, which no window can have", e.id,
+                                       e.position.x);
+                break;
+            default:
+                break;
+        }
+    }
+    return {};
 }
 
 void ReplayRecorder::Begin(World& world) {
@@ -355,12 +523,32 @@ void ReplayRecorder::Begin(World& world) {
     // A button or the stick held across the start must not look like a fresh push on playback.
     current.SetTag("pad", world.input.PadState());
     current.frameTimes.reserve(60 * 300);
+    recordedSeconds = 0;
+    tooLong = false;
     pending.clear();
     world.input.recording = &pending;
     active = true;
 }
 
 void ReplayRecorder::CloseFrame(World& world) {
+    // A run left paused for longer than a replay may last keeps no replay (a file that would
+    // be refused on playback), and its recording stops growing.
+    recordedSeconds += world.time.realDeltaTime;
+    if (!tooLong &&
+        (current.frameTimes.size() >= Replay::kMaxFrames || recordedSeconds > Replay::kMaxSeconds ||
+         current.events.size() + pending.size() > Replay::kMaxEvents)) {
+        tooLong = true;
+        current.frameTimes = {};
+        current.events = {};
+        current.frameOfEvent = {};
+        current.profile = {};
+        current.SetTag(Replay::kTooLongTag, "yes");
+        if (world.input.recording == &pending) world.input.recording = nullptr;
+    }
+    if (tooLong) {
+        pending.clear();
+        return;
+    }
     const auto frame = static_cast<std::uint32_t>(current.frameTimes.size());
     current.frameTimes.push_back(world.time.realDeltaTime);
     if (world.input.screenWidth != lastWidth || world.input.screenHeight != lastHeight) {
@@ -405,7 +593,8 @@ void RestoreStart(World& world, const Replay& r) {
     world.app.isDebugBuild = r.debugBuild;
     // Replays recorded before pads were read have no pad state: nothing was held.
     if (const std::string pad = r.Tag("pad"); !pad.empty() && !world.input.RestorePadState(pad))
-        world.log.Warning("Replay: its pad state \"" + pad + "\" is not readable; the pad starts released");
+        world.log.Warning("Replay: its pad state \"" + Printable(pad) +
+                          "\" is not readable; the pad starts released");
 }
 
 void PlayFrame(World& world, const Replay& r, std::size_t frame, std::size_t& nextEvent) {
