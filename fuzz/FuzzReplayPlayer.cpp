@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bare.log.echoInfo = false;
         lr::platform::RestoreStart(bare, *replay);
         std::size_t next = 0;
-        for (std::size_t f = 0; f < replay->frameTimes.size(); ++f) lr::platform::PlayFrame(bare, *replay, f, next);
+        for (std::size_t f = 0; f < replay->frameTimes.size(); ++f)
+            lr::platform::PlayFrame(bare, *replay, f, next);
     }
 
     if (!replay->Problem().empty()) return 0;

@@ -72,11 +72,11 @@ TEST(ReplayRefusal, AStartStateTheGameCannotReachIsRefusedWithItsField) {
         {"a negative game time", [](Replay& r) { r.time = -1; }, "clocks"},
         {"game time ahead of real time", [](Replay& r) { r.time = 10; }, "clocks"},
         {"clamped time ahead of real time", [](Replay& r) { r.unscaledTime = 5; }, "clocks"},
-        {"a real clock of centuries", [](Replay& r) { r.realtimeSinceStartup = r.unscaledTime = r.time = 1e12; },
-         "clocks"},
+        {"a real clock of centuries",
+         [](Replay& r) { r.realtimeSinceStartup = r.unscaledTime = r.time = 1e12; }, "clocks"},
         {"a fixed clock that is no number", [](Replay& r) { r.fixedTime = kNaN; }, "clocks"},
-        {"a frame count at its largest", [](Replay& r) { r.frameCount = std::numeric_limits<std::int64_t>::max(); },
-         "frame count"},
+        {"a frame count at its largest",
+         [](Replay& r) { r.frameCount = std::numeric_limits<std::int64_t>::max(); }, "frame count"},
         {"a negative frame count", [](Replay& r) { r.frameCount = -3; }, "frame count"},
         {"a negative screen", [](Replay& r) { r.screenWidth = -540; }, "screen"},
         {"a screen wider than any", [](Replay& r) { r.screenHeight = 100000; }, "screen"},
@@ -116,7 +116,8 @@ TEST(ReplayRefusal, AReplayLongerThanARunCanBeIsRefusedHoweverSmall) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"empty frames beyond the frame limit", [](Replay& r) { r.frameTimes.assign(Replay::kMaxFrames + 1, 0.0f); },
+        {"empty frames beyond the frame limit",
+         [](Replay& r) { r.frameTimes.assign(Replay::kMaxFrames + 1, 0.0f); },
          "frames, more than a run holds"},
         {"62 hours of game time", [](Replay& r) { r.frameTimes.assign(62 * 60, 60.0f); }, "hours of frames"},
         {"33 fingers pressed in one frame",
@@ -186,8 +187,11 @@ TEST(ReplayRefusal, TheFixedStepLoopEndsWhateverItIsHanded) {
         float scale;
     };
     const Case cases[] = {
-        {"a carry of 1e300", 1e300, 1}, {"an infinite carry", kInf, 1},          {"a carry that is no number", kNaN, 1},
-        {"a scale of 1e30", 0, 1e30f},  {"an infinite scale", 0, static_cast<float>(kInf)},
+        {"a carry of 1e300", 1e300, 1},
+        {"an infinite carry", kInf, 1},
+        {"a carry that is no number", kNaN, 1},
+        {"a scale of 1e30", 0, 1e30f},
+        {"an infinite scale", 0, static_cast<float>(kInf)},
     };
     for (const Case& c : cases) {
         platform::World world(1);
@@ -197,8 +201,9 @@ TEST(ReplayRefusal, TheFixedStepLoopEndsWhateverItIsHanded) {
         world.SetFixedStepCarry(c.carry);
         world.time.timeScale = c.scale;
         for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
-        const long most = static_cast<long>(
-            3 * std::ceil((world.time.maximumDeltaTime + world.time.fixedDeltaTime) / world.time.fixedDeltaTime));
+        const long most =
+            static_cast<long>(3 * std::ceil((world.time.maximumDeltaTime + world.time.fixedDeltaTime) /
+                                            world.time.fixedDeltaTime));
         EXPECT_LE(steps.steps, most) << c.what;
         EXPECT_FALSE(std::isnan(world.fixedStepCarry())) << c.what;
     }
@@ -259,10 +264,12 @@ TEST(ReplayRefusal, TextFromAReplayReachesTheTerminalEscaped) {
     };
     const Case cases[] = {
         {"2026-06-01", "2026-06-01"},
-        {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},                 // the window title
+        {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},                     // the window title
         {"\x1b]52;c;aGVsbG8=\x1b\\", "\\x1b]52;c;aGVsbG8=\\x1b\\x5c"},  // the clipboard
-        {"\x1b[2J\r\n", "\\x1b[2J\\x0d\\x0a"},                       // the screen
-        {"\xc2\x9b" "31m", "\\u009b31m"},                              // CSI as one UTF-8 character
+        {"\x1b[2J\r\n", "\\x1b[2J\\x0d\\x0a"},                          // the screen
+        {"\xc2\x9b"
+         "31m",
+         "\\u009b31m"},  // CSI as one UTF-8 character
         {"caf\xc3\xa9 \x7f", "caf\xc3\xa9 \\x7f"},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::Printable(c.text), c.shown);

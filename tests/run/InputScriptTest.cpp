@@ -49,6 +49,30 @@ TEST(InputScript, BadLinesNameTheirLine) {
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
+// A script is a hand-written file: one far larger, or a few lines of long drags (each a finger
+// step every frame), is refused with its reason instead of filling the memory.
+TEST(InputScript, AScriptBeyondWhatAHandWritesIsRefused) {
+    std::string drags;
+    for (int i = 0; i < 40; ++i) drags += std::to_string(i) + " drag 10 10 500 900 600\n";
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(drags, "s.txt", error));
+    EXPECT_EQ(error.rfind("s.txt:28: the script makes more than 1000000 events", 0), 0u) << error;
+    EXPECT_LT(drags.size(), 2000u) << "a small file";
+
+    EXPECT_FALSE(InputScript::Parse(std::string(InputScript::kMaxBytes + 1, '#'), "s.txt", error));
+    EXPECT_EQ(error, "s.txt: larger than an input script can be (1024 KiB at most)");
+    // Endless zeros stop at the limit.
+    EXPECT_FALSE(InputScript::Load("/dev/zero", error));
+    EXPECT_EQ(error, "/dev/zero: larger than an input script can be (1024 KiB at most)");
+    // Up to the limit is a script like any other.
+    std::string comments(InputScript::kMaxBytes - 11, '#');
+    comments += "\n1 tap 5 5\n";
+    ASSERT_EQ(comments.size(), InputScript::kMaxBytes);
+    const auto script = InputScript::Parse(comments, "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->events().size(), 2u);
+}
+
 TEST(InputScript, ADragMovesTheFingerFrameByFrameAlongItsLine) {
     std::string error;
     auto script = InputScript::Parse("1 drag 100 200 100 800 0.5\n", "s.txt", error);
