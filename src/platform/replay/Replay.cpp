@@ -316,6 +316,9 @@ std::optional<std::string> Replay::Body(const std::string& bytes) {
     for (int i = 0; i < 6; ++i) header.U8();
     const std::uint32_t bodySize = header.U32();
     const std::uint32_t crc = header.U32();
+    // zlib packs at most about 1,032 bytes into one: a header promising more than that of what
+    // follows it is damaged, known before its size is set aside.
+    if (bodySize / 1032 > bytes.size() - kHeaderSize) return std::nullopt;
     std::string body(bodySize, '\0');
     uLongf unpacked = bodySize;
     const int z = uncompress(reinterpret_cast<Bytef*>(body.data()), &unpacked,
