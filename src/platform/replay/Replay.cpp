@@ -572,6 +572,14 @@ void ReplayRecorder::AfterInput(World& world) {
 
 Replay ReplayRecorder::Finish(World& world) {
     if (active) CloseFrame(world);
+    // Of the values the run started from, only those the game has read by now (the run's own
+    // first reads included): an unknown key's value would ride along in every run's row.
+    if (active && world.store) {
+        const std::vector<std::string>& read = world.store->KeysRead();
+        std::erase_if(current.profile, [&read](const auto& kv) {
+            return std::find(read.begin(), read.end(), kv.first) == read.end();
+        });
+    }
     Stop(world);
     return std::move(current);
 }

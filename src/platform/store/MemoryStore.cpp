@@ -3,6 +3,7 @@
 namespace lr::platform {
 
 int MemoryStore::GetInt(std::string_view key, int defaultValue) {
+    NoteRead(key);
     auto it = values.find(key);
     if (it == values.end()) return defaultValue;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
@@ -14,6 +15,7 @@ void MemoryStore::SetInt(std::string_view key, int value) {
 }
 
 std::string MemoryStore::GetString(std::string_view key, std::string_view defaultValue) {
+    NoteRead(key);
     auto it = values.find(key);
     if (it == values.end()) return std::string(defaultValue);
     if (auto* s = std::get_if<std::string>(&it->second)) return *s;
@@ -25,6 +27,7 @@ void MemoryStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool MemoryStore::HasKey(std::string_view key) {
+    NoteRead(key);
     return values.find(key) != values.end();
 }
 

@@ -41,7 +41,16 @@ public:
     // Whether a Transaction is running.
     bool InTransaction() const { return depth > 0; }
 
+    // The keys read so far (GetInt, GetString, HasKey): of the profile a run started from, its
+    // replay keeps these. A key nothing reads (another program's, or a stranger's megabytes)
+    // stays out of it.
+    const std::vector<std::string>& KeysRead() const { return keysRead; }
+
 protected:
+    // Each store's reads call it. The keys are few and short: a lookup, and no allocation once
+    // the game has read each of them.
+    void NoteRead(std::string_view key);
+
     // The three steps of a Transaction at nesting level `level` (1 is the outermost). Begin
     // opens the level; Keep ends it keeping its writes (level 1 saves them for good) and says
     // whether everything was kept; Undo ends it throwing its writes away.
@@ -51,6 +60,7 @@ protected:
 
 private:
     int depth = 0;
+    std::vector<std::string> keysRead;
 };
 
 }  // namespace lr::platform

@@ -285,6 +285,7 @@ void SqliteStore::WrongType(std::string_view key, std::string_view wanted) {
 }
 
 int SqliteStore::GetInt(std::string_view key, int defaultValue) {
+    NoteRead(key);
     BindKey(selectStmt, key);
     int result = defaultValue;
     const int rc = Step(selectStmt, "read", key);
@@ -301,6 +302,7 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 std::string SqliteStore::GetString(std::string_view key, std::string_view defaultValue) {
+    NoteRead(key);
     BindKey(selectStmt, key);
     std::string result(defaultValue);
     const int rc = Step(selectStmt, "read", key);
@@ -317,6 +319,7 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view defaul
 }
 
 bool SqliteStore::HasKey(std::string_view key) {
+    NoteRead(key);
     BindKey(selectStmt, key);
     const int rc = Step(selectStmt, "read", key);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) Reset(selectStmt);
