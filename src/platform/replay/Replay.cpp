@@ -1,6 +1,7 @@
 #include "platform/replay/Replay.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -288,6 +289,11 @@ std::optional<Replay> Replay::Load(const std::string& path, std::string& error) 
     std::string bytes(kHeaderSize, '\0');
     bytes.resize(std::fread(bytes.data(), 1, kHeaderSize, f));
     std::string problem = HeaderProblem(bytes);
+    struct stat info {};
+    // A file says its size: one beyond the largest replay is refused unread.
+    if (problem.empty() && fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) > kMaxFileSize)
+        problem = fmt::format("larger than any replay ({} MiB at most)", kMaxFileSize >> 20);
     if (problem.empty()) {
         char chunk[1 << 16];
         std::size_t got = 0;
