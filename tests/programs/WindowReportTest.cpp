@@ -21,12 +21,13 @@ TEST(WindowReport, AWindowWritesTheReportOfItsRunsWhenItCloses) {
     const Case cases[] = {{"--runs 1", "\"crashed\": true"}, {"--frames 120", "\"crashed\": false"}};
     for (const Case& c : cases) {
         lr::test::TempDir dir;
-        const lr::test::ProcessResult played = lr::test::RunShell(
-            "timeout 300 " + display +
-                "lanerush --profile p.sqlite3 --seed 3 --autopilot --autopilot-skill 0 --ads off --size 270x480 "
-                "--report r.json " +
-                c.limit,
-            dir.path, setup);
+        const lr::test::ProcessResult played =
+            lr::test::RunShell("timeout 300 " + display +
+                                   "lanerush --profile p.sqlite3 --seed 3 --autopilot --autopilot-skill 0 "
+                                   "--ads off --size 270x480 "
+                                   "--report r.json " +
+                                   c.limit,
+                               dir.path, setup);
         ASSERT_EQ(played.code, 0) << c.limit << "\n" << played.err;
         EXPECT_NE(played.out.find("report written to r.json"), std::string::npos) << played.out;
         const std::string report = lr::test::ReadText(dir.path / "r.json");
