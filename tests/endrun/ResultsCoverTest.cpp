@@ -71,7 +71,8 @@ TEST(ResultsCover, TheRankUpScreenHidesTheDeadScreen) {
         test::GameFixture::Setup setup;
         setup.profile = [](platform::SettingsStore& s) { s.SetInt("lifes", 5); };  // no forced video
         setup.beforeGame = [](profile::GlobalController& g) {
-            g.levelSystem = profile::LevelSystem(99, profile::LevelSystem::GetTotalLevelExperience(99) - 10, 0);
+            g.levelSystem =
+                profile::LevelSystem(99, profile::LevelSystem::GetTotalLevelExperience(99) - 10, 0);
             g.levelSystem.resetImages = &g.resetImages;
         };
         EndRunFixture e(setup);

@@ -75,7 +75,8 @@ TEST(CoveredByPause, TheWarningAndTheMissionBannerGoUnderThePauseScreen) {
             } else {
                 ASSERT_TRUE(order.Drawn(*shown)) << "still there, frozen with the game";
                 EXPECT_TRUE(order.DrawsOver(*over, *shown)) << c.over;
-                EXPECT_TRUE(order.DrawsOver(*f.PauseScreen().Find("Backdrop"), *shown)) << "dimmed with the road";
+                EXPECT_TRUE(order.DrawsOver(*f.PauseScreen().Find("Backdrop"), *shown))
+                    << "dimmed with the road";
             }
             f.manager().Pause();
             f.game.Frames(2);
