@@ -71,8 +71,7 @@ void MapController::RegisterPatterns() {
     boostsAhead.reserve(16);
     trial.reserve(256);
     walls.reserve(64);
-    // Room for a stretch of ten seconds: longer ones are rarer than one a run.
-    room.Reserve(FairnessModel{}, 10.0f);
+    room.Reserve();
 }
 
 int MapController::PatternOf(const platform::SceneObject& placed) const {

@@ -34,12 +34,13 @@ float FairnessModel::LeadZ(float speed) const {
     return 2.0f * (laneChangeSeconds + 2.0f * timing) * std::max(speed, kSlowest);
 }
 
-void FairnessScratch::Reserve(const FairnessModel& model, float seconds) {
-    const auto cells = static_cast<std::size_t>(seconds / (model.resolution > 0 ? model.resolution : 0.002f)) + 2;
+void FairnessScratch::Reserve() {
+    // The grid's cells, and those of one change on the finest grid.
+    const auto cells = static_cast<std::size_t>(FairnessModel::kMaxCells) + 512;
     blocked.reserve(cells);
     for (auto& p : prefix) p.reserve(cells + 1);
     for (auto& r : reached) r.reserve(cells + 1);
-    stretches.reserve(64);
+    stretches.reserve(256);
 }
 
 std::vector<Stretch> Stretches(std::span<const Blocker> sorted, float speed, const FairnessModel& model) {
@@ -48,7 +49,8 @@ std::vector<Stretch> Stretches(std::span<const Blocker> sorted, float speed, con
     return out;
 }
 
-void Stretches(std::span<const Blocker> sorted, float speed, const FairnessModel& model, std::vector<Stretch>& out) {
+void Stretches(std::span<const Blocker> sorted, float speed, const FairnessModel& model,
+               std::vector<Stretch>& out) {
     out.clear();
     const float reach = model.ReachZ();
     const float lead = model.LeadZ(speed);
@@ -75,7 +77,6 @@ bool Passable(std::span<const Blocker> stretch, float speed, const FairnessModel
     FairnessScratch local;
     FairnessScratch& room = scratch ? *scratch : local;
     speed = std::max(speed, kSlowest);
-    const float dt = model.resolution > 0 ? model.resolution : 0.002f;
     const float reach = model.ReachZ();
     float firstZ = stretch.front().z, lastZ = stretch.front().z;
     for (const Blocker& b : stretch) {
@@ -83,6 +84,9 @@ bool Passable(std::span<const Blocker> stretch, float speed, const FairnessModel
         lastZ = std::max(lastZ, b.z);
     }
     const float startZ = firstZ - reach - model.LeadZ(speed);
+    const float span = (lastZ + reach - startZ) / speed;
+    const float dt = std::max(model.resolution > 0 ? model.resolution : 0.002f,
+                              span / static_cast<float>(FairnessModel::kMaxCells));
 
     // A change from lane a to lane b, started anywhere in [t, t + 2 timing] by a car settled
     // since t: it is still in a's way until it has moved the combined half widths sideways, in
@@ -97,7 +101,7 @@ bool Passable(std::span<const Blocker> stretch, float speed, const FairnessModel
     const int enterCell = CellsDown(in * change, dt);
     const int settleCells = std::max(1, CellsUp(2.0f * timing + change, dt));
 
-    const int cells = CellsUp((lastZ + reach - startZ) / speed, dt) + settleCells + 2;
+    const int cells = CellsUp(span, dt) + settleCells + 2;
     auto& lanes = room.prefix;
     auto& blocked = room.blocked;
     for (int lane = 0; lane < 3; ++lane) {
@@ -111,7 +115,8 @@ bool Passable(std::span<const Blocker> stretch, float speed, const FairnessModel
         auto& prefix = lanes[static_cast<std::size_t>(lane)];
         prefix.assign(static_cast<std::size_t>(cells) + 1, 0);
         for (int k = 0; k < cells; ++k)
-            prefix[static_cast<std::size_t>(k) + 1] = prefix[static_cast<std::size_t>(k)] + blocked[static_cast<std::size_t>(k)];
+            prefix[static_cast<std::size_t>(k) + 1] =
+                prefix[static_cast<std::size_t>(k)] + blocked[static_cast<std::size_t>(k)];
     }
 
     // reach[lane][k]: the start lanes (one bit each) from which a car is settled in `lane` by
@@ -126,7 +131,8 @@ bool Passable(std::span<const Blocker> stretch, float speed, const FairnessModel
             const unsigned char from = reached[static_cast<std::size_t>(lane)][static_cast<std::size_t>(k)];
             if (!from) continue;
             const std::vector<int>& here = lanes[static_cast<std::size_t>(lane)];
-            if (Free(here, k, k + 1)) reached[static_cast<std::size_t>(lane)][static_cast<std::size_t>(k) + 1] |= from;
+            if (Free(here, k, k + 1))
+                reached[static_cast<std::size_t>(lane)][static_cast<std::size_t>(k) + 1] |= from;
             if (!Free(here, k, k + leaveCells)) continue;
             for (int to : {lane - 1, lane + 1}) {
                 if (to < 0 || to > 2 || k + settleCells > cells) continue;
@@ -136,11 +142,13 @@ bool Passable(std::span<const Blocker> stretch, float speed, const FairnessModel
         }
     }
     unsigned char through = 0;
-    for (int lane = 0; lane < 3; ++lane) through |= reached[static_cast<std::size_t>(lane)][static_cast<std::size_t>(cells)];
+    for (int lane = 0; lane < 3; ++lane)
+        through |= reached[static_cast<std::size_t>(lane)][static_cast<std::size_t>(cells)];
     return through == 0b111;
 }
 
-float Slack(std::span<const Blocker> stretch, float speed, const FairnessModel& model, FairnessScratch* scratch) {
+float Slack(std::span<const Blocker> stretch, float speed, const FairnessModel& model,
+            FairnessScratch* scratch) {
     if (!Passable(stretch, speed, model, 0.0f, scratch)) return -1.0f;
     if (Passable(stretch, speed, model, static_cast<float>(kMaxSlackMs) / 1000.0f, scratch))
         return static_cast<float>(kMaxSlackMs) / 1000.0f;

@@ -22,8 +22,10 @@ struct FairnessModel {
     // Lane centres, left to right, evenly spaced.
     std::array<float, 3> laneX{};
     // The grid the plans are searched on (seconds); blocked spans are widened to it, never
-    // narrowed, so a coarser grid only makes the verdict stricter.
+    // narrowed, so a coarser grid only makes the verdict stricter. A stretch that would take
+    // more than kMaxCells of it (a crawling car) is searched on a coarser one.
     float resolution = 0.002f;
+    static constexpr int kMaxCells = 4000;
 
     // Distance along the road over which a traffic car in a lane touches the car in that lane:
     // the car is in the way while its centre is less than this from the traffic car's.
@@ -56,12 +58,13 @@ struct FairnessScratch {
     std::array<std::vector<int>, 3> prefix;
     std::array<std::vector<unsigned char>, 3> reached;
     std::vector<Stretch> stretches;
-    // Room for stretches of this many seconds on the model's grid.
-    void Reserve(const FairnessModel& model, float seconds);
+    // Room for the longest search there is (Passable coarsens its grid for a long stretch).
+    void Reserve();
 };
 
 // Cuts blockers sorted by z into stretches, at the given speed (into `out`, cleared first).
-void Stretches(std::span<const Blocker> sorted, float speed, const FairnessModel& model, std::vector<Stretch>& out);
+void Stretches(std::span<const Blocker> sorted, float speed, const FairnessModel& model,
+               std::vector<Stretch>& out);
 std::vector<Stretch> Stretches(std::span<const Blocker> sorted, float speed, const FairnessModel& model);
 
 // True when, from each of the three lanes at the stretch's lead-in, some plan of lane changes
