@@ -112,6 +112,9 @@ public:
     float SpeedBound(float z) const;
     // Fills `fairness` from the car and a traffic clone; false while either is missing.
     bool ReadFairnessModel();
+    // Judges the next stretch of traffic once the car (at z) has come to its lead-in and the
+    // spawner has laid all of it; every frame while the car drives.
+    void JudgeStretches(float z);
     // The number of the pattern that last placed this object (0: none did). The run report
     // names the pattern a crash happened in with it.
     int PatternOf(const platform::SceneObject& placed) const;
@@ -128,7 +131,6 @@ private:
     std::size_t nextJudged = 0;
     void ObjectStep(float z);
     void RoadStep(float z);
-    void JudgeStretches(float z);
 };
 
 }  // namespace lr::road

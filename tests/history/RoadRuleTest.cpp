@@ -19,9 +19,27 @@ namespace {
 // which met a wall at about 40 s and crashed in it at 41.6 s, and a run of the daily road of
 // 2026-05-01.
 constexpr const char* kSeed122 =
-    "TFJSUAEA2DYAAH3IjS142u3bMW/TQBQHcF8SWrdIiVQYWokhDEgVGPR8Z7tpoKpQKFsnysLm2mdyUmtbPiNSqUMHJNpPgGBHIDGwsvIJWBALHwJWNi6JjARi6Emw/aO8X17evTy9xPIYtf7wfbD76atz/sfJ9gf3pOcw91BprYpcs+27k50HO0+3to598gKahudzEx7xwPNDUxmQx8N5hU9bTGpCmBL3qNcu4/QK9WlC5Y1fL0F/FrM37TjVC5nKlR67qdJ1nCeywwUNLiSFynVLREs6LsuxqqRmtLBfFLo2iTnNp4XlsTxQSVHWsrqYF3W/knEylumynJSyUnI2zGy5qKX5QKqXAv9WZHYk7so8lWl//2ixruIsU0k7iStG7pPycRWnUvf8ofkGJgITYkjufEeZXubEN26Sb557nA95NAzFo46W5sQPB2KwGQlBwo8oDMOIh98usbPT0zsAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAADgX7DHnBXHeT5ynO8j1lpp/hfT/U/Vj8wczMpvR4x1hXjRpFn2Zp62uk3z/d96X708bNJA7P7Z+6xj0XzNYokfzGLwqsXgwqJ302KH1zYLv7O5HrctBl+1mHvdonfdYofPNr8EWSzxpWXRvNbcCMG9v90e56j+BFEXJ0c=";
+    "TFJSUAEA2DYAAH3IjS142u3bMW/"
+    "TQBQHcF8SWrdIiVQYWokhDEgVGPR8Z7tpoKpQKFsnysLm2mdyUmtbPiNSqUMHJNpPgGBHIDGwsvIJWBALHwJWNi6JjARi6Emw/"
+    "aO8X17evTy9xPIYtf7wfbD76atz/"
+    "sfJ9gf3pOcw91BprYpcs+27k50HO0+3to598gKahudzEx7xwPNDUxmQx8N5hU9bTGpCmBL3qNcu4/QK9WlC5Y1fL0F/"
+    "FrM37TjVC5nKlR67qdJ1nCeywwUNLiSFynVLREs6LsuxqqRmtLBfFLo2iTnNp4XlsTxQSVHWsrqYF3W/"
+    "knEylumynJSyUnI2zGy5qKX5QKqXAv9WZHYk7so8lWl//"
+    "2ixruIsU0k7iStG7pPycRWnUvf8ofkGJgITYkjufEeZXubEN26Sb557nA95NAzFo46W5sQPB2KwGQlBwo8oDMOIh98usbPT0zsAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAADgX7DHnBXHeT5ynO8j1lpp/hfT/U/Vj8wczMpvR4x1hXjRpFn2Zp62uk3z/"
+    "d96X708bNJA7P7Z+6xj0XzNYokfzGLwqsXgwqJ302KH1zYLv7O5HrctBl+1mHvdonfdYofPNr8EWSzxpWXRvNbcCMG9v90e56j+"
+    "BFEXJ0c=";
 constexpr const char* kDaily20260501 =
-    "TFJSUAEAGRMAAOditsZ42u2Yv27UQBDGvXfJxbmgi5KgVClc0cQX7R+v4zvlFMFBgaJISFCl23jXdytytuV1pItEEdFwPAGCF0gegZq3SEFBSccjMDhyJBBFXFCx1s5vZ7/9NJrRdu5/P/9y8/Xbwrn/d3n42b1cd5A708boLDXo4PH8+Ytnk9HoDSU+xdgnEOzX7mMa+pHPIYWgPiZwxHATwSmsDBvtXMgd7OE5znfvtsCrojq0hTSdRKfaTJel0GcXXQpl+5j3MVkqMiEfVKpnykKJmSu1KUUaqzbHbDnOdGpahKwakedTXSiDcOc0y0wJCdymIOx3p+pMx1leqmItzUoPysRTJbtqnqtCq6oW5StGgV+aVUL3MIchiKtSqaR3erFSFiJJdNyORYGwe55PCiGVWSdDGBMigGBD7N4OoeRDGGAfuof1itIhDYc8OlkySsmtQRSyAEc8CimPaMAHjL3toPeLxYGFhYWFhYWFhYWFhYWFxX+DCDmbjvNu7Dg/xqi1Wf+T6P0jdQB6pV6PEep9+jir04Ad36atXu198puXsQ91miRXf3rXGni3GvTwuoF31KCHRw28Lxv0cNSg7qRB3e36NYOnf3vje6g/Aa3KRhU=";
+    "TFJSUAEAGRMAAOditsZ42u2Yv27UQBDGvXfJxbmgi5KgVClc0cQX7R+"
+    "v4zvlFMFBgaJISFCl23jXdytytuV1pItEEdFwPAGCF0gegZq3SEFBSccjMDhyJBBFXFCx1s5vZ7/9NJrRdu5/P/9y8/Xbwrn/"
+    "d3n42b1cd5A708boLDXo4PH8+Ytnk9HoDSU+xdgnEOzX7mMa+"
+    "pHPIYWgPiZwxHATwSmsDBvtXMgd7OE5znfvtsCrojq0hTSdRKfaTJel0GcXXQpl+"
+    "5j3MVkqMiEfVKpnykKJmSu1KUUaqzbHbDnOdGpahKwakedTXSiDcOc0y0wJCdymIOx3p+"
+    "pMx1leqmItzUoPysRTJbtqnqtCq6oW5StGgV+"
+    "aVUL3MIchiKtSqaR3erFSFiJJdNyORYGwe55PCiGVWSdDGBMigGBD7N4OoeRDGGAfuof1itIhDYc8OlkySsmtQRSyAEc8CimPaMAHjL3"
+    "toPeLxYGFhYWFhYWFhYWFhYWFxX+DCDmbjvNu7Dg/"
+    "xqi1Wf+T6P0jdQB6pV6PEep9+jir04Ad36atXu198puXsQ91miRXf3rXGni3GvTwuoF31KCHRw28Lxv0cNSg7qRB3e36NYOnf3vje6g/"
+    "Aa3KRhU=";
 
 platform::Replay Decoded(const std::string& base64) {
     const auto bytes = platform::Base64Decode(base64);
