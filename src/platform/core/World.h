@@ -103,6 +103,7 @@ public:
 private:
     friend class SceneObject;
     friend class Behaviour;
+    friend class Transform;
 
     void RegisterBehaviour(Behaviour& b);
     // Keeps b in or out of the active list as its object's activeInHierarchy says.
@@ -145,6 +146,9 @@ private:
     std::vector<std::unique_ptr<WorldSystem>> systems;
     double fixedAccumulator = 0;
     bool tearingDown = false;
+    // Stamps of the transforms' world caches, unique in the world: a cache made under a parent
+    // since destroyed never matches another object that took its place in memory.
+    std::uint64_t transformCacheStamps = 0;
 };
 
 }  // namespace lr::platform
