@@ -22,6 +22,7 @@
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
 #include "audio/AudioManager.h"
+#include "content/SoundLibrary.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -75,6 +76,10 @@ void MeasureBoot(benchmark::State& state, const std::filesystem::path& profile, 
         options.profilePath = profile.string();
         lr::app::GameWorld game = lr::app::BuildGameWorld(options);
         game.world->log.echo = false;
+        // Headless, nothing would make the sounds; a window makes them in the background, and
+        // that is the launch measured here.
+        if (auto* background = game.world->GetSystem<lr::content::BackgroundSynthesis>())
+            background->makeSounds = true;
         game.world->Tick(1.0f / 60);
         const double cpu1 = CpuSeconds();
         const auto wall1 = std::chrono::steady_clock::now();
