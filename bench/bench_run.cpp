@@ -103,7 +103,10 @@ void BM_RunTenMinutes(benchmark::State& state) {
             // The frame after a load starts the new scene (its pools are filled then): part of
             // the load, as a player sees it.
             const bool starting = world.scenes.loadCount() > 0 && framesSinceLoad == 0;
-            const bool warm = !starting && (warmedUp || world.time.time - runStart > kWarm);
+            // A frame that will load a scene is not a warm frame either; recording its
+            // allocations' call stacks would cost it ten times what the load itself does.
+            const bool loading = world.scenes.loadPending();
+            const bool warm = !starting && !loading && (warmedUp || world.time.time - runStart > kWarm);
             recordAllocationSites = warm;
             BeginAllocationFrame();
             const auto t0 = std::chrono::steady_clock::now();
