@@ -42,9 +42,17 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 namespace {
+// Bit for bit, without branching per component: this runs for every object on every read.
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+    constexpr std::size_t n = sizeof(T) / sizeof(std::uint32_t);
+    std::uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < n; ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
 }
 }  // namespace
 
@@ -53,8 +61,8 @@ const Transform::WorldCache& Transform::Cached() const {
     const WorldCache* up = p ? &p->transform.Cached() : nullptr;
     const Transform* parentTransform = p ? &p->transform : nullptr;
     if (cache.valid && cache.parent == parentTransform && (!up || cache.parentVersion == up->version) &&
-        SameBits(cache.localPosition, localPosition) && SameBits(cache.localRotation, localRotation) &&
-        SameBits(cache.localScale, localScale))
+        SameBits(cache.localPosition, localPosition) & SameBits(cache.localRotation, localRotation) &
+            SameBits(cache.localScale, localScale))
         return cache;
     // The same expressions, in the same order, as the walk through the parents.
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
