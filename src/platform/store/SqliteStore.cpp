@@ -717,9 +717,21 @@ bool SqliteStore::Migrate(const TableSchema& schema, std::string& whyNot) {
     // The tables are brought up to date in a savepoint of their own: tables that cannot be must
     // not cost the player the profile's values.
     if (!Exec(db, "SAVEPOINT migrate", whyNot)) return false;
+    // The first column a table needs and lacks, said plainly.
+    const auto lacking = [&](const TableSchema::Columns& existing) {
+        for (const auto& [table, columns] : schema.required) {
+            const auto it = existing.find(table);
+            if (it == existing.end()) continue;
+            for (const std::string& column : columns)
+                if (!it->second.contains(column))
+                    return fmt::format("the table {} has no column {} at format {}", table, column, from);
+        }
+        return std::string();
+    };
+    const TableSchema::Columns found = ColumnsOf(schema.tables);
     std::string damage;
     std::vector<std::string> statements;
-    if (schema.migrate) statements = schema.migrate(from, ColumnsOf(schema.tables));
+    if (schema.migrate) statements = schema.migrate(from, found);
     for (const std::string& sql : statements) {
         std::string error;
         if (Exec(db, sql.c_str(), error)) continue;
@@ -727,18 +739,11 @@ bool SqliteStore::Migrate(const TableSchema& schema, std::string& whyNot) {
             whyNot = error;
             return false;
         }
-        damage = error;
+        const std::string missing = lacking(found);
+        damage = missing.empty() ? error : missing;
         break;
     }
-    if (damage.empty()) {
-        const TableSchema::Columns existing = ColumnsOf(schema.tables);
-        for (const auto& [table, columns] : schema.required) {
-            const auto it = existing.find(table);
-            for (const std::string& column : columns)
-                if (damage.empty() && (it == existing.end() || !it->second.contains(column)))
-                    damage = fmt::format("the table {} has no column {} at format {}", table, column, from);
-        }
-    }
+    if (damage.empty()) damage = lacking(ColumnsOf(schema.tables));
     if (!damage.empty()) {
         if (!Exec(db, "ROLLBACK TO migrate", whyNot) || !Exec(db, "RELEASE migrate", whyNot)) return false;
         historyDamage = damage;
