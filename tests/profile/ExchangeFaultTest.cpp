@@ -99,14 +99,17 @@ Found Read(const std::string& file) {
     each("SELECT key, value FROM prefs", [&](sqlite3_stmt* s) { f.prefs[text(s, 0)] = text(s, 1); });
     each(
         "SELECT id || ' ' || seed || ' ' || car || ' ' || upgrades || ' ' || distance || ' ' || coins || ' ' "
-        "|| sapphires || ' ' || experience || ' ' || video_coins || ' ' || video_experience FROM runs ORDER BY "
+        "|| sapphires || ' ' || experience || ' ' || video_coins || ' ' || video_experience FROM runs ORDER "
+        "BY "
         "id",
         [&](sqlite3_stmt* s) { f.rows.push_back(text(s, 0)); });
-    each("SELECT COALESCE(SUM(coins + video_coins), 0), COALESCE(SUM(experience + video_experience), 0) FROM runs",
-         [&](sqlite3_stmt* s) {
-             f.rowCoins = sqlite3_column_int64(s, 0);
-             f.rowExperience = sqlite3_column_int64(s, 1);
-         });
+    each(
+        "SELECT COALESCE(SUM(coins + video_coins), 0), COALESCE(SUM(experience + video_experience), 0) FROM "
+        "runs",
+        [&](sqlite3_stmt* s) {
+            f.rowCoins = sqlite3_column_int64(s, 0);
+            f.rowExperience = sqlite3_column_int64(s, 1);
+        });
     sqlite3_close(db);
     return f;
 }
@@ -250,7 +253,8 @@ Session Play(const std::string& file, Exchange exchange, Trouble trouble, int n,
             garage->SwitchGarageSection(garage::GarageManager::GarageSection::Cars);
             for (std::size_t i = 0; i < global->cars.size(); ++i) {
                 bool previewed = false;
-                for (const auto& car : global->cars) previewed = previewed || (car.preview && car.id == kSunny);
+                for (const auto& car : global->cars)
+                    previewed = previewed || (car.preview && car.id == kSunny);
                 if (previewed) break;
                 garage->NextCar(1);
             }
@@ -321,7 +325,8 @@ Prices PricesOfWhatIsOwned(const Found& f) {
             if (upgrade.id != id) continue;
             for (int l = upgrade.level; l < level; ++l) {
                 upgrade.level = l;
-                (upgrade.currency == profile::CurrencyType::Coin ? p.coins : p.sapphires) += upgrade.GetPrice();
+                (upgrade.currency == profile::CurrencyType::Coin ? p.coins : p.sapphires) +=
+                    upgrade.GetPrice();
             }
         }
     }
@@ -359,15 +364,17 @@ TEST_P(ExchangeFaults, EveryFailedWriteStillLeavesAProfileThatAddsUp) {
     EXPECT_EQ(TotalExperience(reference), TotalExperience(start) + reference.rowExperience);
     EXPECT_NE(reference, start);
     if (::testing::Test::HasFailure())
-        ADD_FAILURE() << "start:\n" << Show(start) << "reference:\n" << Show(reference) << "mission coins "
-                      << clean.missionCoins;
+        ADD_FAILURE() << "start:\n"
+                      << Show(start) << "reference:\n"
+                      << Show(reference) << "mission coins " << clean.missionCoins;
 
     int tried = 0;
     for (const Trouble trouble : {Trouble::OneWriteFails, Trouble::DiskStaysFull}) {
         for (int n = 1; n <= clean.writes; ++n) {
-            SCOPED_TRACE(fmt::format("{}, write {} of {}", trouble == Trouble::OneWriteFails ? "one write fails"
-                                                                                             : "the disk stays full",
-                                     n, clean.writes));
+            SCOPED_TRACE(
+                fmt::format("{}, write {} of {}",
+                            trouble == Trouble::OneWriteFails ? "one write fails" : "the disk stays full", n,
+                            clean.writes));
             Copy(seed, file);
             const Session s = Play(file, exchange, trouble, n, disk);
             disk.Heal();
@@ -378,10 +385,13 @@ TEST_P(ExchangeFaults, EveryFailedWriteStillLeavesAProfileThatAddsUp) {
             EXPECT_EQ(s.notices, 1);
             const Found found = Read(file);
             if (trouble == Trouble::OneWriteFails)
-                EXPECT_EQ(found, reference) << "restart found:\n" << Show(found) << "expected:\n" << Show(reference);
+                EXPECT_EQ(found, reference) << "restart found:\n"
+                                            << Show(found) << "expected:\n"
+                                            << Show(reference);
             else
-                EXPECT_EQ(found, s.beforeExchange)
-                    << "restart found:\n" << Show(found) << "expected:\n" << Show(s.beforeExchange);
+                EXPECT_EQ(found, s.beforeExchange) << "restart found:\n"
+                                                   << Show(found) << "expected:\n"
+                                                   << Show(s.beforeExchange);
         }
     }
     EXPECT_EQ(tried, 2 * clean.writes);
@@ -397,6 +407,7 @@ TEST_P(ExchangeFaults, EveryFailedWriteStillLeavesAProfileThatAddsUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, ExchangeFaults,
-                         ::testing::Values(Exchange::EndOfRunSave, Exchange::CoinTripling, Exchange::UpgradeBought,
-                                           Exchange::CarBought, Exchange::CarUnlockedByVideo),
+                         ::testing::Values(Exchange::EndOfRunSave, Exchange::CoinTripling,
+                                           Exchange::UpgradeBought, Exchange::CarBought,
+                                           Exchange::CarUnlockedByVideo),
                          [](const auto& info) { return std::string(NameOf(info.param)); });

@@ -123,6 +123,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     constexpr std::size_t kSpares = 16;
     block_heap::Stock(kSmallBlocks, kSpares);
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
+    store->ReserveJournal();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->db, flags, nullptr) != SQLITE_OK) {
         whyNot = Unopenable(path, store->db);
@@ -479,9 +480,22 @@ void SqliteStore::KeepForLater() {
     journalSql.clear();
 }
 
+void SqliteStore::ReserveJournal() {
+    // Room for the largest change the game makes (an end-of-run save paying every mission) with
+    // its keys and values, so that a save in the middle of play takes no memory.
+    constexpr std::size_t kWrites = 32;
+    journal.reserve(kWrites);
+    while (journal.size() < kWrites) {
+        Write w;
+        w.key.reserve(32);
+        w.text.reserve(256);
+        journal.push_back(std::move(w));
+    }
+    levelMarks.reserve(8);
+}
+
 void SqliteStore::Record(std::string_view key, Write::Kind kind, int number, std::string_view text) {
     if (journalSize == journal.size()) {
-        // Room for the keys and values the game writes, so later saves reuse it.
         Write w;
         w.key.reserve(32);
         w.text.reserve(256);

@@ -141,6 +141,7 @@ private:
     // Transaction's own writes when the file did not take them, then the waiting ones.
     const Write* Unsaved(std::string_view key) const;
     void Record(std::string_view key, Write::Kind kind, int number, std::string_view text);
+    void ReserveJournal();
     void AddWaiting(std::string_view key, Write::Kind kind, int number, std::string_view text);
     void SetValue(std::string_view key, Write::Kind kind, int number, std::string_view text);
     // Carries a write out on the file (lastCode set when it did not take it).
