@@ -350,6 +350,7 @@ TEST_P(ExchangeFaults, EveryFailedWriteStillLeavesAProfileThatAddsUp) {
     const Session clean = Play(file, exchange, Trouble::None, 0, disk);
     const Found reference = Read(file);
     ASSERT_GE(clean.writes, 1);
+    RecordProperty("writes", clean.writes);
     EXPECT_EQ(clean.notices, 0);
     EXPECT_FALSE(clean.told);
 
