@@ -26,6 +26,7 @@ namespace anim = platform::anim;
 // Where the banner row waits above the top edge, and where it shows.
 // The banner slides up from below the bottom edge: it shows over the road behind the car,
 // clear of the coin boxes, the distance and the pause button at the top.
+constexpr int kBannerSortOrder = 9;
 constexpr float kBannerHiddenY = -420.0f;
 constexpr float kBannerIn = 0.35f;    // seconds to slide in
 constexpr float kBannerStamp = 1.0f;  // the completion stamp
@@ -108,10 +109,12 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 }
                 audio.musicFadeOutTime = data.musicFadeOutTime;
 
-                // The banner: its own canvas above every scene's, so it shows over the run.
+                // The banner: its own canvas over the menu's, the garage's and the road, but
+                // under the run screens (10), so the pause screen, the dead screen and the
+                // results cover it while its animation stands still with the game.
                 auto& banner = root.CreateChild("Mission Banner");
                 auto& bannerCanvas = banner.Add<platform::Canvas>();
-                bannerCanvas.sortOrder = 100;
+                bannerCanvas.sortOrder = kBannerSortOrder;
                 bannerCanvas.sprites = UntintedSprites();
                 auto& row = banner.CreateChild("Row");
                 BuildMissionRow(row);
