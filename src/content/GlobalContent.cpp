@@ -15,6 +15,7 @@
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "profile/Loader.h"
+#include "profile/ProfileNotice.h"
 
 namespace lr::content {
 
@@ -125,6 +126,28 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 row.GetAllInChildren(images, true);
                 for (auto* image : images) image->raycastTarget = false;
                 auto& animator = banner.Add<platform::AnimationController>(BannerAnimation());
+
+                // The line that says the profile is not being saved, over every screen.
+                auto& notice = root.CreateChild("Profile Notice");
+                auto& noticeCanvas = notice.Add<platform::Canvas>();
+                noticeCanvas.sortOrder = 101;
+                noticeCanvas.sprites = UntintedSprites();
+                auto& noticePanel = notice.CreateChild("Panel");
+                noticePanel.Add<platform::LayoutRect>().Place({0.5f, 0}, {0, 70}, {1080, 140});
+                noticePanel.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x8A1C1C, 1.0f))
+                    .raycastTarget = false;
+                auto& noticeText = noticePanel.CreateChild("Text");
+                auto& noticeRect = noticeText.Add<platform::LayoutRect>();
+                noticeRect.SetAnchors({0, 0}, {1, 1});
+                noticeRect.SetOffsets({30, 8}, {-30, -8});
+                auto& noticeLabel = noticeText.Add<platform::TextLabel>();
+                noticeLabel.fontSize = 34;
+                noticeLabel.horizontalAlign = platform::HorizontalAlign::Center;
+                noticeLabel.verticalAlign = platform::VerticalAlign::Middle;
+                auto& noticeBehaviour = notice.Add<profile::ProfileNotice>();
+                noticeBehaviour.panel = &noticePanel;
+                noticeBehaviour.text = &noticeLabel;
+                noticePanel.SetActive(false);
 
                 auto& global = root.Add<profile::GlobalController>();
                 global.cars = data.cars;
