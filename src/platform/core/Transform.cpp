@@ -61,8 +61,10 @@ const Transform::WorldCache& Transform::Cached() const {
     const WorldCache* up = p ? &p->transform.Cached() : nullptr;
     const Transform* parentTransform = p ? &p->transform : nullptr;
     if (cache.valid && cache.parent == parentTransform && (!up || cache.parentVersion == up->version) &&
-        SameBits(cache.localPosition, localPosition) & SameBits(cache.localRotation, localRotation) &
-            SameBits(cache.localScale, localScale))
+        // Whole-number '&' keeps the three tests branch-free (clang warns on '&' of bools).
+        (static_cast<unsigned>(SameBits(cache.localPosition, localPosition)) &
+         static_cast<unsigned>(SameBits(cache.localRotation, localRotation)) &
+         static_cast<unsigned>(SameBits(cache.localScale, localScale))))
         return cache;
     // The same expressions, in the same order, as the walk through the parents.
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
