@@ -68,7 +68,9 @@ public:
     // The seconds of game time the batch stops at (negative: no time limit).
     double timeLimit() const { return seconds; }
     // The batch of --runs alone ended at its game-time bound before all its runs were played.
-    bool stoppedByRunsBound() const { return runsBoundByTime && !runsDone && world.time.time >= seconds - 1e-9; }
+    bool stoppedByRunsBound() const {
+        return runsBoundByTime && !runsDone && world.time.time >= seconds - 1e-9;
+    }
 
     void Play() {
         while (!LimitReached()) {
@@ -283,11 +285,12 @@ int RunHeadless(const Options& options) {
     const ProfileRecord profile = RunTracker::Profile();
     if (!batch.stuck().empty()) std::fprintf(stderr, "lanerush: stopped early: %s\n", batch.stuck().c_str());
     if (batch.stoppedByRunsBound())
-        std::fprintf(stderr,
-                     "lanerush: the batch's bound of %.0f s of game time (%.0f s a run) came first: %d of %d runs "
-                     "finished\n",
-                     batch.timeLimit(), kSecondsPerRunBound,
-                     autopilot ? batch.runs().tallied() : batch.runs().crashes(), options.runs);
+        std::fprintf(
+            stderr,
+            "lanerush: the batch's bound of %.0f s of game time (%.0f s a run) came first: %d of %d runs "
+            "finished\n",
+            batch.timeLimit(), kSecondsPerRunBound,
+            autopilot ? batch.runs().tallied() : batch.runs().crashes(), options.runs);
     PrintSummary(batch, world, wall, autopilot.get(), profile);
 
     if (!options.reportPath.empty()) {

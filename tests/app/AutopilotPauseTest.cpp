@@ -21,7 +21,8 @@ TEST(AutopilotPause, ResumesAPauseItDidNotAskFor) {
     ASSERT_FALSE(f.player().isDead);
     auto settings = [&] {
         std::vector<int> values;
-        for (const char* key : {"music", "sounds", "vibrate", "swipe"}) values.push_back(f->store->GetInt(key, -1));
+        for (const char* key : {"music", "sounds", "vibrate", "swipe"})
+            values.push_back(f->store->GetInt(key, -1));
         return values;
     };
     const std::vector<int> settingsBefore = settings();

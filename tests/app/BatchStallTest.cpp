@@ -134,7 +134,8 @@ TEST(BatchStall, RunsAloneAreBoundedInGameTime) {
     lr::content::SetDataDirectory(original);
 
     EXPECT_EQ(out.code, 0) << out.err;
-    EXPECT_NE(out.err.find("the batch's bound of 600 s of game time (600 s a run) came first: 0 of 1 runs finished"),
+    EXPECT_NE(out.err.find(
+                  "the batch's bound of 600 s of game time (600 s a run) came first: 0 of 1 runs finished"),
               std::string::npos)
         << out.err;
     nlohmann::json report;

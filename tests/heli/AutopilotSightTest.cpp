@@ -87,7 +87,8 @@ TEST(AutopilotSight, ActsOnTheFirstSalvoAfterItsReactionTime) {
             if (skill == 1.0)
                 EXPECT_LE(*firstSwipe, 2) << "the best bot swipes as soon as the markers show";
             else
-                EXPECT_GE(late + 1e-6, bot.reactionSeconds()) << "swiped " << late << " s after the markers showed";
+                EXPECT_GE(late + 1e-6, bot.reactionSeconds())
+                    << "swiped " << late << " s after the markers showed";
         }
         EXPECT_GT(measured, 0) << "skill " << skill << ": no salvo asked for a swipe";
     }
