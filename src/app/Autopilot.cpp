@@ -41,10 +41,13 @@ int LanesTouched(float x, float halfWidth) {
 constexpr int kEndOfRunFinger = 9;
 
 // At skill 0: reacting this many seconds late, missing this share of the swipes and heading the
-// wrong way in this share of the lane changes; each scales with (1 - skill).
-constexpr float kMaxReaction = 0.3f;
-constexpr float kMaxMissRate = 0.3f;
-constexpr float kMaxWrongRate = 0.15f;
+// wrong way in this share of the lane changes. The lateness scales with (1 - skill), the slips
+// with its cube: slips are what end a weak player's runs, and scaled evenly they left a player of
+// 0.5 hardly better than one of 0.2. With the cube, 0.2, 0.5 and 1.0 lie about three times
+// apart in median distance (the README has the figures).
+constexpr float kMaxReaction = 0.5f;
+constexpr float kMaxMissRate = 0.5f;
+constexpr float kMaxWrongRate = 0.25f;
 // After a missed swipe a player notices and tries again about this much later.
 constexpr double kMissRecovery = 0.25;
 // Seconds between two taps that hurry the tally along; a person taps about as often.
@@ -89,9 +92,10 @@ Autopilot::Autopilot(platform::World& w, unsigned long long s, double skill, boo
     : world(w), seed(s), slips(Mix(s ^ 0x5EED5EED5EEDull)) {
     skillLevel = std::clamp(skill, 0.0, 1.0);
     const float unskilled = 1.0f - static_cast<float>(skillLevel);
+    const float slipping = unskilled * unskilled * unskilled;
     reaction = kMaxReaction * unskilled;
-    missRate = kMaxMissRate * unskilled;
-    wrongRate = kMaxWrongRate * unskilled;
+    missRate = kMaxMissRate * slipping;
+    wrongRate = kMaxWrongRate * slipping;
     if (shop) shopper = std::make_unique<GarageShopper>(w);
     // The plan's length follows the car's speed: room for far more metres than the car ever
     // covers in its look-ahead, so the planner does not reallocate as the car speeds up.
