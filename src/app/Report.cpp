@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "heli/Helicopter.h"
 #include "platform/core/FileWrite.h"
@@ -171,6 +172,7 @@ void RunTracker::Observe(platform::World& world) {
     r.cones = manager->conesHit;
     if (const auto* global = profile::GlobalController::instance)
         r.sapphires = global->sapphires - sapphiresAtStart;
+    ObserveRoad(r);
     const bool crashedBefore = r.crashed;
     if (!crashed) ObserveSpawner();
     if (crashed && !r.crashed) {
@@ -215,6 +217,19 @@ void RunTracker::Observe(platform::World& world) {
     } else if (attackSeen && r.helicopter == "attack" && !crashed) {
         r.helicopter = "survived";
     }
+}
+
+void RunTracker::ObserveRoad(RunRecord& r) const {
+    const auto* map = dynamic_cast<const road::MapController*>(manager->mapController);
+    if (!map || map->stretchesMet == r.stretches) return;
+    const auto stretch = [&](const road::MapController::Wall& w) {
+        return RunRecord::RoadStretch{w.time - r.startedAt, static_cast<int>(w.distance),
+                                      w.slack < 0 ? -1 : static_cast<int>(std::lround(w.slack * 1000.0f))};
+    };
+    r.stretches = map->stretchesMet;
+    r.walls.clear();
+    for (const auto& w : map->walls) r.walls.push_back(stretch(w));
+    r.worstStretch = stretch(map->worst);
 }
 
 void RunTracker::ObserveCrash(RunRecord& r) {
@@ -318,6 +333,17 @@ std::string Quoted(const std::string& s) {
     return out + "\"";
 }
 
+std::string RoadJson(const RunRecord& r) {
+    const auto one = [](const RunRecord::RoadStretch& w) {
+        return fmt::format("{{\"time\": {:.2f}, \"distance\": {}, \"slackMs\": {}}}", w.time, w.distance,
+                           w.slackMs);
+    };
+    std::string walls;
+    for (const auto& w : r.walls) walls += (walls.empty() ? "" : ", ") + one(w);
+    return fmt::format("\"walls\": [{}], \"stretches\": {}, \"worstStretch\": {}", walls, r.stretches,
+                       r.stretches ? one(r.worstStretch) : "null");
+}
+
 std::string EndOfRunJson(const RunRecord& r) {
     std::string missions, completed, purchases;
     for (const auto& m : r.missions)
@@ -333,10 +359,10 @@ std::string EndOfRunJson(const RunRecord& r) {
         "\"cause\": {}, \"pattern\": {}, \"patternGrid\": {}, \"previousPattern\": {}, "
         "\"previousPatternGrid\": {}, "
         "\"videoCoins\": {}, \"section\": {}, \"heliDifficulty\": {}, "
-        "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}]",
+        "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}], {}",
         Quoted(r.cause), r.pattern, Quoted(r.patternGrid), r.previousPattern, Quoted(r.previousPatternGrid),
         r.videoCoins, Quoted(r.section), r.heliDifficulty, r.crashed ? r.crashedAt - r.startedAt : 0.0,
-        missions, completed, purchases);
+        missions, completed, purchases, RoadJson(r));
 }
 
 std::string CatalogJson() {

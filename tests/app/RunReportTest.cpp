@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Report.h"
+#include "platform/core/SceneObject.h"
 #include "profile/GlobalController.h"
 #include "road/MapController.h"
 #include "run/GameManager.h"
@@ -128,4 +129,36 @@ TEST(RunReport, NamesThePatternLaidBeforeTheOneHit) {
         EXPECT_EQ(j["runs"].back()["previousPattern"], c.previous);
         EXPECT_EQ(j["runs"].back()["previousPatternGrid"].get<std::string>().empty(), c.previous == 0);
     }
+}
+
+TEST(RunReport, ListsTheWallsTheCarMetAndTheTightestStretch) {
+    GameFixture f;
+    app::RunTracker tracker;
+    f.Frames(1);
+    tracker.Observe(f.world());
+    f.ClearRoad();
+    road::MapController& map = f.map();
+    f.player().actualSpeed = 60;
+    // Beyond what the spawner laid: a row of three (nothing gets through) and, well after it, a
+    // lone car.
+    map.traffic.insert(map.traffic.end(), {{400, 0}, {400, 1}, {400, 2}, {700, 1}});
+    map.objectsDistanceCounter = 2000;
+    for (int i = 0; i < 40; ++i) map.JudgeStretches(800);
+    tracker.Observe(f.world());
+    const app::RunRecord& r = tracker.runs()[0];
+    ASSERT_EQ(r.walls.size(), 1u);
+    EXPECT_EQ(r.walls[0].distance, 400);
+    EXPECT_EQ(r.walls[0].slackMs, -1);
+    EXPECT_EQ(r.stretches, map.stretchesMet);
+    EXPECT_EQ(r.worstStretch.distance, 400);
+
+    const nlohmann::json j =
+        nlohmann::json::parse(app::ReportJson(tracker.runs(), app::RunTracker::Profile()));
+    const auto& run = j["runs"][0];
+    ASSERT_EQ(run["walls"].size(), 1u);
+    EXPECT_EQ(run["walls"][0]["distance"], 400);
+    EXPECT_EQ(run["walls"][0]["slackMs"], -1);
+    EXPECT_GE(run["walls"][0]["time"].get<double>(), 0.0);
+    EXPECT_EQ(run["worstStretch"]["distance"], 400);
+    EXPECT_EQ(run["stretches"], r.stretches);
 }
