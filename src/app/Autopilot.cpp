@@ -132,7 +132,11 @@ int Autopilot::Slip(int current, int want, double now) {
 }
 
 void Autopilot::Attach() {
-    world.input.feeders.push_back([this](platform::Input& input, double now) { Feed(input, now); });
+    attached = std::make_shared<Autopilot*>(this);
+    world.input.feeders.push_back(
+        [bot = std::weak_ptr<Autopilot*>(attached)](platform::Input& input, double now) {
+            if (const auto live = bot.lock()) (*live)->Feed(input, now);
+        });
 }
 
 void Autopilot::StartSwipe(platform::Input& input, int direction) {

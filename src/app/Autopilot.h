@@ -46,7 +46,8 @@ public:
     explicit Autopilot(platform::World& world, unsigned long long seed = 0, double skill = 1,
                        bool shop = false);
     ~Autopilot();
-    // Feeds the world's input from now on; the autopilot must outlive the world's input.
+    // Feeds the world's input from now on, until the autopilot is destroyed (its feeder then
+    // does nothing: a bot dropped before the world must not be called).
     void Attach();
 
     int swipes() const { return swipeCount; }
@@ -190,6 +191,8 @@ private:
     int Slip(int current, int want, double now);
 
     std::unique_ptr<class GarageShopper> shopper;
+    // What the feeder reaches the bot through; it goes with the bot.
+    std::shared_ptr<Autopilot*> attached;
 };
 
 }  // namespace lr::app
