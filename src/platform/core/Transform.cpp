@@ -60,9 +60,13 @@ const Transform::WorldCache& Transform::Cached() const {
     const SceneObject* p = owner->parent();
     const WorldCache* up = p ? &p->transform.Cached() : nullptr;
     const Transform* parentTransform = p ? &p->transform : nullptr;
+    // The three comparisons joined as integers, without short-circuit branches (clang rejects a
+    // bitwise & between bools).
+    const int sameLocal = int(SameBits(cache.localPosition, localPosition)) &
+                          int(SameBits(cache.localRotation, localRotation)) &
+                          int(SameBits(cache.localScale, localScale));
     if (cache.valid && cache.parent == parentTransform && (!up || cache.parentVersion == up->version) &&
-        SameBits(cache.localPosition, localPosition) & SameBits(cache.localRotation, localRotation) &
-            SameBits(cache.localScale, localScale))
+        sameLocal)
         return cache;
     // The same expressions, in the same order, as the walk through the parents.
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
