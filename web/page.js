@@ -55,6 +55,25 @@
   for (const type of ["touchend", "pointerup", "mousedown", "keydown", "click"]) {
     document.addEventListener(type, unlockSound, { capture: true, passive: true });
   }
+  // A hidden page is silent: the game stops getting frames, but an audio context plays on by
+  // itself (on a phone, the music would follow the player into the next app). The contexts
+  // that were playing play again when the page is back.
+  const silenced = new Set();
+  function quiet() {
+    for (const context of audioContexts) {
+      if (context.state === "running") {
+        silenced.add(context);
+        context.suspend().catch(() => {});
+      }
+    }
+  }
+  function wake() {
+    for (const context of silenced) context.resume().catch(() => {});
+    silenced.clear();
+  }
+  document.addEventListener("visibilitychange", () => (document.hidden ? quiet() : wake()));
+  window.addEventListener("pagehide", quiet);
+  window.addEventListener("pageshow", () => { if (!document.hidden) wake(); });
 
   let firstFrameAt = null;
   let runtimeReady = false;
@@ -88,7 +107,7 @@
       if (!runtimeReady) return { scene: "loading" };
       return JSON.parse(window.Module.ccall("lr_web_status", "string", [], []));
     },
-    // Where the named widget is on the page, in CSS pixels ({x, y, width, height, links}), or
+    // Where the named widget is on the page, in CSS pixels ({x, y, width, height, pressable, links}), or
     // null when no active object has that name.
     find: (name) => {
       if (!runtimeReady) return null;
@@ -98,8 +117,10 @@
       const r = canvas.getBoundingClientRect();
       const sx = r.width / canvas.width, sy = r.height / canvas.height;
       const toPage = (b) => ({ x: r.left + b.x * sx, y: r.top + b.y * sy, width: b.width * sx, height: b.height * sy });
-      return Object.assign(toPage(found), { links: found.links.map((l) => Object.assign({ id: l.id }, toPage(l))) });
+      return Object.assign(toPage(found), { pressable: found.pressable, links: found.links.map((l) => Object.assign({ id: l.id }, toPage(l))) });
     },
+    // The state of each of the game's audio contexts ("running", "suspended", "closed").
+    sound: () => audioContexts.map((c) => c.state),
     // Milliseconds from the navigation to the first drawn frame (null until then).
     firstFrameTime: () => firstFrameAt,
     options: () => args.slice(),

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { applyLayout, layouts, settledDrawing } from "./layout.mjs";
 
 let server;
 let browser;
@@ -100,6 +101,21 @@ async function coloursOnScreen(page) {
     for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
     return seen.size;
   }, png);
+}
+
+async function find(page, name) {
+  return page.evaluate((n) => window.lanerush.find(n), name);
+}
+
+// Waits for the widget to be on screen; fails naming it.
+async function waitForWidget(page, name, timeoutMs = 20000) {
+  const started = Date.now();
+  while (Date.now() - started < timeoutMs) {
+    const found = await find(page, name);
+    if (found) return found;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${name} never showed; the game was at ${JSON.stringify(await status(page))}`);
 }
 
 describe("web build", () => {
@@ -248,6 +264,183 @@ describe("web build", () => {
     assert.equal(opened.href, link.id);
     // The game's page cannot be reached from the opened tab.
     assert.equal(await tab.evaluate(() => window.opener), null);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("what is tapped is what happens at every pixel ratio, shape and orientation", async () => {
+    const { context, page, problems } = await newPhone({ isMobile: true });
+    const cdp = await context.newCDPSession(page);
+    const all = layouts();
+    let next = 0;
+    let layout = null;
+    const seen = new Set();
+    // Each step of the walk happens at the next shape and ratio.
+    const reshape = async () => {
+      layout = all[next++ % all.length];
+      await applyLayout(cdp, layout);
+      await settledDrawing(page);
+      seen.add(layout.name);
+    };
+    // A real touch on the middle of the named widget, which has to be whole on the canvas.
+    const tap = async (name) => {
+      // A scene fades in under a curtain that takes every touch, and screens slide in: the
+      // touch waits for the curtain to go and the widget to stand still.
+      for (let i = 0; i < 50 && (await find(page, "Fader/Curtain")); ++i) await page.waitForTimeout(100);
+      let box = await waitForWidget(page, name);
+      for (let i = 0; i < 40; ++i) {
+        await page.waitForTimeout(150);
+        const again = await waitForWidget(page, name);
+        const still = Math.abs(again.x - box.x) < 0.5 && Math.abs(again.y - box.y) < 0.5 && again.pressable;
+        box = again;
+        if (still) break;
+      }
+      const canvas = await page.evaluate(() => {
+        const r = document.getElementById("canvas").getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+      const inside = box.x >= canvas.x - 1 && box.y >= canvas.y - 1 &&
+        box.x + box.width <= canvas.x + canvas.width + 1 && box.y + box.height <= canvas.y + canvas.height + 1;
+      assert.ok(inside, `${layout.name}: ${name} ${JSON.stringify(box)} lies outside the canvas ${JSON.stringify(canvas)}`);
+      await touchTap(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    };
+    const expect = async (predicate, what) => waitForStatus(page, predicate, `${what} at ${layout.name}`, 10000);
+    const expectWidget = async (name, shown, what) => {
+      for (let i = 0; i < 50; ++i) {
+        if (Boolean(await find(page, name)) === shown) return;
+        await page.waitForTimeout(100);
+      }
+      assert.fail(`${what} at ${layout.name}: ${name} is ${shown ? "not " : ""}on screen`);
+    };
+
+    // A first launch: the tutorial run.
+    await page.goto(server.url("/?seed=7"));
+    await booted(page);
+    await reshape();
+    await waitForStatus(page, (s) => s.tutorial, "the tutorial");
+    const middle = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height * 0.6 };
+    });
+    await touchTap(page, middle);
+    await expect((s) => !s.tutorial, "the tutorial going away on a touch");
+
+    await reshape();
+    await tap("Pause Button");
+    await expectWidget("Pause Screen", true, "the pause button pausing");
+    await reshape();
+    await tap("Pause Screen/Controls/Resume");
+    await expectWidget("Pause Screen", false, "RESUME resuming");
+
+    // Driving straight on, the car meets the traffic; the dead screen's GARAGE opens the garage.
+    // The results and a rank-up may come first, each put away as a player would.
+    const leaveDeadScreen = async (button, outcome, what) => {
+      await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+      await reshape();
+      for (let i = 0; i < 60; ++i) {
+        if (await find(page, "Rank Up/Next Button")) await tap("Rank Up/Next Button");
+        else if (await find(page, "Results")) await touchTap(page, middle);
+        else if (await find(page, button)) { await tap(button); break; }
+        await page.waitForTimeout(300);
+      }
+      await expect(outcome, what);
+    };
+    await leaveDeadScreen("Dead Screen/Dead Buttons/Garage", (s) => s.scene === "garage", "the dead screen's GARAGE");
+
+    const menuAndBack = [
+      ["Exit Button", (s) => s.scene === "menu", "the garage's BACK"],
+      ["Records Button", "Records", "RECORDS"],
+      ["Records/Panel/Close Button", "!Records", "the records' CLOSE"],
+      ["Garage Button", (s) => s.scene === "garage", "the menu's GARAGE"],
+    ];
+    const doStep = async ([name, outcome, what]) => {
+      await reshape();
+      await tap(name);
+      if (typeof outcome === "function") await expect(outcome, what);
+      else await expectWidget(outcome.replace("!", ""), !outcome.startsWith("!"), what);
+    };
+    for (const step of menuAndBack) await doStep(step);
+    await doStep(menuAndBack[0]);
+    await doStep(["Start Button", (s) => s.scene === "game" && !s.crashed, "START"]);
+    await reshape();
+    await tap("Pause Button");
+    await expectWidget("Pause Screen", true, "the pause button pausing");
+    // The rest of the shapes: the menu's screens, round and round.
+    await doStep(["Pause Screen/Controls/Resume", "!Pause Screen", "RESUME"]);
+    await leaveDeadScreen("Dead Screen/Dead Buttons/Menu", (s) => s.scene === "menu", "the dead screen's MENU");
+    const rounds = [menuAndBack[3], menuAndBack[0], menuAndBack[1], menuAndBack[2]];
+    for (let i = 0; seen.size < all.length; ++i) await doStep(rounds[i % rounds.length]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a hidden page is silent and plays on its return; the tab keeps the game's name", async () => {
+    const { context, page, problems } = await newPhone();
+    await page.goto(server.url("/?seed=8&scene=game"));
+    await booted(page);
+    assert.equal(await page.title(), "Lane Rush");
+    // A touch unlocks the sound (and puts the tutorial away).
+    await passTutorial(page);
+    await page.waitForFunction(() => window.lanerush.sound().some((s) => s === "running"), null, { timeout: 10000 });
+    // The page goes to the background as when the player switches apps.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => window.lanerush.sound().every((s) => s !== "running"), null, { timeout: 5000 });
+    assert.equal((await status(page)).paused, true, "the game heard that it went to the background");
+    await setHidden(false);
+    await page.waitForFunction(() => window.lanerush.sound().some((s) => s === "running"), null, { timeout: 5000 });
+    assert.equal(await page.title(), "Lane Rush");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a lost WebGL context comes back with everything drawn again", async () => {
+    const { context, page, problems } = await newPhone();
+    await page.goto(server.url("/?seed=1&scene=menu"));
+    await booted(page);
+    await page.waitForTimeout(1000);
+    const before = await coloursOnScreen(page);
+    assert.ok(before > 2000, `the menu has only ${before} colours`);
+    await page.evaluate(() => {
+      window.lostContext = window.Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.lostContext.loseContext();
+    });
+    await waitForStatus(page, (s) => s.contextLost, "the context to go", 5000);
+    await page.waitForTimeout(300);
+    const blank = await coloursOnScreen(page);
+    await page.evaluate(() => window.lostContext.restoreContext());
+    const back = await waitForStatus(page, (s) => !s.contextLost && s.contextRestores === 1, "the context to come back", 5000);
+    assert.equal(back.scene, "menu");
+    await page.waitForTimeout(1000);
+    const after = await coloursOnScreen(page);
+    // The meshes, the sky and the glyph atlas all made again: as rich a picture as before.
+    assert.ok(after > 2000 && after > before * 0.5,
+      `after the context came back the menu has ${after} colours (${before} before, ${blank} while lost)`);
+    assert.ok(blank < 50, `while the context was lost the screen still had ${blank} colours`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a reload at once after a pickup or a crash keeps it, while the game never waits for storage", async () => {
+    const { context, page, problems } = await newPhone({ viewport: { width: 360, height: 640 } });
+    await page.goto(server.url("/?autopilot=1&seed=2"));
+    await booted(page);
+    // The moment the profile has a coin more, the page is reloaded: no time for a later flush.
+    for (const round of [1, 2]) {
+      const had = (await status(page)).profile.coins;
+      const earned = await page.waitForFunction((had) => {
+        const s = window.lanerush.status();
+        return s.profile.coins > had || s.crashed ? s : null;
+      }, had, { timeout: 120000, polling: "raf" }).then((h) => h.jsonValue());
+      await page.reload();
+      const again = await booted(page);
+      assert.ok(again.profile.coins >= earned.profile.coins,
+        `round ${round}: ${earned.profile.coins} coins before the reload, ${again.profile.coins} after`);
+    }
     assert.deepEqual(problems, []);
     await context.close();
   });

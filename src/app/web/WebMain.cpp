@@ -2,12 +2,14 @@
 // frames. The page turns its address (?seed=1&autopilot=1) into the program's command line.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,9 +20,11 @@
 #include "platform/backends/sdl/GameWindow.h"
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/ImGuiOverlay.h"
+#include "platform/backends/web/WebCanvas.h"
 #include "platform/backends/web/WebStorage.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
@@ -38,6 +42,15 @@ EM_JS(void, lr_page_ready, (), { if (Module.lanerushReady) Module.lanerushReady(
 EM_JS(void, lr_page_vibrate, (), { if (navigator.vibrate) navigator.vibrate(150); });
 // The link opens in a tab of its own that cannot reach back into the game's page.
 EM_JS(void, lr_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+// The page's own title: the window takes it, because SDL sets the document's title to its
+// window's (and an untitled window would leave the tab nameless).
+EM_JS(char*, lr_page_title, (), {
+    var text = document.title || "Lane Rush";
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
 // clang-format on
 
 constexpr const char* kProfileFolder = "/profile";
@@ -46,6 +59,7 @@ struct WebGame {
     Options options;
     std::unique_ptr<platform::World> world;
     std::unique_ptr<Autopilot> autopilot;
+    platform::WebCanvas canvas;
     platform::GameWindow window;
     platform::GlRenderer renderer;
     platform::ImGuiOverlay overlay;
@@ -63,28 +77,16 @@ struct WebGame {
     double frameMs = 0;
     double frameMsSum = 0;
     bool firstFrameDrawn = false;
+    // The browser took the WebGL context away (a GPU reset, too many contexts, a phone
+    // reclaiming memory): nothing is drawn, and the game holds still, until it is given back
+    // and every program, buffer and texture has been made again.
+    bool contextLost = false;
+    bool contextRestored = false;
+    int contextRestores = 0;
     std::string status;
 };
 
 WebGame* game = nullptr;
-
-// The canvas has the page's CSS size; its pixels follow the device pixel ratio up to a cap, so
-// a phone with a dense screen still holds the frame rate.
-void FitCanvas() {
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    if (cssW < 1 || cssH < 1) return;
-    double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(LR_WEB_MAX_PIXEL_RATIO));
-    // Never more pixels than the game's reference canvas (1080 x 1920) needs.
-    const double budget = 1080.0 * 1920.0;
-    ratio = std::min(ratio, std::sqrt(budget / (cssW * cssH)));
-    ratio = std::max(ratio, 0.25);
-    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-    int cw = 0, ch = 0;
-    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
-    if (cw != w || ch != h) emscripten_set_canvas_element_size("#canvas", w, h);
-}
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game || !game->world) return EM_FALSE;
@@ -99,6 +101,35 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
         game->lastFrame = emscripten_get_now();
     }
     return EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void*) {
+    if (game) game->contextLost = true;
+    // Taken (the default prevented): the browser gives a lost context back only then.
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    if (game) game->contextRestored = true;
+    return EM_TRUE;
+}
+
+// Everything the renderer had on the GPU went with the old context: its names mean nothing
+// now, so it starts again from nothing and uploads meshes and glyphs as they are drawn.
+bool RebuildRenderer(WebGame& g) {
+    g.contextRestored = false;
+    g.contextLost = false;
+    ++g.contextRestores;
+    g.renderer.Shutdown();
+    std::string error;
+    if (!g.renderer.Init(error)) {
+        lr_page_notice(("The game cannot draw again after the browser reset its graphics: " + error).c_str());
+        g.world->log.Error("WebGL context restored, renderer failed: " + error);
+        return false;
+    }
+    g.world->log.Info("WebGL context restored: renderer rebuilt");
+    g.lastFrame = emscripten_get_now();
+    return true;
 }
 
 bool Boot(WebGame& g) {
@@ -122,13 +153,26 @@ bool Boot(WebGame& g) {
         g.autopilot->Attach();
     }
 
-    FitCanvas();
+    g.canvas.maxRatio = LR_WEB_MAX_PIXEL_RATIO;
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     platform::WindowConfig config;
+    char* title = lr_page_title();
+    config.title = title;
+    std::free(title);
     config.width = std::max(1, static_cast<int>(cssW));
     config.height = std::max(1, static_cast<int>(cssH));
-    if (!g.window.Open(config, error) || !g.renderer.Init(error)) {
+    // The canvas's pixels are the page's to set (WebCanvas): SDL's high-DPI and resizable
+    // windows would size it too, from other numbers.
+    config.highDpi = false;
+    config.resizable = false;
+    const bool opened = g.window.Open(config, error);
+    // Opening sizes the canvas as SDL sees it; the page's size goes back on before the first frame.
+    if (opened) {
+        g.canvas.Fit();
+        g.window.SetDrawableSize(g.canvas.size().width, g.canvas.size().height);
+    }
+    if (!opened || !g.renderer.Init(error)) {
         lr_page_notice(("The game cannot draw in this browser: " + error).c_str());
         std::fprintf(stderr, "lanerush: %s\n", error.c_str());
         return false;
@@ -148,6 +192,8 @@ bool Boot(WebGame& g) {
         w->log.Info("Vibrate");
     };
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, OnContextRestored);
     g.lastFrame = g.fpsStart = emscripten_get_now();
     return true;
 }
@@ -164,12 +210,15 @@ void Frame() {
             return;
         }
     }
-    // A committed change is still on its way to storage: the game waits for it rather than
-    // run on past a change a closing tab could lose.
-    if (platform::web_storage::Busy()) return;
+    if (g.contextRestored && !RebuildRenderer(g)) {
+        g.failed = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (g.contextLost) return;
 
     platform::World& world = *g.world;
-    FitCanvas();
+    if (g.canvas.Fit()) g.window.SetDrawableSize(g.canvas.size().width, g.canvas.size().height);
     if (!g.window.PumpEvents(world)) return;
     const double now = emscripten_get_now();
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
@@ -238,11 +287,12 @@ std::string WebStatus() {
     }
     return fmt::format(
         R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
-        R"("tutorial":{},"paused":{},"helicopter":"{}",)"
+        R"("tutorial":{},"paused":{},"helicopter":"{}","screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
         Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
         crashed ? "true" : "false", g.tracker.runs().size(), g.fps, g.frameMs, tutorial ? "true" : "false",
-        world.app.isFocused ? "false" : "true", helicopter, profile.coins, profile.sapphires, profile.level,
+        world.app.isFocused ? "false" : "true", helicopter, world.input.screenWidth, world.input.screenHeight,
+        g.contextLost ? "true" : "false", g.contextRestores, profile.coins, profile.sapphires, profile.level,
         profile.rank);
 }
 
@@ -279,7 +329,10 @@ std::string WebFind(const std::string& name) {
             links += fmt::format(R"({}{{"id":"{}",{}}})", links.empty() ? "" : ",", id, box(screen));
         }
     }
-    return fmt::format(R"({{{},"links":[{}]}})", box(rect->screenRect()), links);
+    // A button that shows but does not take presses yet (the dead screen's, as they fade in).
+    const auto* button = object->Get<platform::ButtonView>();
+    return fmt::format(R"({{{},"pressable":{},"links":[{}]}})", box(rect->screenRect()),
+                       button && !button->interactable ? "false" : "true", links);
 }
 
 }  // namespace lr::app

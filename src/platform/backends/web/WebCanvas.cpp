@@ -1,0 +1,36 @@
+#include "platform/backends/web/WebCanvas.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lr::platform {
+
+DrawingSize FitDrawingSize(double cssWidth, double cssHeight, double deviceRatio, double maxRatio,
+                           double pixelBudget) {
+    DrawingSize out;
+    if (!(cssWidth > 0) || !(cssHeight > 0)) return out;
+    double ratio = std::min(deviceRatio > 0 ? deviceRatio : 1.0, maxRatio);
+    ratio = std::min(ratio, std::sqrt(pixelBudget / (cssWidth * cssHeight)));
+    ratio = std::max(ratio, 0.25);
+    out.width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    out.height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    // The ratio the rounded size really has, for whoever maps CSS pixels onto it.
+    out.ratio = static_cast<double>(out.width) / cssWidth;
+    return out;
+}
+
+bool WebCanvas::Fit() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const DrawingSize wanted = FitDrawingSize(cssW, cssH, emscripten_get_device_pixel_ratio(), maxRatio, pixelBudget);
+    if (wanted.width < 1) return current.width > 0;
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+    if (cw != wanted.width || ch != wanted.height) emscripten_set_canvas_element_size("#canvas", wanted.width, wanted.height);
+    current = wanted;
+    return true;
+}
+
+}  // namespace lr::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace lr::platform {
+
+// How many pixels the game draws for a canvas of a CSS size at a device pixel ratio: the ratio
+// up to a cap, and never more pixels in all than the budget, so a dense phone or a large tablet
+// still holds the frame rate. Rounded once, here, so the canvas, the renderer and the touch
+// mapping all use the same whole numbers whatever the CSS size's fractions.
+struct DrawingSize {
+    int width = 0;
+    int height = 0;
+    double ratio = 1;  // drawn pixels per CSS pixel
+};
+DrawingSize FitDrawingSize(double cssWidth, double cssHeight, double deviceRatio, double maxRatio,
+                           double pixelBudget);
+
+// The page's canvas and its drawing size on the web: the one owner of that size. SDL's
+// Emscripten window would size the canvas too (at the full device ratio, from a CSS size cut to
+// whole pixels), so the window is opened without high-DPI and not resizable, and this is the
+// only code that sets the canvas's pixels.
+class WebCanvas {
+public:
+    // Reads the canvas's CSS size and the device pixel ratio (both change with zoom and
+    // rotation) and resizes the canvas when its drawing size changed; false while the canvas
+    // has no size on the page.
+    bool Fit();
+    const DrawingSize& size() const { return current; }
+
+    double maxRatio = 2;
+    double pixelBudget = 1080.0 * 1920.0;
+
+private:
+    DrawingSize current;
+};
+
+}  // namespace lr::platform
