@@ -444,4 +444,43 @@ describe("web build", () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  test("WATCH plays a run of the records back with its sound, from a finger-sized button", async () => {
+    for (const viewport of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) {
+      const { context, page, problems } = await newPhone({ viewport, deviceScaleFactor: 3, isMobile: true });
+      // A first run, driven straight into the traffic, for the records.
+      await page.goto(server.url("/?seed=7"));
+      await booted(page);
+      await passTutorial(page);
+      await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+      await page.waitForTimeout(1000);
+      await page.goto(server.url("/?seed=7&scene=menu"));
+      await booted(page);
+      for (let i = 0; i < 50 && (await find(page, "Fader/Curtain")); ++i) await page.waitForTimeout(100);
+      const records = await waitForWidget(page, "Records Button");
+      await page.waitForTimeout(300);
+      await touchTap(page, { x: records.x + records.width / 2, y: records.y + records.height / 2 });
+      const watch = await waitForWidget(page, "Records/Panel/Rows/Run 1/Watch Button");
+      assert.ok(watch.width >= 48 && watch.height >= 48,
+        `at ${viewport.width}x${viewport.height} WATCH is ${watch.width.toFixed(1)} x ${watch.height.toFixed(1)} CSS px`);
+      const soundBefore = (await page.evaluate(() => window.lanerush.sound())).length;
+      await touchTap(page, { x: watch.x + watch.width / 2, y: watch.y + watch.height / 2 });
+      const watching = await waitForStatus(page, (s) => s.watching > 0, "the replay to start", 10000);
+      assert.equal(watching.scene, "menu", "the game waits in its menu under the replay");
+      // The replay is heard on a sound device of its own.
+      await page.waitForFunction((n) => {
+        const states = window.lanerush.sound();
+        return states.length > n && states[states.length - 1] === "running";
+      }, soundBefore, { timeout: 10000 });
+      await page.waitForTimeout(1500);
+      const colours = await coloursOnScreen(page);
+      assert.ok(colours > 2000, `the replay shows only ${colours} colours`);
+      // A touch ends it; the records are where they were.
+      await touchTap(page, { x: watch.x + watch.width / 2, y: watch.y - 200 });
+      await waitForStatus(page, (s) => s.watching === 0, "the replay to end on a touch", 10000);
+      assert.ok(await find(page, "Records"), "the records are back");
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  });
 });

@@ -16,7 +16,11 @@
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
 #include "app/Options.h"
+#include "app/ReplayWorld.h"
 #include "app/Report.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
+#include "platform/backends/openal/OpenAlMixer.h"
 #include "platform/backends/sdl/GameWindow.h"
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/ImGuiOverlay.h"
@@ -24,6 +28,7 @@
 #include "platform/backends/web/WebStorage.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/replay/Replay.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
@@ -84,6 +89,11 @@ struct WebGame {
     bool contextRestored = false;
     int contextRestores = 0;
     std::string status;
+    // A run of the records played back (WATCH), one recorded frame per animation frame, with
+    // its own sound, while the game's world waits silent under it.
+    std::unique_ptr<ReplayWorld> watching;
+    std::vector<platform::InputEvent> watchPresses;
+    std::int64_t watchedRun = 0;
 };
 
 WebGame* game = nullptr;
@@ -130,6 +140,66 @@ bool RebuildRenderer(WebGame& g) {
     g.world->log.Info("WebGL context restored: renderer rebuilt");
     g.lastFrame = emscripten_get_now();
     return true;
+}
+
+void StopWatching(WebGame& g) {
+    g.watching.reset();
+    g.watchedRun = 0;
+    if (auto* sound = g.world->GetSystem<platform::OpenAlMixer>()) sound->SetMuted(false);
+    g.world->input.ReleaseAll();
+    g.lastFrame = emscripten_get_now();
+}
+
+void StartWatching(WebGame& g, std::int64_t id) {
+    platform::World& game = *g.world;
+    platform::ProfileTables* tables = game.store ? game.store->Tables() : nullptr;
+    if (!tables) return;
+    const auto row = history::RunHistory(*tables).ById(id, true);
+    std::string error = "the run has no replay";
+    auto replay = row && !row->replay.empty() ? platform::Replay::Decode(row->replay, error) : std::nullopt;
+    if (replay) {
+        ReplayWorld::MixerFactory sound;
+        auto* gameSound = game.GetSystem<platform::OpenAlMixer>();
+        if (gameSound && gameSound->hasOutput()) {
+            sound = [](platform::Log& log) {
+                return std::make_unique<platform::OpenAlMixer>(log, std::string());
+            };
+        }
+        g.watching = ReplayWorld::Create(std::move(*replay), error, sound);
+    }
+    if (!g.watching) {
+        game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
+        lr_page_notice(("This run cannot be played back: " + error).c_str());
+        return;
+    }
+    if (auto* gameSound = game.GetSystem<platform::OpenAlMixer>()) gameSound->SetMuted(true);
+    g.watchedRun = id;
+}
+
+// One frame of the run being watched; it ends with its last recorded frame or at a touch, a
+// key or a pad's button.
+void WatchFrame(WebGame& g) {
+    platform::World& w = g.watching->world();
+    // The replay keeps the screen it was recorded on, so its layout and its taps stay the
+    // run's; only the picture is drawn at the page's size.
+    const int width = w.input.screenWidth, height = w.input.screenHeight;
+    w.input.recording = &g.watchPresses;
+    g.window.PumpEvents(w);
+    w.input.recording = nullptr;
+    w.input.screenWidth = width;
+    w.input.screenHeight = height;
+    bool leave = false;
+    for (const auto& e : g.watchPresses)
+        if (e.kind == platform::InputEvent::Kind::TouchPress ||
+            e.kind == platform::InputEvent::Kind::KeyPress || e.kind == platform::InputEvent::Kind::PadPress)
+            leave = true;
+    g.watchPresses.clear();
+    if (leave || !g.watching->Step()) {
+        StopWatching(g);
+        return;
+    }
+    g.renderer.Render(w, g.window.drawableWidth(), g.window.drawableHeight());
+    g.window.Present();
 }
 
 bool Boot(WebGame& g) {
@@ -219,6 +289,10 @@ void Frame() {
 
     platform::World& world = *g.world;
     if (g.canvas.Fit()) g.window.SetDrawableSize(g.canvas.size().width, g.canvas.size().height);
+    if (g.watching) {
+        WatchFrame(g);
+        return;
+    }
     if (!g.window.PumpEvents(world)) return;
     const double now = emscripten_get_now();
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
@@ -233,6 +307,12 @@ void Frame() {
         world.Tick(dt);
     }
     g.tracker.Observe(world);
+    if (auto* runs = world.GetSystem<history::RunLog>(); runs && runs->watchRequest) {
+        const std::int64_t id = runs->watchRequest;
+        runs->watchRequest = 0;
+        StartWatching(g, id);
+        if (g.watching) return;
+    }
     const int dw = g.window.drawableWidth(), dh = g.window.drawableHeight();
     g.renderer.Render(world, dw, dh);
     if (g.window.overlay) g.overlay.Render(dw, dh);
@@ -287,13 +367,13 @@ std::string WebStatus() {
     }
     return fmt::format(
         R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
-        R"("tutorial":{},"paused":{},"helicopter":"{}","screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},)"
+        R"("tutorial":{},"paused":{},"helicopter":"{}","watching":{},"screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
         Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
         crashed ? "true" : "false", g.tracker.runs().size(), g.fps, g.frameMs, tutorial ? "true" : "false",
-        world.app.isFocused ? "false" : "true", helicopter, world.input.screenWidth, world.input.screenHeight,
-        g.contextLost ? "true" : "false", g.contextRestores, profile.coins, profile.sapphires, profile.level,
-        profile.rank);
+        world.app.isFocused ? "false" : "true", helicopter, g.watchedRun, world.input.screenWidth,
+        world.input.screenHeight, g.contextLost ? "true" : "false", g.contextRestores, profile.coins,
+        profile.sapphires, profile.level, profile.rank);
 }
 
 // Where an active object of that name (or path, "Parent/Child") is on the canvas, in canvas pixels from the
