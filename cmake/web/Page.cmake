@@ -1,12 +1,15 @@
 # Lays out the page next to the built program in DIST: the page, its script, the manifest and
 # the icons from SOURCE, and the service worker with the list of every file it must cache and a
 # cache name made from their contents (so a new build replaces the old cache).
-foreach(f index.html page.js manifest.webmanifest icon-192.png icon-512.png)
+foreach(f index.html page.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png
+          screenshot-run.jpg screenshot-garage.jpg)
   file(COPY_FILE "${SOURCE}/${f}" "${DIST}/${f}" ONLY_IF_DIFFERENT)
 endforeach()
 
 file(GLOB files RELATIVE "${DIST}" "${DIST}/*")
 list(REMOVE_ITEM files sw.js)
+# The store's screenshots are for the install dialog only: no page needs them offline.
+list(FILTER files EXCLUDE REGEX "^screenshot-")
 list(SORT files)
 set(quoted "\"./\"")
 set(hashes "")

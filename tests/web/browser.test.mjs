@@ -483,4 +483,109 @@ describe("web build", () => {
       await context.close();
     }
   });
+
+  test("as an app on a phone: safe area, fullscreen, screen held awake, vibration by the switch, side bars", async () => {
+    const { context, page, problems } = await newPhone({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true });
+    // The phone's motor and wake lock, as the page uses them, counted.
+    await context.addInitScript(() => {
+      window.buzzes = [];
+      navigator.vibrate = (pattern) => { window.buzzes.push(pattern); return true; };
+      window.locks = { held: 0, asked: 0 };
+      const fake = {
+        request: async () => {
+          window.locks.asked += 1;
+          window.locks.held += 1;
+          const lock = new EventTarget();
+          lock.release = async () => { window.locks.held -= 1; lock.dispatchEvent(new Event("release")); };
+          return lock;
+        },
+      };
+      Object.defineProperty(navigator, "wakeLock", { configurable: true, get: () => fake });
+    });
+    const cdp = await context.newCDPSession(page);
+    // A notch above and a home bar below.
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
+    await page.goto(server.url("/?seed=7&scene=game"));
+    await booted(page);
+    const rect = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom };
+    });
+    assert.deepEqual(rect, { top: 47, bottom: 844 - 34 }, "the canvas keeps out of the notch and the home bar");
+    await passTutorial(page);
+    assert.ok(await page.evaluate(() => document.fullscreenElement !== null), "the first touch took the whole screen");
+    await page.waitForFunction(() => window.lanerush.screenHeld(), null, { timeout: 5000 });
+    const pause = await waitForWidget(page, "Pause Button");
+    assert.ok(pause.y >= 47, `the pause button is under the notch (${pause.y})`);
+    await touchTap(page, { x: pause.x + pause.width / 2, y: pause.y + pause.height / 2 });
+    await waitForWidget(page, "Pause Screen/Controls/Resume");
+    await page.waitForFunction(() => !window.lanerush.screenHeld(), null, { timeout: 5000 });
+    // VIBRATE off is silent; on again buzzes once to show it.
+    const vibration = "Pause Screen/Controls/Settings/Vibration";
+    const tapStill = async (name) => {
+      let box = null;
+      for (let i = 0, last = null; i < 20; ++i, last = box) {
+        box = await waitForWidget(page, name);
+        if (last && Math.abs(last.y - box.y) < 0.5) break;
+        await page.waitForTimeout(150);
+      }
+      await touchTap(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+      await page.waitForTimeout(300);
+    };
+    await tapStill(vibration);
+    assert.deepEqual(await page.evaluate(() => window.buzzes), [], "turning VIBRATE off does not buzz");
+    await tapStill(vibration);
+    assert.equal((await page.evaluate(() => window.buzzes)).length, 1, "turning VIBRATE on buzzes once");
+    await tapStill(vibration);
+    await tapStill("Pause Screen/Controls/Resume");
+    await page.waitForFunction(() => window.lanerush.screenHeld(), null, { timeout: 5000 });
+    await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+    assert.equal((await page.evaluate(() => window.buzzes)).length, 1, "with VIBRATE off the crash does not buzz");
+    await page.waitForFunction(() => !window.lanerush.screenHeld(), null, { timeout: 5000 });
+
+    // Sideways: the card shows, and a swipe on a side bar steers.
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+    await page.goto(server.url("/?seed=7&scene=game"));
+    await booted(page);
+    await cdp.send("Emulation.setDeviceMetricsOverride", {
+      width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { type: "landscapePrimary", angle: 90 },
+    });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "block", null, { timeout: 5000 });
+    assert.match(await page.textContent("#turn"), /turn your phone/);
+    await waitForStatus(page, (s) => s.distance > 5 && !s.crashed, "the car to drive off");
+    const bar = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { left: r.left, right: r.right };
+    });
+    assert.ok(bar.left > 200, `the canvas leaves bars at its sides (${JSON.stringify(bar)})`);
+    const x = bar.right + (844 - bar.right) / 2;
+    await touchSwipe(page, { x: x - 60, y: 250 }, { x: x + 60, y: 250 });
+    const moved = await waitForStatus(page, (t) => t.lane === 1 || t.crashed, "the lane change from the bar", 5000);
+    assert.equal(moved.lane, 1);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a new build's service worker brings a quiet note, and the game plays on", async () => {
+    const { context, page, problems } = await newPhone();
+    await page.goto(server.url("/?seed=1&scene=menu"));
+    await booted(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await booted(page);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("update")).display), "none");
+    // The next build: a service worker whose cache name differs.
+    const worker = await (await fetch(server.url("/sw.js"))).text();
+    server.override("/sw.js", worker.replace(/const CACHE = "lanerush-/, 'const CACHE = "lanerush-next-'));
+    try {
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await page.waitForFunction(() => getComputedStyle(document.getElementById("update")).display === "block", null, { timeout: 15000 });
+    } finally {
+      server.override("/sw.js");
+    }
+    assert.match(await page.textContent("#update"), /New version ready/);
+    assert.equal((await status(page)).scene, "menu");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });

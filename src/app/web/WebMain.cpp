@@ -45,6 +45,7 @@ EM_JS(void, lr_page_notice, (const char* text), {
 });
 EM_JS(void, lr_page_ready, (), { if (Module.lanerushReady) Module.lanerushReady(); });
 EM_JS(void, lr_page_vibrate, (), { if (navigator.vibrate) navigator.vibrate(150); });
+EM_JS(void, lr_page_running, (int on), { if (Module.lanerushRunning) Module.lanerushRunning(on); });
 // The link opens in a tab of its own that cannot reach back into the game's page.
 EM_JS(void, lr_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 // The page's own title: the window takes it, because SDL sets the document's title to its
@@ -94,6 +95,8 @@ struct WebGame {
     std::unique_ptr<ReplayWorld> watching;
     std::vector<platform::InputEvent> watchPresses;
     std::int64_t watchedRun = 0;
+    // A run is being driven (the page keeps the screen awake and lets its side bars steer).
+    bool running = false;
 };
 
 WebGame* game = nullptr;
@@ -258,8 +261,11 @@ bool Boot(WebGame& g) {
     world.app.openUrlHandler = [](const std::string& url) { lr_page_open(url.c_str()); };
     platform::World* w = &world;
     world.app.vibrateHandler = [w] {
-        lr_page_vibrate();
-        w->log.Info("Vibrate");
+        // The phone buzzes only while the player's VIBRATE switch is on (as it was when the
+        // switch was just turned on, to show it).
+        const bool on = !w->store || !w->store->HasKey("vibrate") || w->store->GetInt("vibrate") == 1;
+        if (on) lr_page_vibrate();
+        w->log.Info(on ? "Vibrate" : "Vibrate (switched off)");
     };
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
@@ -307,6 +313,14 @@ void Frame() {
         world.Tick(dt);
     }
     g.tracker.Observe(world);
+    bool running = false;
+    if (const run::GameManager* manager = g.tracker.current())
+        running = manager->playerComponent && !manager->playerComponent->isDead && world.time.timeScale > 0 &&
+                  world.app.isFocused;
+    if (running != g.running) {
+        g.running = running;
+        lr_page_running(running ? 1 : 0);
+    }
     if (auto* runs = world.GetSystem<history::RunLog>(); runs && runs->watchRequest) {
         const std::int64_t id = runs->watchRequest;
         runs->watchRequest = 0;

@@ -24,11 +24,13 @@ DrawingSize FitDrawingSize(double cssWidth, double cssHeight, double deviceRatio
 bool WebCanvas::Fit() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const DrawingSize wanted = FitDrawingSize(cssW, cssH, emscripten_get_device_pixel_ratio(), maxRatio, pixelBudget);
+    const DrawingSize wanted =
+        FitDrawingSize(cssW, cssH, emscripten_get_device_pixel_ratio(), maxRatio, pixelBudget);
     if (wanted.width < 1) return current.width > 0;
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size("#canvas", &cw, &ch);
-    if (cw != wanted.width || ch != wanted.height) emscripten_set_canvas_element_size("#canvas", wanted.width, wanted.height);
+    if (cw != wanted.width || ch != wanted.height)
+        emscripten_set_canvas_element_size("#canvas", wanted.width, wanted.height);
     current = wanted;
     return true;
 }
