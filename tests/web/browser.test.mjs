@@ -588,4 +588,30 @@ describe("web build", () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  test("late frames draw the road at fewer pixels and get them back; the HUD stays at full resolution", async () => {
+    const { context, page, problems } = await newPhone({ viewport: { width: 360, height: 640 } });
+    await page.goto(server.url("/?autopilot=1&seed=1"));
+    await booted(page);
+    assert.equal((await status(page)).renderScale, 1);
+    // A slow GPU, as the page sees one: every frame comes 30 ms late.
+    await page.evaluate(() => {
+      window.slow = true;
+      const hold = () => {
+        const until = performance.now() + 30;
+        while (performance.now() < until) { /* the GPU is busy */ }
+        if (window.slow) requestAnimationFrame(hold);
+      };
+      requestAnimationFrame(hold);
+    });
+    const scaled = await waitForStatus(page, (s) => s.renderScale < 1, "the scale to step down", 20000);
+    const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    assert.deepEqual([scaled.screen.width, scaled.screen.height], canvas, "the canvases still draw at every pixel");
+    const colours = await coloursOnScreen(page);
+    assert.ok(colours > 1000, `the stretched road shows only ${colours} colours`);
+    await page.evaluate(() => { window.slow = false; });
+    await waitForStatus(page, (s) => s.renderScale === 1, "the scale to come back", 60000);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });

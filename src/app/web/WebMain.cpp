@@ -66,6 +66,7 @@ struct WebGame {
     std::unique_ptr<platform::World> world;
     std::unique_ptr<Autopilot> autopilot;
     platform::WebCanvas canvas;
+    platform::RenderScaler scaler;
     platform::GameWindow window;
     platform::GlRenderer renderer;
     platform::ImGuiOverlay overlay;
@@ -301,6 +302,7 @@ void Frame() {
     }
     if (!g.window.PumpEvents(world)) return;
     const double now = emscripten_get_now();
+    g.renderer.SetSceneScale(g.scaler.Frame(now - g.lastFrame));
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
     g.lastFrame = now;
     if (g.window.overlay) g.overlay.NewFrame();
@@ -381,13 +383,13 @@ std::string WebStatus() {
     }
     return fmt::format(
         R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
-        R"("tutorial":{},"paused":{},"helicopter":"{}","watching":{},"screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},)"
+        R"("tutorial":{},"paused":{},"helicopter":"{}","watching":{},"screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},"renderScale":{:.3f},)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
         Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
         crashed ? "true" : "false", g.tracker.runs().size(), g.fps, g.frameMs, tutorial ? "true" : "false",
         world.app.isFocused ? "false" : "true", helicopter, g.watchedRun, world.input.screenWidth,
-        world.input.screenHeight, g.contextLost ? "true" : "false", g.contextRestores, profile.coins,
-        profile.sapphires, profile.level, profile.rank);
+        world.input.screenHeight, g.contextLost ? "true" : "false", g.contextRestores,
+        g.renderer.sceneScale(), profile.coins, profile.sapphires, profile.level, profile.rank);
 }
 
 // Where an active object of that name (or path, "Parent/Child") is on the canvas, in canvas pixels from the

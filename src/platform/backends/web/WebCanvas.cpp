@@ -35,4 +35,33 @@ bool WebCanvas::Fit() {
     return true;
 }
 
+float RenderScaler::Frame(double intervalMs) {
+    // A frame after a pause (a hidden page, a dialog) says nothing about the GPU.
+    if (intervalMs > 250) return current;
+    intervals[next] = intervalMs;
+    next = (next + 1) % kWindow;
+    count = std::min(count + 1, kWindow);
+    ++framesSinceChange;
+    if (count < kWindow || framesSinceChange < kWindow) return current;
+    double sorted[kWindow];
+    std::copy(intervals, intervals + kWindow, sorted);
+    std::nth_element(sorted, sorted + kWindow / 2, sorted + kWindow);
+    const double median = sorted[kWindow / 2];
+    if (median > lateMs && current > lowest) {
+        // A step up brought it back: that resolution is too much for now.
+        if (justStepped) waitBeforeUp = std::min(waitBeforeUp * 2, 960);
+        current = std::max(lowest, current - step);
+        framesSinceChange = 0;
+        justStepped = false;
+    } else if (median <= lateMs && current < 1 && framesSinceChange >= waitBeforeUp) {
+        current = std::min(1.0f, current + step);
+        framesSinceChange = 0;
+        justStepped = true;
+    } else if (justStepped && framesSinceChange >= 2 * kWindow) {
+        // The step up held.
+        justStepped = false;
+    }
+    return current;
+}
+
 }  // namespace lr::platform

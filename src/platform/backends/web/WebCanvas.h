@@ -33,4 +33,30 @@ private:
     DrawingSize current;
 };
 
+// How much of the picture's resolution the road gets while frames run late: a slow GPU is
+// given fewer pixels, a step at a time, until the frames come on time, and they are given back
+// when the frames have had room for a while. A step up that brings the lateness back is undone,
+// and the next try waits twice as long, so a phone on the edge settles instead of see-sawing.
+class RenderScaler {
+public:
+    // One frame's interval (from the last frame's start to this one's), in milliseconds; returns
+    // the scale to draw the next frame at.
+    float Frame(double intervalMs);
+    float scale() const { return current; }
+
+    float lowest = 0.5f;
+    float step = 0.125f;
+    // A frame later than this (a 60 Hz frame and a little) is late.
+    double lateMs = 1000.0 / 60.0 * 1.15;
+
+private:
+    static constexpr int kWindow = 30;
+    double intervals[kWindow] = {};
+    int count = 0, next = 0;
+    int framesSinceChange = 0;
+    int waitBeforeUp = 120;  // frames on time before a step up
+    bool justStepped = false;
+    float current = 1;
+};
+
 }  // namespace lr::platform
