@@ -90,10 +90,12 @@ try {
     const s = window.lanerush.status();
     const canvas = document.getElementById("canvas");
     return { fps: (frames * 1000) / (last - start), worst, distance: s.distance, runs: s.runs,
-             pageMs: pageMs[Math.floor(pageMs.length / 2)] ?? 0, pixels: `${canvas.width}x${canvas.height}` };
+             pageMs: pageMs[Math.floor(pageMs.length / 2)] ?? 0, pixels: `${canvas.width}x${canvas.height}`,
+             scale: s.renderScale ?? 1 };
   }, seconds * 1000);
   console.log(`autopilot at ${width}x${height} (canvas ${result.pixels}): ${result.fps.toFixed(1)} fps over ${seconds} s ` +
-              `(goal 60), slowest frame ${result.worst.toFixed(0)} ms; ${result.runs} run(s), ${result.distance} m in the current one`);
+              `(goal 60), slowest frame ${result.worst.toFixed(0)} ms; ${result.runs} run(s), ${result.distance} m in the current one; ` +
+              `road drawn at ${(result.scale * 100).toFixed(0)} % of the canvas's resolution at the end`);
   console.log(`the game's own work per frame on the page's thread: ${result.pageMs.toFixed(1)} ms (median), ` +
               `of ${(1000 / result.fps).toFixed(1)} ms per frame; the rest is the browser's and the rasteriser's`);
   }

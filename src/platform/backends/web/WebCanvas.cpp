@@ -47,9 +47,22 @@ float RenderScaler::Frame(double intervalMs) {
     std::copy(intervals, intervals + kWindow, sorted);
     std::nth_element(sorted, sorted + kWindow / 2, sorted + kWindow);
     const double median = sorted[kWindow / 2];
-    if (median > lateMs && current > lowest) {
+    if (holdDown > 0) holdDown -= 1;
+    if (medianBeforeDown > 0) {
+        // The last step down has had a window of frames: did fewer pixels make them quicker?
+        const bool helped = median < medianBeforeDown * 0.95;
+        medianBeforeDown = 0;
+        if (!helped) {
+            current = std::min(1.0f, current + step);
+            framesSinceChange = 0;
+            holdDown = 600;
+            return current;
+        }
+    }
+    if (median > lateMs && current > lowest && holdDown == 0) {
         // A step up brought it back: that resolution is too much for now.
         if (justStepped) waitBeforeUp = std::min(waitBeforeUp * 2, 960);
+        medianBeforeDown = justStepped ? 0 : median;
         current = std::max(lowest, current - step);
         framesSinceChange = 0;
         justStepped = false;

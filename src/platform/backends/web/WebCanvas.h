@@ -36,7 +36,9 @@ private:
 // How much of the picture's resolution the road gets while frames run late: a slow GPU is
 // given fewer pixels, a step at a time, until the frames come on time, and they are given back
 // when the frames have had room for a while. A step up that brings the lateness back is undone,
-// and the next try waits twice as long, so a phone on the edge settles instead of see-sawing.
+// and the next try waits twice as long, so a phone on the edge settles instead of see-sawing. A
+// step down that does not make the frames quicker (the time goes elsewhere than to pixels) is
+// undone too, and no step down is tried for a while.
 class RenderScaler {
 public:
     // One frame's interval (from the last frame's start to this one's), in milliseconds; returns
@@ -56,6 +58,8 @@ private:
     int framesSinceChange = 0;
     int waitBeforeUp = 120;  // frames on time before a step up
     bool justStepped = false;
+    double medianBeforeDown = 0;  // the median interval a step down has to beat (0: none to judge)
+    int holdDown = 0;             // frames before another step down may be tried
     float current = 1;
 };
 
