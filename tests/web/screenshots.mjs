@@ -59,7 +59,11 @@ async function shoot({ width, height, ratio }) {
     await page.goto(server.url("/?seed=7"));
     await until((s) => s.tutorial, "the tutorial");
     const r = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
-    await touch(r.left + r.width / 2, r.top + r.height * 0.6);
+    // A busy machine may miss a touch before the tutorial is ready for it: touch until it goes.
+    for (let i = 0; i < 10 && (await status()).tutorial; ++i) {
+      await touch(r.left + r.width / 2, r.top + r.height * 0.6);
+      await page.waitForTimeout(500);
+    }
     await until((s) => s.distance > 60, "the run");
     await shot("run");
     await until((s) => s.crashed, "the crash");
