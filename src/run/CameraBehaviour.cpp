@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/common.hpp>
 
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "run/Player.h"
@@ -10,6 +11,9 @@
 namespace lr::run {
 
 void CameraBehaviour::OnStart() {
+    LR_CHECK_LINK(*this, player);
+    LR_CHECK_LINK(*this, playerComponent);
+    LR_CHECK_LINK(*this, cameraComponent);
     if (cameraComponent) initialFOV = cameraComponent->fieldOfView;
 }
 

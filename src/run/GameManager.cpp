@@ -8,6 +8,7 @@
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
@@ -67,6 +68,31 @@ void GameManager::Reserve() {
 }
 
 void GameManager::OnStart() {
+    // Content wires every one of these with the game scene; the null guards further on are for
+    // release builds, where a missing one only switches its feature off.
+    LR_CHECK_LINK(*this, player);
+    LR_CHECK_LINK(*this, playerComponent);
+    LR_CHECK_LINK(*this, mapController);
+    LR_CHECK_LINK(*this, distanceText);
+    LR_CHECK_LINK(*this, oldCoinText);
+    LR_CHECK_LINK(*this, newCoinText);
+    LR_CHECK_LINK(*this, level);
+    LR_CHECK_LINK(*this, levelRect);
+    LR_CHECK_LINK(*this, levelContainerRect);
+    LR_CHECK_LINK(*this, sliderRect);
+    LR_CHECK_LINK(*this, experienceBar);
+    LR_CHECK_LINK(*this, experienceBarText);
+    LR_CHECK_LINK(*this, percentageComplete);
+    LR_CHECK_LINK(*this, musicUIImage);
+    LR_CHECK_LINK(*this, soundsUIImage);
+    LR_CHECK_LINK(*this, vibrateUIImage);
+    LR_CHECK_LINK(*this, movementUIText);
+    LR_CHECK_LINK(*this, resetLevel);
+    LR_CHECK_LINK(*this, fader);
+    LR_CHECK_LINK(*this, uiManager);
+    LR_CHECK_LINK(*this, helicopter);
+    LR_CHECK_LINK(*this, helicopterComponent);
+    LR_CHECK_LINK(*this, doubleCoinsParticles);
     metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
     PlayRandomGameSong();
     UpdateMissionsProgress();
