@@ -11,12 +11,13 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
+#include "run/Lanes.h"
 
 namespace lr::app {
 
 namespace {
 
-constexpr float kLaneX[3] = {-3.0f, 0.0f, 3.0f};
+constexpr auto& kLaneX = run::kLaneX;
 
 int LaneOf(float x) {
     int best = 0;

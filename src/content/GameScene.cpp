@@ -34,6 +34,7 @@
 #include "run/CameraBehaviour.h"
 #include "run/GameManager.h"
 #include "run/InputManager.h"
+#include "run/Lanes.h"
 #include "run/Player.h"
 
 namespace lr::content {
@@ -46,7 +47,7 @@ constexpr float kRunCameraFitAspect = 0.7f;
 using platform::SceneObject;
 namespace anim = platform::anim;
 
-constexpr float kLane = 3.0f;
+constexpr float kLane = run::kLaneSpacing;
 
 // The ground strip under the road keeps level with the car, so wrecks and cones that leave the
 // road always land on something.
