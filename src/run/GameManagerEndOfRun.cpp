@@ -54,10 +54,7 @@ int MissionPointsOf(const missions::Mission& mission) {
     return value >= 1 && value <= 5 ? value : 1;
 }
 
-audio::AudioManager* Audio() {
-    auto* global = Global();
-    return global ? global->audioManager : nullptr;
-}
+using profile::Audio;
 
 // The run as its history row tells it; the helicopter as far as it had got at the crash.
 history::RunResult RunResultOf(const GameManager& m) {

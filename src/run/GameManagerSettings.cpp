@@ -22,10 +22,7 @@ bool SettingOn(platform::SettingsStore& store, const char* key) {
     return !store.HasKey(key) || store.GetInt(key) == 1;
 }
 
-audio::AudioManager* Audio() {
-    auto* global = Global();
-    return global ? global->audioManager : nullptr;
-}
+using profile::Audio;
 
 }  // namespace
 
