@@ -37,9 +37,9 @@ void Player::OnStart() {
             break;
         }
     }
-    sidewardSpeed = sidewardSpeed * UpgradeValue(1);
+    sidewardSpeed = sidewardSpeed * UpgradeValue(profile::UpgradeId::Steering);
     if (animator) animator->speed = sidewardSpeed;
-    accelerationSpeed = accelerationSpeed * UpgradeValue(2);
+    accelerationSpeed = accelerationSpeed * UpgradeValue(profile::UpgradeId::Acceleration);
 }
 
 void Player::OnUpdate() {
