@@ -6,6 +6,7 @@
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
+#include "run/InputManager.h"
 #include "run/Player.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
@@ -113,6 +114,7 @@ void GameManager::ToggleVibration() {
 void GameManager::ToggleMovement() {
     auto& store = *world().store;
     store.SetInt("swipe", SettingOn(store, "swipe") ? 0 : 1);
+    if (playerComponent && playerComponent->inputManager) playerComponent->inputManager->ReadControlSetting();
     PlaySound("Confirm");
     RefreshUISound();
 }

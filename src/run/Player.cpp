@@ -57,7 +57,7 @@ void Player::OnFixedUpdate() {
 
     if (animator && inputManager && !animator->IsInTransition(0)) {
         const bool missiles = gameManager && gameManager->gameSection == GameSection::Missiles;
-        switch (inputManager->Movement()) {
+        switch (inputManager->TakeMovement()) {
             case MovementDirection::Right:
                 animator->ResetTrigger(missiles ? "Forward" : "Left");
                 animator->SetTrigger(missiles ? "Backward" : "Right");
