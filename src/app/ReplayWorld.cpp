@@ -70,6 +70,7 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
         log->replayOwnRoad = true;
         log->nextDaily = r->replay.Tag("daily");
     }
+    log->roadRule = history::RunLog::RoadRuleOf(r->replay);
     r->log = log.get();
     world.AddSystem(std::move(log));
     // Before any scene: the sounds find their mixer as they are made, as in the game's world.

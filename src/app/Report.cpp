@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "heli/Helicopter.h"
 #include "platform/core/FileWrite.h"
@@ -167,6 +168,7 @@ void RunTracker::Observe(platform::World& world) {
     r.cones = manager->conesHit;
     if (const auto* global = profile::GlobalController::instance)
         r.sapphires = global->sapphires - sapphiresAtStart;
+    ObserveRoad(r);
     const bool crashedBefore = r.crashed;
     if (crashed && !r.crashed) {
         r.crashedAt = world.time.time;
@@ -208,6 +210,19 @@ void RunTracker::Observe(platform::World& world) {
     } else if (attackSeen && r.helicopter == "attack" && !crashed) {
         r.helicopter = "survived";
     }
+}
+
+void RunTracker::ObserveRoad(RunRecord& r) const {
+    const auto* map = dynamic_cast<const road::MapController*>(manager->mapController);
+    if (!map || map->stretchesMet == r.stretches) return;
+    const auto stretch = [&](const road::MapController::Wall& w) {
+        return RunRecord::RoadStretch{w.time - r.startedAt, static_cast<int>(w.distance),
+                                      w.slack < 0 ? -1 : static_cast<int>(std::lround(w.slack * 1000.0f))};
+    };
+    r.stretches = map->stretchesMet;
+    r.walls.clear();
+    for (const auto& w : map->walls) r.walls.push_back(stretch(w));
+    r.worstStretch = stretch(map->worst);
 }
 
 void RunTracker::ObserveCrash(RunRecord& r) {
@@ -274,6 +289,17 @@ std::string Quoted(const std::string& s) {
     return out + "\"";
 }
 
+std::string RoadJson(const RunRecord& r) {
+    const auto one = [](const RunRecord::RoadStretch& w) {
+        return fmt::format("{{\"time\": {:.2f}, \"distance\": {}, \"slackMs\": {}}}", w.time, w.distance,
+                           w.slackMs);
+    };
+    std::string walls;
+    for (const auto& w : r.walls) walls += (walls.empty() ? "" : ", ") + one(w);
+    return fmt::format("\"walls\": [{}], \"stretches\": {}, \"worstStretch\": {}", walls, r.stretches,
+                       r.stretches ? one(r.worstStretch) : "null");
+}
+
 std::string EndOfRunJson(const RunRecord& r) {
     std::string missions, completed, purchases;
     for (const auto& m : r.missions)
@@ -287,9 +313,9 @@ std::string EndOfRunJson(const RunRecord& r) {
             Quoted(p.currency));
     return fmt::format(
         "\"cause\": {}, \"pattern\": {}, \"patternGrid\": {}, \"section\": {}, \"heliDifficulty\": {}, "
-        "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}]",
+        "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}], {}",
         Quoted(r.cause), r.pattern, Quoted(r.patternGrid), Quoted(r.section), r.heliDifficulty,
-        r.crashed ? r.crashedAt - r.startedAt : 0.0, missions, completed, purchases);
+        r.crashed ? r.crashedAt - r.startedAt : 0.0, missions, completed, purchases, RoadJson(r));
 }
 
 std::string CatalogJson() {

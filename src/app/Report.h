@@ -64,6 +64,17 @@ struct RunRecord {
         std::string currency;  // "Coin" or "Sapphire"
     };
     std::vector<Purchase> purchases;
+    // The road as the car met it (road/RoadFairness): each stretch of traffic that needed
+    // better than the fair timing, and the tightest stretch of the run. Times are seconds since
+    // the run began; slack is the widest timing the stretch allows (ms, -1: nothing passes).
+    struct RoadStretch {
+        double time = 0;
+        int distance = 0;
+        int slackMs = 0;
+    };
+    std::vector<RoadStretch> walls;
+    int stretches = 0;
+    RoadStretch worstStretch;
 };
 
 struct ProfileRecord {
@@ -105,6 +116,7 @@ private:
     std::vector<char> carsOwned;
     void ObservePurchases();
     void ObserveCrash(RunRecord& r);
+    void ObserveRoad(RunRecord& r) const;
 };
 
 // The report also carries the catalog the runs were played with (upgrade prices by level, cars,

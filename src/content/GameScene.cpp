@@ -352,6 +352,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     map.coneChance = t.coneChance;
     map.specialCoinChance = t.specialCoinChance;
     map.itemOffset = t.itemOffset;
+    map.laneChangeSeconds = t.laneChangeSeconds;
     // A coin or gem rides under the car through its collect animation; there is room for every
     // pickup the pools hold, so a streak of them takes nothing from the heap.
     car.ReserveChildren(car.ChildCount() + static_cast<std::size_t>(t.coinsPool + t.sapphireGemPool));

@@ -38,6 +38,11 @@ platform::Random& RoadRandom(platform::World& world) {
     return log && log->roadStream() ? *log->roadStream() : world.random;
 }
 
+int RoadRule(platform::World& world) {
+    auto* log = world.GetSystem<RunLog>();
+    return log ? log->roadRule : RunLog::kRoadRule;
+}
+
 namespace {
 std::tm UtcNow() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

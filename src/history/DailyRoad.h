@@ -21,6 +21,9 @@ std::uint64_t DailyRoadSeed(const std::string& date);
 // between the road's) cannot shift the road, so every player meets the same one all day. Any
 // other run draws from the world's generator, as it always has.
 platform::Random& RoadRandom(platform::World& world);
+// The rule the spawner lays this run's road by (RunLog::kRoadRule); a world that keeps no run
+// history drives the current one.
+int RoadRule(platform::World& world);
 // Today's date in UTC as "YYYY-MM-DD".
 std::string TodayUtc();
 // Now in UTC as ISO 8601 ("2026-12-23T15:04:05Z").

@@ -49,9 +49,17 @@ void RunLog::OnSceneLoaded(platform::World& world) {
         recorder.replay().SetTag("ads", adsMode);
         if (!currentDaily.empty()) recorder.replay().SetTag("daily", currentDaily);
         if (road) recorder.replay().SetTag("road", "daily stream");
+        recorder.replay().SetTag("road rule", std::to_string(roadRule));
         // A run that is its world's first scene boots the global state inside its own load.
         if (!global) recorder.replay().SetTag("boot", "in-run");
     }
+}
+
+int RunLog::RoadRuleOf(const platform::Replay& replay) {
+    const std::string text = replay.Tag("road rule");
+    int rule = 1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rule);
+    return error == std::errc() && end == text.data() + text.size() && rule >= 1 ? rule : 1;
 }
 
 void WriteSummary(const RunRow& row, platform::Replay& replay) {

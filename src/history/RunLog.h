@@ -41,6 +41,14 @@ public:
     // Set by a replay world: the recorded run drew its road from a daily stream of its own
     // (replays recorded before the road had its stream drew it from the world's).
     bool replayOwnRoad = false;
+    // The rule the road spawner lays traffic by, kept in every replay ("road rule"): a replay
+    // world sets the one its run was recorded with, so a run plays back on the road it met.
+    int roadRule = kRoadRule;
+    // 1: patterns back to back, as laid before walls were mended; 2: a gap before traffic that
+    // would otherwise close every way through.
+    static constexpr int kRoadRule = 2;
+    // The rule of a replay: one that has none was recorded before the rule was kept.
+    static int RoadRuleOf(const platform::Replay& replay);
 
     void OnSceneLoaded(platform::World& world) override;
     void OnAnimate(platform::World& world) override;

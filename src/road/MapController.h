@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "road/Pattern.h"
+#include "road/RoadFairness.h"
 #include "run/RoadPieces.h"
 
 namespace lr::platform {
@@ -64,6 +65,29 @@ public:
     float objectsDistanceCounter = 50;
     int mapDistanceCounter = 0;
     float itemOffset = 3;
+    // authored: the car's lane change, lane centre to lane centre, before upgrades (the lane
+    // animation's time). The road is made passable for the slowest car.
+    float laneChangeSeconds = 0;
+
+    // What traffic is checked against: the lane change above, the car's and the traffic's
+    // boxes as their colliders have them, the lane centres. Ready once the first traffic car
+    // could be laid.
+    FairnessModel fairness;
+    bool fairnessReady = false;
+    // The traffic cars laid this run that are ahead of the car or not yet judged, in the order
+    // laid (z only grows).
+    std::vector<Blocker> traffic;
+    // Stretches of that traffic the car has come to, judged at the speed it came with.
+    struct Wall {
+        double time = 0;     // game time the car reaches the stretch's first traffic car
+        float distance = 0;  // that car's z
+        float slack = 0;     // the widest timing it allows (seconds), -1: none gets through
+    };
+    // The stretches that need better than fairness.timing.
+    std::vector<Wall> walls;
+    // The tightest stretch met so far (slack of 1e9 until one is met).
+    Wall worst{0, 0, 1e9f};
+    int stretchesMet = 0;
 
     // Start-of-run adjustment of the chances (cone missions, upgrades).
     void OnCreate() override;
@@ -80,6 +104,17 @@ public:
     // One pattern laid out from the current counter (the object step without the roll).
     void PlacePattern(const Pattern& chosen);
     float RowStep() const;
+    // How much empty road to leave before a traffic pattern, from the current counter, so that
+    // no stretch it joins closes every way through (0 when none is needed).
+    float FairGap(const Pattern& chosen);
+    // The fastest the car can be at z: its speed without boosts, grown by the time it can take
+    // to get there at the least, plus every boost it can still pick up on the way.
+    float SpeedBound(float z) const;
+    // Fills `fairness` from the car and a traffic clone; false while either is missing.
+    bool ReadFairnessModel();
+    // Judges the next stretch of traffic once the car (at z) has come to its lead-in and the
+    // spawner has laid all of it; every frame while the car drives.
+    void JudgeStretches(float z);
     // The number of the pattern that last placed this object (0: none did). The run report
     // names the pattern a crash happened in with it.
     int PatternOf(const platform::SceneObject& placed) const;
@@ -89,6 +124,11 @@ private:
     // list, reserved for every pooled object, where a map would allocate a node for each clone
     // met for the first time in a run.
     std::vector<std::pair<const platform::SceneObject*, int>> placedBy;
+    // Boosts laid that the car has not reached yet.
+    std::vector<float> boostsAhead;
+    std::vector<Blocker> trial;
+    FairnessScratch room;
+    std::size_t nextJudged = 0;
     void ObjectStep(float z);
     void RoadStep(float z);
 };

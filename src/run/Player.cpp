@@ -140,8 +140,8 @@ void Player::Collect(platform::SceneObject& collectable) {
 
 void Player::Boost() {
     PlayOneShot("Boost");
-    additionalSpeed += 20;
-    additionalAcceleration += 0.05f;
+    additionalSpeed += kBoostSpeed;
+    additionalAcceleration += kBoostAcceleration;
 }
 
 void Player::Dead(platform::SceneObject* cause) {

@@ -49,6 +49,10 @@ public:
     InputManager* inputManager = nullptr;
     platform::SceneObject* playerWrapper = nullptr;
 
+    // What one boost adds to the speed and to the acceleration (both wear off).
+    static constexpr float kBoostSpeed = 20.0f;
+    static constexpr float kBoostAcceleration = 0.05f;
+
     float maxCoinSoundCoolDown = 0.01f;
     float coinSoundCoolDown = 0;
 

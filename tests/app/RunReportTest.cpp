@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Report.h"
+#include "platform/core/SceneObject.h"
 #include "profile/GlobalController.h"
+#include "road/MapController.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "support/GameFixture.h"
@@ -77,4 +79,36 @@ TEST(RunReport, PurchasesGoToTheRunBeforeThemAtThePriceTheyHad) {
     EXPECT_EQ(bought[2].kind, "car");
     EXPECT_EQ(bought[2].id, global.cars[1].id);
     EXPECT_EQ(bought[2].price, global.cars[1].price);
+}
+
+TEST(RunReport, ListsTheWallsTheCarMetAndTheTightestStretch) {
+    GameFixture f;
+    app::RunTracker tracker;
+    f.Frames(1);
+    tracker.Observe(f.world());
+    f.ClearRoad();
+    road::MapController& map = f.map();
+    f.player().actualSpeed = 60;
+    // Beyond what the spawner laid: a row of three (nothing gets through) and, well after it, a
+    // lone car.
+    map.traffic.insert(map.traffic.end(), {{400, 0}, {400, 1}, {400, 2}, {700, 1}});
+    map.objectsDistanceCounter = 2000;
+    for (int i = 0; i < 40; ++i) map.JudgeStretches(800);
+    tracker.Observe(f.world());
+    const app::RunRecord& r = tracker.runs()[0];
+    ASSERT_EQ(r.walls.size(), 1u);
+    EXPECT_EQ(r.walls[0].distance, 400);
+    EXPECT_EQ(r.walls[0].slackMs, -1);
+    EXPECT_EQ(r.stretches, map.stretchesMet);
+    EXPECT_EQ(r.worstStretch.distance, 400);
+
+    const nlohmann::json j =
+        nlohmann::json::parse(app::ReportJson(tracker.runs(), app::RunTracker::Profile()));
+    const auto& run = j["runs"][0];
+    ASSERT_EQ(run["walls"].size(), 1u);
+    EXPECT_EQ(run["walls"][0]["distance"], 400);
+    EXPECT_EQ(run["walls"][0]["slackMs"], -1);
+    EXPECT_GE(run["walls"][0]["time"].get<double>(), 0.0);
+    EXPECT_EQ(run["worstStretch"]["distance"], 400);
+    EXPECT_EQ(run["stretches"], r.stretches);
 }

@@ -97,6 +97,25 @@ class Aggregation(unittest.TestCase):
         self.assertEqual([p["pattern"] for p in self.expert["patterns"]], [14, 16, 17], "ties by number")
         self.assertEqual(balance.pattern_label(15, "000/101/000"), "#15 X.X")
 
+    def test_walls_per_minute_and_the_tightest_stretch(self):
+        def fair(r, walls, worst):
+            return {**r, "walls": walls, "stretches": 5, "worstStretch": worst}
+        wall = {"time": 41.0, "distance": 2185, "slackMs": 6}
+        shut = {"time": 12.5, "distance": 480, "slackMs": -1}
+        players = [
+            {"seed": 7, "runs": [fair(run(1000, 0, duration=60), [wall], wall),
+                                 fair(run(500, 0, duration=30), [], {"time": 9.0, "distance": 300, "slackMs": 80})]},
+            {"seed": 8, "runs": [fair(run(900, 0, duration=30), [shut], shut),
+                                 run(100, 0, duration=999)]},  # a report from before the check: not counted
+        ]
+        road = balance.road_fairness(players)
+        self.assertEqual((road["runs"], road["walls"], road["impassable"], road["minutes"]), (3, 2, 1, 2.0))
+        self.assertEqual(road["wallsPerMinute"], 1.0)
+        self.assertEqual(road["worst"], {"seed": 8, **shut}, "a stretch nothing gets through is the worst")
+        self.assertIn("1.00 (2 in 2.0 min; tightest: seed 8 at 12.5 s, 480 m, impassable)", balance.road_line(road))
+        clean = balance.road_fairness([{"seed": 1, "runs": [fair(run(10, 0, duration=60), [], None)]}])
+        self.assertEqual((clean["wallsPerMinute"], clean["worst"]), (0.0, None))
+
     def test_economy_and_runs_to_afford(self):
         e = self.expert["economy"]
         self.assertEqual([r["median"] for r in e["coinsByRun"]], [60, 110], "balance rise since the garage")
