@@ -36,7 +36,7 @@ namespace lr::run {
 namespace {
 
 void Show(platform::TextLabel* label, std::string_view text) {
-    if (label && label->text() != text) label->AssignText(text);
+    if (label && label->text() != text) label->SetText(text);
 }
 
 // Formatted on the stack: the tallies rewrite their labels every frame.
