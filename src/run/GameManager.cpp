@@ -225,7 +225,7 @@ void GameManager::Dead() {
     sectionAtCrash = gameSection;
     crashedAt = world().time.time;
     auto& store = *world().store;
-    if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) {
+    if (platform::SwitchOn(store, "vibrate")) {
         world().app.Vibrate();
         world().input.RumblePads(kCrashRumble, kCrashRumbleMs);
     }

@@ -10,7 +10,7 @@ void InputManager::OnStart() {
 
 void InputManager::ReadControlSetting() {
     auto& store = *world().store;
-    tapMode = store.HasKey("swipe") && store.GetInt("swipe") != 1;
+    tapMode = !platform::SwitchOn(store, "swipe");
 }
 
 MovementDirection InputManager::TakeMovement() {
