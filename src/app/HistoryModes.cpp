@@ -35,6 +35,12 @@ std::unique_ptr<OpenedHistory> OpenHistory(const Options& options) {
         options.profilePath.empty() ? platform::DefaultProfilePath("lanerush") : options.profilePath;
     std::string whyNot;
     h->store = platform::SqliteStore::Open(path, h->log, whyNot, &history::RunHistory::Schema());
+    if (h->store && !h->store->historyProblem().empty()) {
+        // The damage is told, not taken for an empty history.
+        std::fprintf(stderr, "lanerush: the run history in the profile file %s is damaged: %s\n",
+                     path.c_str(), h->store->historyProblem().c_str());
+        return nullptr;
+    }
     if (!h->store || !h->store->Tables()) {
         std::fprintf(stderr, "lanerush: cannot read the profile file %s: %s\n", path.c_str(), whyNot.c_str());
         return nullptr;

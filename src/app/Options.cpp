@@ -179,11 +179,15 @@ const std::vector<OptionSpec> kOptions = {
     {"--size", "WxH", "window or screenshot size in pixels (default 540x960)", ReadSize},
     {"--input-script", "FILE",
      "scripted input, one event a line: \"TIME tap X Y\", \"TIME swipe left|right\",\n"
-     "\"TIME drag X1 Y1 X2 Y2 SECONDS\", \"TIME key KEY down|up\"; TIME in seconds\n"
-     "since the start; X, Y in pixels of the screen from its bottom-left corner\n"
-     "(x to the right, y upward)",
+     "\"TIME drag X1 Y1 X2 Y2 SECONDS\", \"TIME key KEY down|up\",\n"
+     "\"TIME pad BUTTON down|up\" (a, b, x, y, back, start, lb, rb, up, down,\n"
+     "left, right), \"TIME stick X Y\" (the left stick, -1 to 1, y up); TIME in\n"
+     "seconds since the start; X, Y in pixels of the screen from its bottom-left\n"
+     "corner (x to the right, y upward)",
      [](const std::string& v, Options& o) { return ReadPath(v, o.inputScript); }},
-    {"--report", "FILE", "write a JSON report of the runs and the profile",
+    {"--report", "FILE",
+     "write a JSON report of the runs and the profile (a window writes\n"
+     "it when it closes)",
      [](const std::string& v, Options& o) { return ReadPath(v, o.reportPath); }},
     {"--audio-out", "FILE.wav", "render the mixed sound of the whole run to a wave file",
      [](const std::string& v, Options& o) { return ReadPath(v, o.audioOut); }},

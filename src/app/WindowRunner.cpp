@@ -33,7 +33,10 @@ int RunWindow(const Options& options) {
     // the window (the player may have no terminal) and on stderr; the game does not start.
     if (!LoadGameData(error)) {
         std::fprintf(stderr, "lanerush: %s\n", error.c_str());
-        RunWindowWith(options, [&](const Options&) {
+        // Nothing was played, so there is no report to write.
+        Options shown = options;
+        shown.reportPath.clear();
+        RunWindowWith(shown, [&](const Options&) {
             auto world = BuildProblemWorld(error);
             if (script) script->Attach(world->input);
             return world;

@@ -125,7 +125,9 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
     };
 
     Screenshots shots(options);
-    RunTracker played;  // for --runs: a window stops after them as a headless batch does
+    // For --runs (a window stops after them as a headless batch does) and --report.
+    RunTracker played;
+    const bool tracking = options.runs > 0 || !options.reportPath.empty();
     const auto started = Clock::now();
     auto last = started;
     long long frames = 0;
@@ -157,10 +159,8 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
         if (world->app.quitRequested()) break;
         if (options.frames > 0 && frames >= options.frames) break;
         if (options.seconds > 0 && world->time.time >= options.seconds) break;
-        if (options.runs > 0) {
-            played.Observe(*world);
-            if (played.Played(options.runs, options.autopilot, world->time.time)) break;
-        }
+        if (tracking) played.Observe(*world);
+        if (options.runs > 0 && played.Played(options.runs, options.autopilot, world->time.time)) break;
         if (const int fps = world->app.targetFrameRate; fps > 0) {
             const auto frameEnd =
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -174,8 +174,18 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
                     real > 0 ? static_cast<double>(frames) / real : 0.0, world->time.time);
     world->debugGui = nullptr;
     world->input.rumble = nullptr;  // the pads close with the window
+    int reportFailed = 0;
+    if (!options.reportPath.empty()) {
+        // While the world stands: the profile is read from its global state.
+        if (WriteReport(options.reportPath, played.runs(), RunTracker::Profile(), error)) {
+            if (!options.quiet) std::printf("report written to %s\n", options.reportPath.c_str());
+        } else {
+            std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+            reportFailed = 1;
+        }
+    }
     const int finished = finish ? finish(*world) : 0;
-    return shots.failed() > 0 ? 1 : finished;
+    return shots.failed() > 0 || reportFailed ? 1 : finished;
 }
 
 #else

@@ -7,10 +7,11 @@ namespace lr::content {
 
 namespace {
 
-// Styles of meshes::Car: 0 hatchback, 1 saloon, 2 sports, 3 pick-up, 4 van, 5 muscle.
+// Styles of meshes::Car: 0 hatchback, 1 saloon, 2 sports, 3 pick-up, 4 van, 5 muscle, 6 beetle,
+// 7 roadster, 8 supercar, 9 truck. Each body of the catalogue has a style of its own.
 constexpr CarShape kShapes[] = {
-    {"hatchback", 0}, {"beetle", 0}, {"sedan", 1}, {"sports", 2}, {"roadster", 2},
-    {"supercar", 2},  {"pickup", 3}, {"truck", 3}, {"van", 4},    {"muscle", 5},
+    {"hatchback", 0}, {"sedan", 1},  {"sports", 2},   {"pickup", 3},   {"van", 4},
+    {"muscle", 5},    {"beetle", 6}, {"roadster", 7}, {"supercar", 8}, {"truck", 9},
 };
 
 }  // namespace

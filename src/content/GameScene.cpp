@@ -9,6 +9,7 @@
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/Look.h"
+#include "content/Meshes.h"
 #include "content/RunScreens.h"
 #include "content/RunTuning.h"
 #include "platform/anim/AnimationController.h"
@@ -48,6 +49,17 @@ using platform::SceneObject;
 namespace anim = platform::anim;
 
 constexpr float kLane = run::kLaneSpacing;
+
+// The camera's turn between the car and the helicopter, and the height it looks down on the
+// road from half way round.
+constexpr float kCameraTurnSeconds = 1.5f;
+constexpr float kTurnHeight = 10.0f;
+// The lens after a crash: high and a little behind the spot where the car crashed, tilted down
+// the road the wreck flies along, so cars that come up behind it pass under the picture.
+constexpr float kWreckHeight = 13.0f;
+constexpr float kWreckBack = 10.0f;
+constexpr float kWreckPitch = 40.0f;
+constexpr float kWreckRiseSeconds = 1.2f;
 
 // The ground strip under the road keeps level with the car, so wrecks and cones that leave the
 // road always land on something.
@@ -120,23 +132,64 @@ std::shared_ptr<const platform::ControllerDefinition> CarLanes(const RunTuning& 
 }
 
 // The lens sits behind the car while dodging traffic and turns round to face the helicopter
-// during the attack.
+// during the attack. The turn swings up over the car and looks down on the road half way, so
+// the picture shows the road all the way round rather than the grass beside it. After a crash
+// the lens rises and looks down the road at the wreck from above the traffic that comes up
+// behind it.
 std::shared_ptr<const platform::ControllerDefinition> CameraPhases(const RunTuning& t) {
     const glm::vec3 behind{t.cameraOffset[0], t.cameraOffset[1], t.cameraOffset[2]};
     const glm::vec3 ahead{0.0f, t.cameraOffset[1] + 2.5f, -t.cameraOffset[2] + 2.0f};
+    const glm::vec3 over{0.0f, kTurnHeight, (behind.z + ahead.z) * 0.5f};
     const float pitch = t.cameraPitchDegrees;
+    const glm::vec3 lookBehind{pitch, 0, 0}, lookAhead{pitch, 180, 0}, lookDown{90, 90, 0};
+    const float half = kCameraTurnSeconds * 0.5f;
     return anim::Controller("Main Camera")
-        .State("Car", anim::Clip().Position("Lens", {{0, behind}}).Rotation("Lens", {{0, {pitch, 0, 0}}}))
+        .State("Car", anim::Clip().Position("Lens", {{0, behind}}).Rotation("Lens", {{0, lookBehind}}))
+        .State("Turn To Helicopter",
+               anim::Clip()
+                   .Length(kCameraTurnSeconds)
+                   .Position("Lens", {{0, behind}, {half, over}, {kCameraTurnSeconds, ahead}})
+                   .Rotation("Lens", {{0, lookBehind}, {half, lookDown}, {kCameraTurnSeconds, lookAhead}}))
         .State("Helicopter",
                // Looking back along the road with the helicopter low enough in the picture that
                // the distance counter below the coin boxes never hides its rotor.
-               anim::Clip().Position("Lens", {{0, ahead}}).Rotation("Lens", {{0, {pitch, 180, 0}}}))
-        .Transition("Car", "Helicopter")
+               anim::Clip().Position("Lens", {{0, ahead}}).Rotation("Lens", {{0, lookAhead}}))
+        .State("Turn To Car",
+               anim::Clip()
+                   .Length(kCameraTurnSeconds)
+                   .Position("Lens", {{0, ahead}, {half, over}, {kCameraTurnSeconds, behind}})
+                   .Rotation("Lens", {{0, lookAhead}, {half, lookDown}, {kCameraTurnSeconds, lookBehind}}))
+        .State("Wreck", anim::Clip()
+                            .Position("Lens", {{0, {0, kWreckHeight, -kWreckBack}}})
+                            .Rotation("Lens", {{0, {kWreckPitch, 0, 0}}}))
+        .State("Wreck Facing Back", anim::Clip()
+                                        .Position("Lens", {{0, {0, kWreckHeight, kWreckBack}}})
+                                        .Rotation("Lens", {{0, {kWreckPitch, 180, 0}}}))
+        .Transition("Car", "Turn To Helicopter")
         .OnTrigger("Helicopter Phase")
-        .Duration(1.5f)
-        .Transition("Helicopter", "Car")
+        .Duration(0)
+        .Transition("Turn To Helicopter", "Helicopter")
+        .ExitTime(1)
+        .Duration(0)
+        .Transition("Helicopter", "Turn To Car")
         .OnTrigger("Car Phase")
-        .Duration(1.5f)
+        .Duration(0)
+        .Transition("Turn To Car", "Car")
+        .ExitTime(1)
+        .Duration(0)
+        // A phase change in the middle of a turn (a very short attack) blends into the other.
+        .Transition("Turn To Helicopter", "Car")
+        .OnTrigger("Car Phase")
+        .Duration(kCameraTurnSeconds * 0.5f)
+        .Transition("Turn To Car", "Helicopter")
+        .OnTrigger("Helicopter Phase")
+        .Duration(kCameraTurnSeconds * 0.5f)
+        .AnyState("Wreck")
+        .OnTrigger("Wreck")
+        .Duration(kWreckRiseSeconds)
+        .AnyState("Wreck Facing Back")
+        .OnTrigger("Wreck Facing Back")
+        .Duration(kWreckRiseSeconds)
         .Entry("Car")
         .Build();
 }
@@ -311,12 +364,20 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     follow.playerComponent = &player;
     follow.startingPosition = {0, 0, 0};
     follow.cameraComponent = &camera;
+    follow.phases = rig.Get<platform::AnimationController>();
 
     SceneObject& terrain = world.CreateObject("Terrain");
     terrain.tag = "Terrain";
     Box(terrain, {400.0f, 1.0f, 800.0f}, {0, -0.55f, 0}, false);
     look::AddGround(terrain.CreateChild("Model"));
     terrain.Add<FollowAlongRoad>().target = &car;
+
+    // The spawner lays the road from the car forward; this stretch reaches back past the
+    // camera, so the tutorial card and the first seconds of a run show road below the car. It
+    // only draws: the terrain above carries whatever falls there.
+    SceneObject& roadBehind = world.CreateObject("Road Behind The Start");
+    roadBehind.transform.localPosition = {0, 0, -meshes::kSegmentLength};
+    look::AddRoadSegment(roadBehind, false, 0);
 
     SceneObject& pools = world.CreateObject("Pools");
     auto& coins = Pool<road::CollectablePool>(

@@ -15,6 +15,7 @@
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "profile/Loader.h"
+#include "profile/ProfileNotice.h"
 
 namespace lr::content {
 
@@ -25,6 +26,7 @@ namespace anim = platform::anim;
 // Where the banner row waits above the top edge, and where it shows.
 // The banner slides up from below the bottom edge: it shows over the road behind the car,
 // clear of the coin boxes, the distance and the pause button at the top.
+constexpr int kBannerSortOrder = 9;
 constexpr float kBannerHiddenY = -420.0f;
 constexpr float kBannerIn = 0.35f;    // seconds to slide in
 constexpr float kBannerStamp = 1.0f;  // the completion stamp
@@ -107,10 +109,12 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 }
                 audio.musicFadeOutTime = data.musicFadeOutTime;
 
-                // The banner: its own canvas above every scene's, so it shows over the run.
+                // The banner: its own canvas over the menu's, the garage's and the road, but
+                // under the run screens (10), so the pause screen, the dead screen and the
+                // results cover it while its animation stands still with the game.
                 auto& banner = root.CreateChild("Mission Banner");
                 auto& bannerCanvas = banner.Add<platform::Canvas>();
-                bannerCanvas.sortOrder = 100;
+                bannerCanvas.sortOrder = kBannerSortOrder;
                 bannerCanvas.sprites = UntintedSprites();
                 auto& row = banner.CreateChild("Row");
                 BuildMissionRow(row);
@@ -122,6 +126,28 @@ platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
                 row.GetAllInChildren(images, true);
                 for (auto* image : images) image->raycastTarget = false;
                 auto& animator = banner.Add<platform::AnimationController>(BannerAnimation());
+
+                // The line that says the profile is not being saved, over every screen.
+                auto& notice = root.CreateChild("Profile Notice");
+                auto& noticeCanvas = notice.Add<platform::Canvas>();
+                noticeCanvas.sortOrder = 101;
+                noticeCanvas.sprites = UntintedSprites();
+                auto& noticePanel = notice.CreateChild("Panel");
+                noticePanel.Add<platform::LayoutRect>().Place({0.5f, 0}, {0, 70}, {1080, 140});
+                noticePanel.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x8A1C1C, 1.0f))
+                    .raycastTarget = false;
+                auto& noticeText = noticePanel.CreateChild("Text");
+                auto& noticeRect = noticeText.Add<platform::LayoutRect>();
+                noticeRect.SetAnchors({0, 0}, {1, 1});
+                noticeRect.SetOffsets({30, 8}, {-30, -8});
+                auto& noticeLabel = noticeText.Add<platform::TextLabel>();
+                noticeLabel.fontSize = 34;
+                noticeLabel.horizontalAlign = platform::HorizontalAlign::Center;
+                noticeLabel.verticalAlign = platform::VerticalAlign::Middle;
+                auto& noticeBehaviour = notice.Add<profile::ProfileNotice>();
+                noticeBehaviour.panel = &noticePanel;
+                noticeBehaviour.text = &noticeLabel;
+                noticePanel.SetActive(false);
 
                 auto& global = root.Add<profile::GlobalController>();
                 global.cars = data.cars;

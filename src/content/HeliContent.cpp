@@ -43,8 +43,9 @@ constexpr int kShards = 6;
 // play at once. Harder attacks grow the pools at their first salvos.
 constexpr int kRocketsReady = 4;
 constexpr int kExplosionsReady = 8;
-// Over the road's own widgets, under the run screens' fader.
-constexpr int kWarningSortOrder = 20;
+// Over the road, under the run screens (10): the pause screen, the dead screen and the results
+// cover the warning as they cover the road, and its panel sits clear of the heads-up display.
+constexpr int kWarningSortOrder = 5;
 
 platform::ObjectTemplate ExplosionTemplate() {
     return {"Explosion", [](SceneObject& root) {

@@ -61,7 +61,8 @@ public:
 class CarVariant : public platform::Behaviour {
 public:
     void OnCreate() override {
-        if (auto* r = Get<MeshRenderer>()) r->mesh = meshes::Car(PickVariant(world(), meshes::kCarStyles));
+        if (auto* r = Get<MeshRenderer>())
+            r->mesh = meshes::Car(PickVariant(world(), meshes::kTrafficStyles));
     }
 };
 

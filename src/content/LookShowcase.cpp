@@ -150,7 +150,7 @@ void BuildShowcase(platform::World& world) {
     for (int i = 0; i < 9; ++i) {
         SceneObject& car = world.CreateObject("Traffic");
         car.transform.localPosition = {lanes[(i * 2 + 1) % 3], 0, 22.0f + 16.0f * static_cast<float>(i)};
-        AddCar(car, i % meshes::kCarStyles,
+        AddCar(car, i % meshes::kTrafficStyles,
                platform::Color(0.1f + 0.05f * static_cast<float>(i), 0.6f + 0.04f * static_cast<float>(i),
                                0.95f - 0.03f * static_cast<float>(i), 1));
     }

@@ -212,6 +212,13 @@ struct CarShape {
     glm::vec2 cabinTaper;
     float wheelRadius;
     bool bed = false, tallBox = false, spoiler = false, stripes = false;
+    // The catalogue's own bodies, one per car of the showroom, so no two dearer cars look alike.
+    glm::vec2 bodyTaper{0.97f, 0.96f};
+    float wheelWidth = 0.3f;
+    bool fenders = false;  // round wings over each wheel (the beetle)
+    bool open = false;     // no roof: a windscreen, two seats and their headrests (the roadster)
+    bool wedge = false;    // a nose that slopes to the road, a tall wing and side intakes
+    bool lifted = false;   // a bull bar, a light bar on the roof, a cargo box and exhaust stacks
 };
 
 CarShape ShapeOf(int style) {
@@ -226,9 +233,34 @@ CarShape ShapeOf(int style) {
             return {4.6f, 1.85f, 0.7f, 0.36f, 1.5f, 0.7f, 0.55f, {0.88f, 0.8f}, 0.4f, true};
         case 4:
             return {4.4f, 1.9f, 0.75f, 0.32f, 3.5f, 1.05f, -0.35f, {0.95f, 0.9f}, 0.36f, false, true};
-        default:
+        case 5:
             return {4.5f,          1.9f,  0.6f,  0.3f,  1.8f,  0.55f, -0.5f,
                     {0.85f, 0.6f}, 0.38f, false, false, false, true};
+        case 6: {  // beetle: short, a domed cabin, round wings
+            CarShape s{3.5f, 1.72f, 0.5f, 0.32f, 2.2f, 0.78f, -0.1f, {0.66f, 0.4f}, 0.36f};
+            s.bodyTaper = {0.86f, 0.8f};
+            s.fenders = true;
+            return s;
+        }
+        case 7: {  // roadster: long bonnet, open cockpit well back
+            CarShape s{4.1f, 1.8f, 0.48f, 0.24f, 1.3f, 0.34f, -0.6f, {0.9f, 0.8f}, 0.35f};
+            s.open = true;
+            return s;
+        }
+        case 8: {  // supercar: low wedge, cabin forward, wing on pillars
+            CarShape s{4.6f, 1.96f, 0.4f, 0.18f, 1.8f, 0.4f, 0.05f, {0.7f, 0.42f}, 0.38f};
+            s.bodyTaper = {0.94f, 0.9f};
+            s.wedge = true;
+            s.wheelWidth = 0.36f;
+            return s;
+        }
+        default: {  // truck: lifted, cab-forward, a covered load box behind
+            CarShape s{4.8f, 1.96f, 0.8f, 0.64f, 1.7f, 0.82f, 1.15f, {0.94f, 0.86f}, 0.58f};
+            s.bodyTaper = {1.0f, 0.98f};
+            s.lifted = true;
+            s.wheelWidth = 0.46f;
+            return s;
+        }
     }
 }
 
@@ -237,10 +269,51 @@ MeshHandle BuildCar(int style) {
     MeshBuilder b("Car " + std::to_string(style));
     const float bodyY = s.rideHeight + s.bodyHeight * 0.5f;
     const float top = s.rideHeight + s.bodyHeight;
+    const float front = s.length * 0.5f, back = -s.length * 0.5f;
+    const float wz = s.length * 0.5f - s.wheelRadius - 0.35f;
+    const float cabinFront = s.cabinOffset + s.cabinLength * 0.5f,
+                cabinBack = s.cabinOffset - s.cabinLength * 0.5f;
     // Paint (white: the material is the colour).
-    b.TaperedBox({0, bodyY, 0}, {s.width, s.bodyHeight, s.length}, {0.97f, 0.96f}, pal::white);
-    b.TaperedBox({0, top + s.cabinHeight * 0.5f, s.cabinOffset},
-                 {s.width * 0.9f, s.cabinHeight, s.cabinLength}, s.cabinTaper, pal::white);
+    if (s.wedge) {
+        // The body stops short of the nose, which slopes down to the splitter.
+        const float nose = 1.3f;
+        b.TaperedBox({0, bodyY, -nose * 0.5f}, {s.width, s.bodyHeight, s.length - nose}, s.bodyTaper,
+                     pal::white);
+        b.Transform(glm::rotate(
+            glm::translate(glm::mat4(1.0f), {0, s.rideHeight + s.bodyHeight * 0.5f, front - nose * 0.5f}),
+            glm::pi<float>(), glm::vec3(0, 1, 0)));
+        b.Wedge({0, 0, 0}, {s.width * 0.96f, s.bodyHeight, nose}, pal::white);
+        b.Identity();
+        b.Box({0, s.rideHeight + 0.04f, front - nose * 0.5f}, {s.width * 0.96f, 0.08f, nose}, pal::white);
+    } else {
+        b.TaperedBox({0, bodyY, 0}, {s.width, s.bodyHeight, s.length}, s.bodyTaper, pal::white);
+    }
+    if (s.open) {
+        // Two humps behind the seats instead of a roof.
+        for (float x : {-1.0f, 1.0f})
+            b.TaperedBox({x * s.width * 0.22f, top + 0.2f, cabinBack + 0.15f}, {0.46f, 0.4f, 0.5f},
+                         {0.7f, 0.4f}, pal::white);
+    } else {
+        b.TaperedBox({0, top + s.cabinHeight * 0.5f, s.cabinOffset},
+                     {s.width * 0.9f, s.cabinHeight, s.cabinLength}, s.cabinTaper, pal::white);
+    }
+    if (s.fenders)
+        for (float x : {-1.0f, 1.0f})
+            for (float z : {-wz, wz})
+                b.TaperedBox({x * (s.width * 0.5f - 0.05f), top - 0.06f, z},
+                             {0.42f, 0.36f, s.wheelRadius * 2.6f}, {0.7f, 0.55f}, pal::white);
+    if (s.wedge) {
+        // A wing on two pillars, well above the tail.
+        b.Box({0, top + 0.62f, back + 0.3f}, {s.width * 1.02f, 0.07f, 0.5f}, pal::white);
+        for (float x : {-1.0f, 1.0f})
+            b.Box({x * s.width * 0.5f, top + 0.5f, back + 0.3f}, {0.06f, 0.3f, 0.5f}, pal::white);
+    }
+    if (s.lifted) {
+        // The load box behind the cab, a little taller than it.
+        const float boxLen = cabinBack - back - 0.2f;
+        b.Box({0, top + s.cabinHeight * 0.55f, back + 0.1f + boxLen * 0.5f},
+              {s.width * 0.98f, s.cabinHeight * 1.1f, boxLen}, pal::white);
+    }
     if (s.bed) {
         const float backZ = -s.length * 0.5f;
         const float bedLen = (s.cabinOffset - s.cabinLength * 0.5f) - backZ;
@@ -254,8 +327,17 @@ MeshHandle BuildCar(int style) {
     }
     b.NextSubmesh();
 
-    // Glass: a band around the cabin following its taper, slightly proud of the paint.
-    {
+    // Glass: a band around the cabin following its taper, slightly proud of the paint; an open
+    // car has only its windscreen, raked back over the dashboard.
+    if (s.open) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), {0, top + 0.22f, cabinFront});
+        m = glm::rotate(m, glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        b.Transform(m);
+        b.Box({0, 0, 0}, {s.width * 0.82f, 0.46f, 0.05f}, pal::glass);
+        b.Identity();
+        for (float x : {-1.0f, 1.0f})
+            b.Box({x * s.width * 0.22f, top + 0.05f, s.cabinOffset}, {0.5f, 0.12f, 0.6f}, pal::trim);
+    } else {
         const float ch = s.cabinHeight, t0 = 0.2f, t1 = 0.82f;
         const float bw = s.width * 0.9f, bl = s.cabinLength;
         auto widthAt = [&](float t) { return bw * (1.0f - t * (1.0f - s.cabinTaper.x)) * 1.015f; };
@@ -265,17 +347,15 @@ MeshHandle BuildCar(int style) {
                      {widthAt(t1) / w0, lengthAt(t1) / l0}, pal::glass);
     }
     // Wheels: axle along x.
-    const float wz = s.length * 0.5f - s.wheelRadius - 0.35f;
     for (float x : {-1.0f, 1.0f})
         for (float z : {-wz, wz}) {
             glm::mat4 m = glm::translate(glm::mat4(1.0f), {x * (s.width * 0.5f - 0.1f), s.wheelRadius, z});
             m = glm::rotate(m, glm::half_pi<float>(), glm::vec3(0, 0, 1));
             b.Transform(m);
-            b.Cylinder({0, 0, 0}, s.wheelRadius, 0.3f, 10, pal::tyre);
-            b.Cylinder({0, 0, 0}, s.wheelRadius * 0.55f, 0.32f, 6, pal::rim);
+            b.Cylinder({0, 0, 0}, s.wheelRadius, s.wheelWidth, 10, pal::tyre);
+            b.Cylinder({0, 0, 0}, s.wheelRadius * 0.55f, s.wheelWidth + 0.02f, 6, pal::rim);
             b.Identity();
         }
-    const float front = s.length * 0.5f, back = -s.length * 0.5f;
     const float lightY = s.rideHeight + s.bodyHeight * 0.62f;
     for (float x : {-1.0f, 1.0f}) {
         b.Box({x * s.width * 0.32f, lightY, front}, {0.42f, 0.16f, 0.08f}, pal::headlight);
@@ -291,6 +371,23 @@ MeshHandle BuildCar(int style) {
             b.Box({x, top + 0.005f, (front + s.cabinOffset + s.cabinLength * 0.5f) * 0.5f},
                   {0.22f, 0.012f, front - s.cabinOffset - s.cabinLength * 0.5f}, pal::white);
         }
+    if (s.wedge)
+        for (float x : {-1.0f, 1.0f})
+            b.Box({x * (s.width * 0.5f + 0.01f), bodyY, back + s.length * 0.4f},
+                  {0.04f, s.bodyHeight * 0.5f, 0.8f}, pal::trim);
+    if (s.lifted) {
+        b.Box({0, s.rideHeight + 0.3f, front + 0.2f}, {s.width * 0.8f, 0.12f, 0.1f}, pal::rim);
+        for (float x : {-1.0f, 1.0f})
+            b.Box({x * s.width * 0.36f, s.rideHeight + 0.2f, front + 0.15f}, {0.1f, 0.5f, 0.1f}, pal::rim);
+        const float roof = top + s.cabinHeight;
+        b.Box({0, roof + 0.08f, cabinFront - 0.3f}, {s.width * 0.75f, 0.16f, 0.2f}, pal::trim);
+        for (float x : {-0.45f, -0.15f, 0.15f, 0.45f})
+            b.Box({x * s.width * 0.75f / 0.9f, roof + 0.08f, cabinFront - 0.19f}, {0.2f, 0.1f, 0.04f},
+                  pal::headlight);
+        for (float x : {-1.0f, 1.0f})
+            b.Cylinder({x * (s.width * 0.5f - 0.08f), top + s.cabinHeight * 0.7f, cabinBack - 0.06f}, 0.07f,
+                       s.cabinHeight * 1.4f, 6, pal::rim);
+    }
     return b.Build();
 }
 

@@ -23,9 +23,12 @@ constexpr int kSceneryVariants = 4;
 platform::MeshHandle Ground();
 
 // Car bodies: submesh 0 is the paint, submesh 1 glass, lights, wheels and trim. `style` picks
-// the silhouette: 0 hatchback, 1 saloon, 2 sports, 3 pick-up, 4 van, 5 muscle; other values wrap.
+// the silhouette: 0 hatchback, 1 saloon, 2 sports, 3 pick-up, 4 van, 5 muscle, 6 beetle,
+// 7 roadster, 8 supercar, 9 truck; other values wrap.
 platform::MeshHandle Car(int style);
-constexpr int kCarStyles = 6;
+constexpr int kCarStyles = 10;
+// Traffic draws from the everyday bodies only: the showroom's dearest stay the player's.
+constexpr int kTrafficStyles = 6;
 
 platform::MeshHandle Cone();
 // Standing on its edge, facing z; spins around y.

@@ -52,6 +52,8 @@ constexpr float kMissionsListBottom = 1160;
 
 const Color kWhite{1.0f};
 const Color kFadedLabel{1, 1, 1, 0.35f};
+// The results and the rank-up screen hide the dead screen beneath them completely.
+const Color kScreenBackdrop = platform::Rgb(0x0B1016);
 
 platform::TextLabel& Text(SceneObject& object, std::string text, float size, Color color = kWhite,
                           bool bold = false,
@@ -255,22 +257,20 @@ Hud BuildHud(SceneObject& root) {
     return {&distanceText, &newCoinText, &oldCoinText, &pause};
 }
 
-// The mission results: the three reward counters and the list of the new missions.
+// The mission results: the three reward counters and the list of the new missions. The
+// backdrop is opaque, so nothing of the dead screen shows through.
 struct Results {
     menu::AnimatedNumber* points = nullptr;
     menu::AnimatedNumber* coins = nullptr;
     menu::AnimatedNumber* experience = nullptr;
     SceneObject* updatedMissions = nullptr;
+    SceneObject* flights = nullptr;
 };
 
 Results BuildResults(SceneObject& root) {
     SceneObject& results = Widget(root, "Results", {0, 0}, {1, 1});
     SceneObject& resultsBackdrop = Widget(results, "Backdrop", {0, 0}, {1, 1});
-    resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.92f));
-    SceneObject& rewards = Widget(results, "Rewards", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
-    auto& pointsReward = Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
-    auto& coinsReward = Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
-    auto& expReward = Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
+    resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), kScreenBackdrop);
     SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
                                   {0, -kMissionsListTop});
     auto& updatedStack = updated.Add<RowStack>();
@@ -282,7 +282,20 @@ Results BuildResults(SceneObject& root) {
     Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
     results.SetActive(false);
 
-    return {&pointsReward, &coinsReward, &expReward, &updated};
+    Results built;
+    built.updatedMissions = &updated;
+    return built;
+}
+
+// The reward particles fly in a layer of their own over the mission rows, and the counters
+// they fly to lie over that layer: a particle lands under the digits, which stay readable.
+void BuildRewardCounters(SceneObject& root, Results& results) {
+    results.flights = &Widget(root, "Reward Flights", {0, 0}, {1, 1});
+    SceneObject& rewards = Widget(root, "Reward Counters", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
+    results.points = &Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
+    results.coins = &Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
+    results.experience = &Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
+    rewards.SetActive(false);
 }
 
 // The missions list shared by the pause screen and the mission results; returns the object
@@ -316,7 +329,7 @@ struct RankUpScreen {
 RankUpScreen BuildRankUp(SceneObject& root) {
     SceneObject& rankUp = Widget(root, "Rank Up", {0, 0}, {1, 1});
     SceneObject& rankBackdrop = Widget(rankUp, "Backdrop", {0, 0}, {1, 1});
-    rankBackdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.95f));
+    rankBackdrop.Add<platform::ImageView>(platform::Sprite(), kScreenBackdrop);
     SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
     Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
     SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
@@ -350,7 +363,8 @@ std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
                           .Active("Pause Screen", {{0, false}})
                           .Active("Missions Panel", {{0, false}})
                           .Active("Dead Screen", {{0, false}})
-                          .Active("Results", {{0, false}}))
+                          .Active("Results", {{0, false}})
+                          .Active("Reward Counters", {{0, false}}))
         .State("Paused",
                anim::Clip().Active("Pause Screen", {{0, true}}).Active("Missions Panel", {{0, true}}))
         .State("Tutorial", anim::Clip().Length(0.5f))
@@ -363,6 +377,7 @@ std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
                            .Event(death, "EnableDeadUI"))
         .State("Quests Completed", anim::Clip()
                                        .Active("Results", {{0, true}})
+                                       .Active("Reward Counters", {{0, true}})
                                        .Active("Missions Panel", {{0, true}})
                                        .Active("Results/Updated Missions", {{0, false}})
                                        .Active("Results/Tap Hint", {{0, false}})
@@ -370,12 +385,14 @@ std::shared_ptr<const platform::ControllerDefinition> RunScreensAnimation() {
                                        .Event(0, "ShowCompletedMissions"))
         .State("Updated Quests", anim::Clip()
                                      .Active("Results", {{0, true}})
+                                     .Active("Reward Counters", {{0, true}})
                                      .Active("Missions Panel", {{0, false}})
                                      .Active("Results/Updated Missions", {{0, true}})
                                      .Active("Results/Tap Hint", {{0, true}})
                                      .Active("Results/New Missions Caption", {{0, true}}))
         .State("Dead UI", anim::Clip()
                               .Active("Results", {{0, false}})
+                              .Active("Reward Counters", {{0, false}})
                               .Active("Missions Panel", {{0, false}})
                               .Active("Dead Screen", {{0, true}})
                               .Alpha("Dead Screen", {{0, 1.0f}})
@@ -448,13 +465,14 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     const DeadScreen dead = BuildDeadScreen(root, gm);
     const Hud hud = BuildHud(root);
     built.pauseButton = hud.pauseButton->Get<platform::ButtonView>();
-    const Results results = BuildResults(root);
+    Results results = BuildResults(root);
 
     SceneObject& pauseScreen = Widget(root, "Pause Screen", {0, 0}, {1, 1});
     pauseScreen.SetActive(false);
     built.pauseScreen = &pauseScreen;
 
     SceneObject& missionsList = BuildMissionsPanel(root);
+    BuildRewardCounters(root, results);
     const RankUpScreen rankUp = BuildRankUp(root);
 
     SceneObject& tutorial = Widget(root, "Tutorial", {0, 0}, {1, 1});
@@ -477,6 +495,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     ui.deadButtons = dead.deadButtons;
     ui.smallAlert = &alert;
     ui.particleComplete = RewardParticle();
+    ui.rewardFlights = results.flights;
     ui.missionsCoinsReward = results.coins;
     ui.missionsExpReward = results.experience;
     ui.missionsPointsReward = results.points;

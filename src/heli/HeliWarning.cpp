@@ -21,7 +21,10 @@ void HeliWarning::OnUpdate() {
     // player's business: the dead screen must not carry it.
     const bool crashed = gameManager && gameManager->playerComponent && gameManager->playerComponent->isDead;
     const bool warning = gameManager && gameManager->gameSection == run::GameSection::PreMissiles && !crashed;
-    if (panel && panel->activeSelf() != warning) panel->SetActive(warning);
+    // Paused, the pause screen's missions list is the player's business: the warning steps
+    // aside and comes back with the count where it stood.
+    const bool shown = warning && world().time.timeScale > 0;
+    if (panel && panel->activeSelf() != shown) panel->SetActive(shown);
     if (!warning) {
         shownFor = 0;
         shownCount = -1;

@@ -14,7 +14,8 @@ class GameManager;
 namespace lr::heli {
 
 // The heads-up warning of the seconds before the helicopter attacks: the panel shows while the
-// run is in its warning section, with the seconds left until the attack.
+// run is in its warning section, with the seconds left until the attack, and steps aside
+// while the game is paused.
 class HeliWarning : public platform::Behaviour {
 public:
     // authored

@@ -48,11 +48,28 @@ void Helicopter::OnDestroy() {
 }
 
 void Helicopter::OnUpdate() {
+    ShowMarkers();
     // Abreast of the car whatever its speed, the wreck included.
     if (!player) return;
     glm::vec3 p = transform().position();
     p.z = player->transform.position().z;
     transform().SetPosition(p);
+}
+
+void Helicopter::ShowMarkers() {
+    const auto flying = [](const Rocket* r) { return r->target && !r->exploded; };
+    bool earlierSalvoFlying = false;
+    for (const Rocket* r : rockets)
+        if (flying(r) && std::find(salvoRockets.begin(), salvoRockets.end(), r) == salvoRockets.end())
+            earlierSalvoFlying = true;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        platform::SceneObject* marker = targets[i];
+        bool aimedAt = false;
+        for (const Rocket* r : rockets) aimedAt = aimedAt || (flying(r) && r->target == marker);
+        const bool chosen = Marks(i);
+        const bool shown = aimedAt || (chosen && !earlierSalvoFlying);
+        if (marker->activeSelf() != shown) marker->SetActive(shown);
+    }
 }
 
 bool Helicopter::CarIsDead() const {
@@ -97,21 +114,23 @@ Rocket* Helicopter::SpareRocket(const platform::Transform& launcher) {
 
 platform::StagedRoutine Helicopter::Shoot() {
     // At least two markers are authored, so one stays shown after the safe lane is hidden.
-    if (targets.size() < 2 || launchers.empty()) {
-        world().log.Error("Helicopter: needs two lane markers and a launcher to attack");
+    if (targets.size() < 2 || targets.size() > kMaxLanes || launchers.empty()) {
+        world().log.Error("Helicopter: needs two to eight lane markers and a launcher to attack");
         co_return;
     }
-    for (platform::SceneObject* marker : targets) marker->SetActive(true);
-    targets[static_cast<std::size_t>(world().random.Range(0, static_cast<int>(targets.size())))]->SetActive(
-        false);
+    // Every lane but one; ShowMarkers draws them once the last salvo's rockets are down.
+    const int hidden = world().random.Range(0, static_cast<int>(targets.size()));
+    chosenLanes = ((1u << targets.size()) - 1u) & ~(1u << hidden);
     rocketsPerShoot = world().random.Range(2, MaxRocketsPerShoot(difficulty) + 1);
     activeTargets.clear();
     salvoRockets.clear();
+    ShowMarkers();
 
     co_await platform::WaitSeconds{AimingPause(difficulty)};
 
-    for (platform::SceneObject* marker : targets) {
-        if (!marker->activeSelf()) continue;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        platform::SceneObject* marker = targets[i];
+        if (!Marks(i)) continue;
         if (auto* appear = marker->Get<platform::AnimationController>()) appear->SetTrigger("Appear");
         co_await platform::WaitSeconds{0.2f};
         activeTargets.push_back(marker);
@@ -133,8 +152,9 @@ platform::StagedRoutine Helicopter::Shoot() {
         if (rocket) {
             targetIndex += 1;
             if (targetIndex > activeTargets.size() - 1) targetIndex = 0;
-            rocket->Launch(activeTargets[targetIndex]);
+            rocket->Launch(activeTargets[targetIndex], this);
             salvoRockets.push_back(rocket);
+            ShowMarkers();
         }
         co_await platform::WaitSeconds{0.1f};
     }

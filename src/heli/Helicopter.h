@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -63,6 +64,14 @@ public:
 
     // Rockets of the salvo in progress, in launch order.
     const std::vector<Rocket*>& salvo() const { return salvoRockets; }
+    // Whether the salvo in progress aims at the lane of targets[lane]. Its ring is drawn once
+    // no rocket of the salvo before is still in the air.
+    bool Marks(std::size_t lane) const { return lane < kMaxLanes && ((chosenLanes >> lane) & 1u); }
+
+    static constexpr std::size_t kMaxLanes = 8;
+    // Draws the rings that stand for rockets: those the rockets in the air fly to, and the
+    // lanes the salvo in progress marks once no rocket of the salvo before is in the air.
+    void ShowMarkers();
 
     // The attack's numbers for a difficulty.
     static int Difficulty(int level, int resets);
@@ -77,6 +86,10 @@ private:
     std::vector<platform::SceneObject*> activeTargets;
     // Rockets of the salvo in progress; the attack's last salvo is judged once they all landed.
     std::vector<Rocket*> salvoRockets;
+    // The lanes the salvo in progress marks, one bit per marker. What is drawn follows from it
+    // every frame (ShowMarkers): the salvo's rings wait until the rockets of the one before
+    // have landed, and a ring stays while a rocket still flies to it.
+    std::uint32_t chosenLanes = 0;
 };
 
 }  // namespace lr::heli

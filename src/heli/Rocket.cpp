@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "heli/ExplosionPool.h"
+#include "heli/Helicopter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -16,8 +17,9 @@ void Rocket::OnStart() {
     playerComponent = player ? player->Get<run::Player>() : nullptr;
 }
 
-void Rocket::Launch(platform::SceneObject* marker) {
+void Rocket::Launch(platform::SceneObject* marker, Helicopter* helicopter) {
     target = marker;
+    firedBy = helicopter;
     exploded = false;
     if (rocket && stowage && rocket->parent() != &object()) rocket->SetParent(&object(), false);
     // A fresh rocket smokes from its creation; a spent or stored one starts again.
@@ -66,6 +68,7 @@ void Rocket::Explode() {
     if (explosions) explosions->Spawn(at, turn);
     PutAway();
     run::PlayOneShotAt("Explosion", at);
+    if (firedBy) firedBy->ShowMarkers();
 }
 
 }  // namespace lr::heli

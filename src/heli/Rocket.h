@@ -14,6 +14,7 @@ class Player;
 namespace lr::heli {
 
 class ExplosionPool;
+class Helicopter;
 
 // One fired rocket: homes in on its lane marker and explodes on arrival, crashing the car when
 // it is close enough. A spent rocket whose smoke has faded is launched again by the helicopter
@@ -39,10 +40,13 @@ public:
     run::Player* playerComponent = nullptr;
     platform::SceneObject* target = nullptr;
     bool exploded = false;
+    // The helicopter that fired it: its rings follow the rockets in the air, so the ring goes
+    // with the explosion.
+    Helicopter* firedBy = nullptr;
 
     void OnStart() override;
     // Sent at a marker from where it stands now; a spent rocket comes back as a fresh one.
-    void Launch(platform::SceneObject* marker);
+    void Launch(platform::SceneObject* marker, Helicopter* helicopter = nullptr);
     // The body out of sight, as after the explosion (a rocket kept for later).
     void PutAway();
     // Not yet sent, or exploded with its smoke gone: free to be launched.

@@ -47,10 +47,18 @@ std::vector<RunRow> Select(platform::ProfileTables& db, const std::string& tail,
 }  // namespace
 
 const platform::TableSchema& RunHistory::Schema() {
+    // Each step looks at what the file holds rather than at the version it claims: a tool that
+    // resets user_version must not make a step run twice and fail.
     static const platform::TableSchema schema{
-        2, {"runs"}, [](int from) {
+        2,
+        {"runs"},
+        [](int, const platform::TableSchema::Columns& existing) {
             std::vector<std::string> sql;
-            if (from < 1) {
+            const auto table = existing.find("runs");
+            const auto has = [&](const char* column) {
+                return table != existing.end() && table->second.contains(column);
+            };
+            if (table == existing.end()) {
                 sql.emplace_back(
                     "CREATE TABLE runs ("
                     "id INTEGER PRIMARY KEY, finished_at TEXT NOT NULL, seed INTEGER NOT NULL, daily TEXT, "
@@ -58,17 +66,22 @@ const platform::TableSchema& RunHistory::Schema() {
                     "coins INTEGER NOT NULL, sapphires INTEGER NOT NULL, boosts INTEGER NOT NULL, "
                     "cones INTEGER NOT NULL, helicopter TEXT NOT NULL, experience INTEGER NOT NULL, "
                     "seconds REAL NOT NULL, ended_by TEXT NOT NULL, replay BLOB)");
-                sql.emplace_back("CREATE INDEX runs_by_distance ON runs (distance DESC, id)");
-                sql.emplace_back("CREATE INDEX runs_by_daily ON runs (daily) WHERE daily IS NOT NULL");
             }
-            if (from < 2) {
-                // What a rewarded video added after the run was saved (its coins tripled). Kept
-                // apart from the run's own coins and experience: those are what its replay drives to.
+            sql.emplace_back("CREATE INDEX IF NOT EXISTS runs_by_distance ON runs (distance DESC, id)");
+            sql.emplace_back(
+                "CREATE INDEX IF NOT EXISTS runs_by_daily ON runs (daily) WHERE daily IS NOT NULL");
+            // What a rewarded video added after the run was saved (its coins tripled). Kept
+            // apart from the run's own coins and experience: those are what its replay drives to.
+            if (!has("video_coins"))
                 sql.emplace_back("ALTER TABLE runs ADD COLUMN video_coins INTEGER NOT NULL DEFAULT 0");
+            if (!has("video_experience"))
                 sql.emplace_back("ALTER TABLE runs ADD COLUMN video_experience INTEGER NOT NULL DEFAULT 0");
-            }
             return sql;
-        }};
+        },
+        {{"runs",
+          {"id", "finished_at", "seed", "daily", "car", "upgrades", "distance", "coins", "sapphires",
+           "boosts", "cones", "helicopter", "experience", "seconds", "ended_by", "replay", "video_coins",
+           "video_experience"}}}};
     return schema;
 }
 
@@ -76,16 +89,18 @@ std::int64_t RunHistory::Insert(const RunRow& row) {
     using platform::SqlValue;
     const SqlValue daily = row.daily.empty() ? SqlValue{} : SqlValue{row.daily};
     const SqlValue replay = row.replay.empty() ? SqlValue{} : SqlValue{platform::Blob{row.replay}};
+    const SqlValue id = row.id > 0 ? SqlValue{row.id} : SqlValue{};
     const bool ok = db.Execute(
         "INSERT INTO runs (finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, "
         "cones, "
-        "helicopter, experience, seconds, ended_by, replay) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+        "helicopter, experience, seconds, ended_by, replay, id) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)",
         {row.finishedAt, static_cast<std::int64_t>(row.seed), daily, std::int64_t{row.car}, row.upgrades,
          std::int64_t{row.distance}, std::int64_t{row.coins}, std::int64_t{row.sapphires},
          std::int64_t{row.boosts}, std::int64_t{row.cones}, row.helicopter, std::int64_t{row.experience},
-         row.seconds, row.endedBy, replay});
-    return ok ? db.LastInsertId() : 0;
+         row.seconds, row.endedBy, replay, id});
+    if (!ok) return 0;
+    return row.id > 0 ? row.id : db.LastInsertId();
 }
 
 bool RunHistory::AddVideoReward(std::int64_t id, int coins, int experience) {
@@ -93,6 +108,13 @@ bool RunHistory::AddVideoReward(std::int64_t id, int coins, int experience) {
         "UPDATE runs SET video_coins = video_coins + ?2, video_experience = video_experience + ?3 "
         "WHERE id = ?1",
         {id, std::int64_t{coins}, std::int64_t{experience}});
+}
+
+std::int64_t RunHistory::LastId() {
+    std::int64_t last = 0;
+    db.Query("SELECT COALESCE(MAX(id), 0) FROM runs", {},
+             [&](const platform::SqlRow& r) { last = r.Int(0); });
+    return last;
 }
 
 std::vector<RunRow> RunHistory::Recent(int limit) {

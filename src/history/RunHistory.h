@@ -18,8 +18,11 @@ public:
     // The schema this build writes (user_version 1: the table runs; 2: a video's reward).
     static const platform::TableSchema& Schema();
 
-    // Adds the row and returns its id (0 when it could not be written).
+    // Adds the row, under row.id when that is set, and returns its id (0 when it cannot be
+    // written). A row the file does not take now waits with its change under that id.
     std::int64_t Insert(const RunRow& row);
+    // The highest id in the file (0: no rows).
+    std::int64_t LastId();
     // A rewarded video tripled the run's coins after its row was written: its extra coins
     // and experience join the row (false when the row could not be changed).
     bool AddVideoReward(std::int64_t id, int coins, int experience);

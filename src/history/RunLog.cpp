@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "history/DailyRoad.h"
@@ -143,8 +144,12 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
         platform::ProfileTables* tables = world.store ? world.store->Tables() : nullptr;
         if (tables && !tables->readOnly()) {
             RunHistory history(*tables);
+            // The row gets its id here rather than from the file: a row the file does not take
+            // at once waits with its change, and a tripling that follows must find it by that id.
+            row.id = std::max(history.LastId(), assignedId) + 1;
             // Inside the end-of-run save's change, the row joins it; on its own it is one change.
             world.store->Transaction([&] { lastRowId = history.Insert(row); });
+            if (lastRowId > 0) assignedId = lastRowId;
         }
     }
     row.id = lastRowId;

@@ -63,6 +63,8 @@ private:
     std::uint64_t seed = 0;
     double startTime = 0;
     int startSapphires = 0;
+    // The last row id this world gave out (rows may still wait for the file).
+    std::int64_t assignedId = 0;
 };
 
 // The recorded summary travels inside the replay, so an exported file can be checked alone.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/common.hpp>
 
+#include "platform/anim/AnimationController.h"
 #include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -23,6 +24,11 @@ void CameraBehaviour::OnLateUpdate() {
         const float target = initialFOV + 0.5f * playerComponent->additionalSpeed;
         const float t = std::clamp(world().time.deltaTime * 10.0f, 0.0f, 1.0f);
         cameraComponent->fieldOfView = glm::mix(cameraComponent->fieldOfView, target, t);
+    }
+    if (playerComponent->isDead && !wreckFramed && phases) {
+        wreckFramed = true;
+        const bool facingBack = phases->IsState("Helicopter") || phases->IsState("Turn To Helicopter");
+        phases->SetTrigger(facingBack ? "Wreck Facing Back" : "Wreck");
     }
     if (!playerComponent->isDead && player) {
         const glm::vec3 here = transform().position();

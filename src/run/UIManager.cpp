@@ -172,7 +172,8 @@ menu::ParticleTarget* UIManager::LaunchRewardParticle(platform::SceneObject& row
 }
 
 platform::SceneObject* UIManager::AddRewardParticle() {
-    platform::SceneObject* particle = world().Clone(particleComplete, &object());
+    platform::SceneObject* particle =
+        world().Clone(particleComplete, rewardFlights ? rewardFlights : &object());
     if (!particle) return nullptr;
     particle->SetActive(false);
     rewardParticles.push_back(particle);

@@ -42,6 +42,9 @@ public:
     std::vector<platform::ButtonView*> deadButtons;
     menu::SmallAlert* smallAlert = nullptr;
     platform::ObjectTemplate particleComplete;  // root carries a ParticleTarget
+    // Where the reward particles fly: over the mission rows, under the counters' digits (the
+    // screens' own object when not authored).
+    platform::SceneObject* rewardFlights = nullptr;
     menu::AnimatedNumber* missionsCoinsReward = nullptr;
     menu::AnimatedNumber* missionsExpReward = nullptr;
     menu::AnimatedNumber* missionsPointsReward = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InputScript.h"
 #include "app/Options.h"
 
 namespace {
@@ -163,5 +164,43 @@ TEST(Options, HelpListsEveryOptionOfTheTableOnce) {
                     usage.find(head + "\n") != std::string::npos)
             << head;
         EXPECT_NE(usage.find(std::string(spec.help.substr(0, spec.help.find('\n')))), std::string::npos);
+    }
+}
+
+// The help of --input-script names every kind of line the script reader takes, with the pad's
+// button names, so nobody needs the README to write one.
+TEST(Options, HelpShowsEveryInputScriptLine) {
+    const std::string usage = lr::app::UsageText();
+    const auto from = usage.find("  --input-script");
+    ASSERT_NE(from, std::string::npos);
+    const std::string help = usage.substr(from, usage.find("\n  --", from + 1) - from);
+    struct Line {
+        const char* shown;  // as the help writes it
+        const char* sample;
+    };
+    const Line lines[] = {
+        {"\"TIME tap X Y\"", "1 tap 10 20"},
+        {"\"TIME swipe left|right\"", "1 swipe left"},
+        {"\"TIME drag X1 Y1 X2 Y2 SECONDS\"", "1 drag 1 2 3 4 0.5"},
+        {"\"TIME key KEY down|up\"", "1 key escape down"},
+        {"\"TIME pad BUTTON down|up\"", "1 pad start down"},
+        {"\"TIME stick X Y\"", "1 stick 0.5 -1"},
+    };
+    for (const Line& line : lines) {
+        EXPECT_NE(help.find(line.shown), std::string::npos) << line.shown << " missing from\n" << help;
+        std::string error;
+        EXPECT_TRUE(lr::app::InputScript::Parse(line.sample, "s", error)) << line.sample << ": " << error;
+    }
+    const auto pad = help.find("\"TIME pad BUTTON down|up\" (");
+    ASSERT_NE(pad, std::string::npos);
+    const auto open = help.find('(', pad) + 1;
+    const std::string buttons = " " + help.substr(open, help.find(')', open) - open);
+    for (const char* button :
+         {"a", "b", "x", "y", "back", "start", "lb", "rb", "up", "down", "left", "right"}) {
+        std::string error;
+        EXPECT_TRUE(lr::app::InputScript::Parse(std::string("1 pad ") + button + " down", "s", error))
+            << error;
+        EXPECT_NE(buttons.find(std::string(" ") + button), std::string::npos)
+            << button << " not in " << buttons;
     }
 }

@@ -258,10 +258,12 @@ TEST(MissionResults, RewardsFlyToTheirCountersThenTheNewListWaitsForATouch) {
     e.Crash(200);
     run::UIManager& ui = e.ui();
     ASSERT_TRUE(e.RunUntil([&] { return e.ScreenIs("Quests Completed"); }));
-    // The particles are made with the screens, three for each mission; those flying are active.
+    // The particles are made with the screens, three for each mission, in the layer they fly
+    // in; those flying are active.
+    ASSERT_NE(ui.rewardFlights, nullptr);
     auto particles = [&](bool flying) {
         int n = 0;
-        for (const auto& child : ui.object().Children())
+        for (const auto& child : ui.rewardFlights->Children())
             n += child->name == "Reward Particle" && (!flying || child->activeSelf()) ? 1 : 0;
         return n;
     };

@@ -74,6 +74,13 @@ struct HeliFixture : GameFixture {
         for (heli::Rocket* r : Rockets()) n += r->exploded ? 1 : 0;
         return n;
     }
+    // The markers the salvo in progress aims at.
+    std::vector<platform::SceneObject*> MarkedMarkers() {
+        std::vector<platform::SceneObject*> out;
+        for (std::size_t lane = 0; lane < heli().targets.size(); ++lane)
+            if (heli().Marks(lane)) out.push_back(heli().targets[lane]);
+        return out;
+    }
     std::vector<platform::SceneObject*> ShownMarkers() {
         std::vector<platform::SceneObject*> out;
         for (platform::SceneObject* m : heli().targets)

@@ -78,6 +78,9 @@ TEST(Helicopter, EverySalvoShowsEveryMarkerButOne) {
     h.shoots = 15;
     std::map<std::size_t, int> hidden;  // lane -> salvos in which it was the safe one
     for (int salvo = 0; salvo < 14; ++salvo) {
+        // The rings come up once the salvo before has landed.
+        ASSERT_TRUE(f.RunUntil([&] { return f.ShownMarkers() == f.MarkedMarkers(); }, 3.0))
+            << "salvo " << salvo;
         const auto shown = f.ShownMarkers();
         ASSERT_EQ(shown.size(), h.targets.size() - 1) << "salvo " << salvo;
         for (std::size_t lane = 0; lane < h.targets.size(); ++lane)
@@ -87,6 +90,49 @@ TEST(Helicopter, EverySalvoShowsEveryMarkerButOne) {
     }
     // The safe lane is drawn anew each time: over fourteen salvos every lane had its turn.
     EXPECT_EQ(hidden.size(), h.targets.size());
+}
+
+// A rocket in the air always has its lane's ring drawn, and the next salvo's rings come up
+// only once the rockets of the salvo before have landed: no rocket explodes in a lane without
+// a marker, and no ring is drawn for a rocket that is not coming.
+TEST(Helicopter, TheRingsDrawnAreTheLanesOfTheRocketsInTheAir) {
+    for (const auto& [level, resets] : {std::pair{1, 0}, std::pair{99, 10}}) {
+        SCOPED_TRACE(testing::Message() << "level " << level << " rank " << resets);
+        HeliFixture f;
+        f.LiftCar();
+        f.SetLevel(level, resets);
+        f.ShowHelicopter();
+        heli::Helicopter& h = f.heli();
+        h.StartTargeting();
+        h.shoots = 6;
+        int overlapping = 0;  // frames in which a salvo's rockets fly on into the next salvo
+        bool ringless = false, early = false;
+        const auto landed = [&] {
+            return h.shoots == 0 && std::all_of(h.salvo().begin(), h.salvo().end(),
+                                                [](const heli::Rocket* r) { return r->exploded; });
+        };
+        for (int frame = 0; frame < 60 * 30 && !landed(); ++frame) {
+            f.Frames(1);
+            bool earlier = false;
+            for (const heli::Rocket* r : h.rockets) {
+                if (!r->target || r->exploded) continue;
+                ringless = ringless || !r->target->activeInHierarchy();
+                earlier = earlier || std::find(h.salvo().begin(), h.salvo().end(), r) == h.salvo().end();
+            }
+            if (!earlier) continue;
+            ++overlapping;
+            for (platform::SceneObject* marker : f.ShownMarkers()) {
+                bool coming = false;
+                for (const heli::Rocket* r : h.rockets)
+                    coming = coming || (r->target == marker && !r->exploded);
+                early = early || !coming;
+            }
+        }
+        EXPECT_TRUE(landed()) << "the attack came to its end";
+        EXPECT_GT(overlapping, 0) << "the salvos overlap, so the rule is put to the test";
+        EXPECT_FALSE(ringless) << "a rocket flew to a lane without its ring";
+        EXPECT_FALSE(early) << "a ring of the next salvo showed while the last one's rockets flew";
+    }
 }
 
 TEST(Helicopter, RocketsGoToTheSecondShownMarkerFirstThenTakeTurns) {
@@ -99,7 +145,7 @@ TEST(Helicopter, RocketsGoToTheSecondShownMarkerFirstThenTakeTurns) {
     h.shoots = 30;
     bool sawThree = false;
     for (int salvo = 0; salvo < 12; ++salvo) {
-        const auto shown = f.ShownMarkers();
+        const auto shown = f.MarkedMarkers();
         const int count = h.rocketsPerShoot;
         const std::size_t before = f.Rockets().size();
         const int left = h.shoots;

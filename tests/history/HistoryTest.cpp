@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
+#include "app/HistoryModes.h"
 #include "app/Runners.h"
 #include "history/DailyRoad.h"
 #include "history/RunHistory.h"
@@ -430,3 +432,120 @@ TEST(ReplayFormat, ADamagedFileIsRefusedWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// --history on the profile, as the program runs it: its exit status and what it printed.
+struct Printed {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Printed PrintHistoryOf(const std::string& profile) {
+    const std::string out = profile + ".out", err = profile + ".err";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(99);
+        app::Options o;
+        o.history = true;
+        o.profilePath = profile;
+        const int status = app::RunHistoryMode(o);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+}  // namespace
+
+TEST(RunHistory, ADamagedHistoryNeverCostsTheProfileAndIsReportedAsDamage) {
+    const std::string kRows = "SELECT count(*) || ' ' || sum(distance) FROM runs";
+    struct Case {
+        const char* what;
+        const char* damage;
+        bool usable;  // the history is mended and used; else left alone and reported
+    };
+    const std::vector<Case> cases{
+        {"user_version reset to 0", "PRAGMA user_version = 0", true},
+        {"user_version reset to 1", "PRAGMA user_version = 1", true},
+        {"user_version reset to -7", "PRAGMA user_version = -7", true},
+        {"the video columns gone at format 2", "ALTER TABLE runs DROP COLUMN video_coins", true},
+        {"a column the rows cannot do without gone",
+         "CREATE TABLE r2 AS SELECT id, finished_at, seed, daily, car, upgrades, coins, sapphires, boosts, "
+         "cones, helicopter, experience, seconds, ended_by, replay, video_coins, video_experience FROM runs; "
+         "DROP TABLE runs; ALTER TABLE r2 RENAME TO runs",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = test::HistoryScratch("damaged.sqlite3");
+        platform::Log log;
+        log.echo = false;
+        {
+            auto store = OpenWithHistory(path, log);
+            ASSERT_TRUE(store && store->Tables());
+            store->SetInt("coins", 4321);
+            store->SetInt("level", 12);
+            history::RunHistory runs(*store->Tables());
+            ASSERT_GT(runs.Insert(Row(900, "2026-12-01T10:00:00Z")), 0);
+            ASSERT_GT(runs.Insert(Row(2500, "2026-12-02T10:00:00Z")), 0);
+        }
+        Sql(path, c.damage);
+        log.Clear();
+        {
+            auto store = OpenWithHistory(path, log);
+            ASSERT_TRUE(store);
+            // The player's profile is there and saves, whatever became of the history.
+            EXPECT_FALSE(store->readOnly());
+            EXPECT_EQ(store->GetInt("coins"), 4321);
+            EXPECT_EQ(store->GetInt("level"), 12);
+            EXPECT_TRUE(store->Transaction([&] { store->SetInt("coins", 4322); }));
+            if (c.usable) {
+                ASSERT_TRUE(store->Tables());
+                EXPECT_TRUE(store->historyProblem().empty());
+                history::RunHistory runs(*store->Tables());
+                EXPECT_EQ(runs.Recent().size(), 2u);
+                EXPECT_GT(runs.Insert(Row(100, "2026-12-03T10:00:00Z")), 0);
+                EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+            } else {
+                EXPECT_FALSE(store->Tables());
+                EXPECT_NE(store->historyProblem().find("distance"), std::string::npos)
+                    << store->historyProblem();
+                EXPECT_NE(store->SaveProblem().find("history"), std::string_view::npos);
+                EXPECT_EQ(log.Count(platform::LogLevel::Error, "damaged"), 1);
+            }
+        }
+        const Printed printed = PrintHistoryOf(path);
+        if (c.usable) {
+            EXPECT_EQ(printed.status, 0) << printed.err;
+            EXPECT_NE(printed.out.find("3 runs"), std::string::npos) << printed.out;
+        } else {
+            EXPECT_EQ(printed.status, 1);
+            EXPECT_EQ(printed.out.find("No runs in the history yet."), std::string::npos) << printed.out;
+            EXPECT_NE(printed.err.find("is damaged: the table runs has no column distance"),
+                      std::string::npos)
+                << printed.err;
+        }
+        auto reopened = OpenWithHistory(path, log);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->GetInt("coins"), 4322);
+    }
+}
+
+TEST(RunHistory, AnEmptyHistoryIsStillToldAsEmpty) {
+    const std::string path = test::HistoryScratch("empty.sqlite3");
+    platform::Log log;
+    log.echo = false;
+    { OpenWithHistory(path, log)->SetInt("coins", 1); }
+    const Printed printed = PrintHistoryOf(path);
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "No runs in the history yet.\n");
+}

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/ProfileFile.h"
 #include "platform/store/SqliteStore.h"
+#include "support/FaultyDisk.h"
 #include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
@@ -226,20 +228,174 @@ TEST_F(StoreFixture, ValuesWrittenBeforeAKillSurvive) {
     EXPECT_GE(last, acked);
 }
 
-TEST_F(StoreFixture, ASaveThatCannotTakeTheLockIsLoggedWithKeyAndFile) {
+TEST_F(StoreFixture, ASaveThatFindsTheFileHeldWaitsWholeAndIsSavedOnceItIsFree) {
     auto store = Open();
     ASSERT_TRUE(store);
     store->SetInt("coins", 1);
+    store->SetInt("sapphires", 1);
     Db other(file);
     other.Exec("BEGIN IMMEDIATE");
+    // Nothing waits for the other program: single writes and a whole change are kept, and read
+    // back as written.
     store->SetInt("coins", 2);
-    EXPECT_EQ(log.Count(LogLevel::Error, "\"coins\""), 1);
-    EXPECT_EQ(log.Count(LogLevel::Error, file), 1);
-    other.Exec("ROLLBACK");
-    EXPECT_EQ(store->GetInt("coins"), 1);
-    store->SetInt("coins", 3);  // the store works again once the lock is gone
-    EXPECT_EQ(store->GetInt("coins"), 3);
+    EXPECT_FALSE(store->Transaction([&] {
+        store->SetInt("coins", store->GetInt("coins") + 10);
+        store->SetInt("sapphires", 5);
+        store->DeleteKey("gone");
+    }));
+    for (int i = 0; i < 20; ++i) store->SetString("missions", "m" + std::to_string(i));
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    EXPECT_EQ(store->GetInt("sapphires"), 5);
+    EXPECT_EQ(store->GetString("missions"), "m19");
+    EXPECT_EQ(store->waitingChanges(), 4u);
+    // One message for the cause, not one per write, and one line for the player.
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, file), 1);
+    EXPECT_NE(store->SaveProblem().find("another program"), std::string_view::npos) << store->SaveProblem();
+    EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"coins=1", "sapphires=1"}));
+    const unsigned serial = store->problemSerial();
+
+    other.Exec("ROLLBACK");
+    store->RetryWaitingChanges();
+    EXPECT_EQ(store->waitingChanges(), 0u);
+    EXPECT_EQ(other.Rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"coins=12", "missions=m19", "sapphires=5"}));
+    EXPECT_TRUE(store->SaveProblem().empty());
+    EXPECT_NE(store->problemSerial(), serial);
+    EXPECT_EQ(log.Count(LogLevel::Info, "takes saves again"), 1);
+    store->SetInt("coins", 13);  // and single writes go straight to the file again
+    EXPECT_EQ(other.Rows("SELECT value FROM prefs WHERE key = 'coins'"), std::vector<std::string>{"13"});
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+namespace {
+
+// The profile as another program reads it.
+std::vector<std::string> FileRows(const std::string& path) {
+    Db db(path);
+    return db.Rows("SELECT key || '=' || value FROM prefs ORDER BY key");
+}
+
+}  // namespace
+
+TEST_F(StoreFixture, AWriteThatFailsAnywhereInAChangeKeepsTheChangeWholeForLater) {
+    lr::test::FaultyDisk disk;
+    const auto change = [](SettingsStore& s) {
+        return s.Transaction([&] {
+            s.SetInt("coins", s.GetInt("coins") - 400);
+            s.SetString("Unlocked Cars", "AQAAAAABAAAA");
+            s.Transaction([&] { s.SetInt("sapphires", 2); });
+        });
+    };
+    const std::vector<std::string> before{"coins=1000", "sapphires=9"};
+    const std::vector<std::string> after{"Unlocked Cars=AQAAAAABAAAA", "coins=600", "sapphires=2"};
+    // How many writes reach the disk for the change (its write-ahead log frames, a checkpoint).
+    int writes = 0;
+    {
+        fs::remove(file);
+        auto store = Open();
+        store->SetInt("coins", 1000);
+        store->SetInt("sapphires", 9);
+        disk.FailWrite(0);
+        EXPECT_TRUE(change(*store));
+        writes = disk.writes();
+    }
+    ASSERT_GE(writes, 1);
+    EXPECT_EQ(FileRows(file), after);
+
+    struct Case {
+        const char* what;
+        bool fullToTheEnd;  // the disk never takes a write again this session
+    };
+    for (const Case c : {Case{"one write fails", false}, Case{"the disk stays full", true}}) {
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE(fmt::format("{}, from write {} of {}", c.what, n, writes));
+            log.Clear();
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix);
+            {
+                auto store = Open();
+                store->SetInt("coins", 1000);
+                store->SetInt("sapphires", 9);
+                disk.FailWrite(n, c.fullToTheEnd);
+                EXPECT_FALSE(change(*store));
+                EXPECT_EQ(disk.failed(), 1);
+                // The game reads what it wrote; the file holds the profile from before it.
+                EXPECT_EQ(store->GetInt("coins"), 600);
+                EXPECT_EQ(store->GetString("Unlocked Cars"), "AQAAAAABAAAA");
+                EXPECT_EQ(FileRows(file), before);
+                EXPECT_NE(store->SaveProblem().find("disk is full"), std::string_view::npos);
+                // Playing on: a coin picked up is a single write, which takes the change along.
+                store->SetInt("coins", store->GetInt("coins") + 1);
+                EXPECT_EQ(store->GetInt("coins"), 601);
+                if (!c.fullToTheEnd) {
+                    EXPECT_EQ(store->waitingChanges(), 0u);
+                    EXPECT_TRUE(store->SaveProblem().empty());
+                }
+            }
+            // The restart finds the whole change and the coin after it, or, on a disk that never
+            // took another write, everything as it was before the change.
+            if (c.fullToTheEnd) {
+                disk.Heal();
+                EXPECT_EQ(FileRows(file), before);
+                EXPECT_EQ(log.Count(LogLevel::Error, "did not take the last changes"), 1);
+            } else {
+                EXPECT_EQ(FileRows(file), (std::vector<std::string>{"Unlocked Cars=AQAAAAABAAAA", "coins=601",
+                                                                    "sapphires=2"}));
+            }
+            EXPECT_EQ(log.Count(LogLevel::Error, "Could not save"), 1);
+        }
+    }
+}
+
+TEST_F(StoreFixture, AProfileThatReadsButCannotBeWrittenIsUsedReadOnly) {
+    struct Case {
+        const char* what;
+        const char* cause;  // what the player's line says
+        std::function<void(lr::test::FaultyDisk&)> make;
+    };
+    const std::vector<Case> cases{
+        {"a header whose write version forbids writing", "cannot be written",
+         [&](lr::test::FaultyDisk&) {
+             std::string bytes = ReadFile(file);
+             bytes[18] = 5;  // the file format write version: above 2 SQLite only reads
+             WriteFile(file, bytes);
+         }},
+        {"a read-only file", "cannot be written",
+         [](lr::test::FaultyDisk& disk) { disk.SetReadOnlyFiles(true); }},
+        {"a full disk", "disk is full", [](lr::test::FaultyDisk& disk) { disk.FailWrite(1, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix);
+        {
+            auto store = Open();
+            store->SetInt("coins", 1234);
+            store->SetInt("level", 7);
+        }
+        const std::string bytes = [&] {
+            lr::test::FaultyDisk disk;
+            c.make(disk);
+            const std::string before = ReadFile(file);
+            log.Clear();
+            std::string whyNot;
+            auto store = SqliteStore::Open(file, log, whyNot);
+            EXPECT_TRUE(store) << whyNot;
+            if (!store) return before;
+            EXPECT_TRUE(store->readOnly());
+            EXPECT_EQ(store->GetInt("coins"), 1234);  // the player keeps the progress
+            EXPECT_NE(store->SaveProblem().find(c.cause), std::string_view::npos) << store->SaveProblem();
+            // The session reads back what it writes, and the file never changes.
+            EXPECT_FALSE(store->Transaction([&] { store->SetInt("coins", 34); }));
+            store->SetInt("tutorial", 1);
+            EXPECT_EQ(store->GetInt("coins"), 34);
+            EXPECT_EQ(store->GetInt("tutorial"), 1);
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+            EXPECT_EQ(log.Count(LogLevel::Warning, "read-only"), 2);  // at open, at the first write
+            return before;
+        }();
+        EXPECT_EQ(ReadFile(file), bytes);
+    }
 }
 
 namespace {
@@ -258,6 +414,9 @@ void ExpectMemoryFallback(const std::string& path, Log& log, const std::string& 
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Error) << context;
         EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos)
             << context << ": " << log.Lines()[0].text;
+        // The player is told on screen, not only on stderr.
+        EXPECT_EQ(store->SaveProblem().find("Profile not loaded"), 0u)
+            << context << ": " << store->SaveProblem();
         store->SetInt("coins", 9);
         EXPECT_EQ(store->GetInt("coins"), 9) << context;
     }
@@ -378,12 +537,29 @@ TEST(ProfileFile, DefaultPathFollowsTheDataHome) {
         {"relative/data", homeDir + "/.local/share/lanerush/profile.sqlite3"},
     };
     setenv("HOME", homeDir.c_str(), 1);
-    for (const auto& c : cases) {
-        restore("XDG_DATA_HOME", c.xdg);
-        const std::string path = DefaultProfilePath("lanerush");
-        EXPECT_EQ(path, c.expected);
-        EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << path;
+    // Whatever the umask, every folder made on the way is the player's alone; one that existed
+    // keeps its mode.
+    fs::create_directories(homeDir);
+    fs::permissions(homeDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0777}}) {
+        const mode_t old = umask(mask);
+        for (const auto& c : cases) {
+            restore("XDG_DATA_HOME", c.xdg);
+            fs::remove_all(data);
+            fs::remove_all(homeDir + "/.local");
+            const std::string path = DefaultProfilePath("lanerush");
+            EXPECT_EQ(path, c.expected);
+            for (fs::path folder = fs::path(path).parent_path();
+                 folder != fs::path(homeDir) && folder != dir.path; folder = folder.parent_path()) {
+                EXPECT_TRUE(fs::is_directory(folder)) << folder;
+                EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+                    << folder << " with umask " << mask;
+            }
+        }
+        umask(old);
     }
+    EXPECT_EQ(fs::status(homeDir).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     restore("XDG_DATA_HOME", xdg);
     restore("HOME", home);
 }

@@ -293,5 +293,16 @@ TEST(GlobalController, InstanceClearsWhenItsWorldGoes) {
     EXPECT_EQ(GlobalController::instance, nullptr);
 }
 
+TEST(GlobalController, AnUnreadableMissionListIsLoggedInTheGamesOwnWords) {
+    // The text is the game's own, spelling and all: players and tools search logs for it.
+    test::GlobalFixture f;
+    f.prefs().SetStringArray("missions", std::vector<std::string>{"3,10,5,5,2,0", "4,10,5,5,2"});
+    f.Boot();
+    const auto& lines = f.w->log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_EQ(lines[0].text, "An error ocurred initializing missions. Missions will be resetted.");
+}
+
 }  // namespace
 }  // namespace lr::profile

@@ -21,6 +21,15 @@ public:
     void DeleteKey(std::string_view key) override;
     std::vector<std::pair<std::string, Value>> AllValues() override;
 
+    // Set when this store stands in for a profile file that could not be used: why, for the
+    // player's screen.
+    void SetProblem(std::string line) {
+        problem = std::move(line);
+        ++serial;
+    }
+    std::string_view SaveProblem() const override { return problem; }
+    unsigned problemSerial() const override { return serial; }
+
 protected:
     void BeginLevel(int level) override;
     bool KeepLevel(int level) override;
@@ -31,6 +40,8 @@ private:
     Values values;
     // The values as they were when each open Transaction level began; the profile is small.
     std::vector<Values> before;
+    std::string problem;
+    unsigned serial = 0;
 };
 
 }  // namespace lr::platform

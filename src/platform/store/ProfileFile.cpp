@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
@@ -29,8 +29,14 @@ std::filesystem::path DataHome() {
 
 std::string DefaultProfilePath(std::string_view appFolder) {
     const std::filesystem::path folder = DataHome() / appFolder;
-    std::error_code ignored;  // a folder that cannot be made shows up when the file is opened
-    std::filesystem::create_directories(folder, ignored);
+    // Every folder made on the way is the player's alone (0700, as XDG asks of data folders),
+    // whatever the umask; folders that exist are left as they are. One that cannot be made
+    // shows up when the file is opened.
+    std::filesystem::path at;
+    for (const auto& part : folder) {
+        at /= part;
+        if (mkdir(at.c_str(), 0700) == 0) chmod(at.c_str(), 0700);
+    }
     return (folder / "profile.sqlite3").string();
 }
 
@@ -40,7 +46,11 @@ std::unique_ptr<SettingsStore> OpenProfileStore(const std::string& path, Log& lo
     if (auto store = SqliteStore::Open(path, log, whyNot, schema)) return store;
     log.Error(fmt::format("Cannot use the profile file {}: {}. Progress of this session will not be saved",
                           path, whyNot));
-    return std::make_unique<MemoryStore>();
+    auto memory = std::make_unique<MemoryStore>();
+    // The player must not take the blank profile for a wiped one.
+    memory->SetProblem(
+        fmt::format("Profile not loaded ({}): this session plays on a blank one and is not saved.", whyNot));
+    return memory;
 }
 
 }  // namespace lr::platform

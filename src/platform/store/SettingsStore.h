@@ -33,10 +33,20 @@ public:
     // that leaves the outermost one undoes all of it. (An inner one whose throw the outer body
     // catches undoes only its own writes.)
     //
-    // True when the change was kept; false when the store could not keep it (a locked or full
-    // file), which is logged by the store and leaves the profile as it was before. The body runs
-    // either way: the game's own state is authoritative, the store only mirrors it.
+    // True when the change reached the file now. False when it could not (a locked or full
+    // file): the file keeps the profile as it was before, and the store keeps the change whole,
+    // reads see it, and it is saved with the next change that can be (see SaveProblem). The
+    // body runs either way: the game's own state is authoritative, the store follows it.
     virtual bool Transaction(const std::function<void()>& body);
+
+    // What keeps this session's progress from the file, as one short line for the player's
+    // screen (empty: nothing). It changes as causes come and go; problemSerial counts the
+    // changes, so a screen redraws only then.
+    virtual std::string_view SaveProblem() const { return {}; }
+    virtual unsigned problemSerial() const { return 0; }
+    // Tries again to save changes that are waiting for the file (nothing happens when none
+    // waits). Never waits for another program's lock.
+    virtual void RetryWaitingChanges() {}
 
     // Whether a Transaction is running.
     bool InTransaction() const { return depth > 0; }

@@ -36,45 +36,20 @@ public:
     explicit SqliteTables(SqliteStore& s) : store(s) {}
 
     bool Execute(std::string_view sql, const std::vector<SqlValue>& params) override {
-        if (store.newerFile) return false;
-        return Run(sql, params, nullptr);
+        return store.Execute(sql, params);
     }
     bool Query(std::string_view sql, const std::vector<SqlValue>& params,
                const std::function<void(const SqlRow&)>& onRow) override {
-        return Run(sql, params, &onRow);
-    }
-    std::int64_t LastInsertId() override { return sqlite3_last_insert_rowid(store.db); }
-    bool readOnly() const override { return store.newerFile; }
-
-private:
-    bool Run(std::string_view sql, const std::vector<SqlValue>& params,
-             const std::function<void(const SqlRow&)>* onRow) {
-        if (!onRow && store.Doomed()) return false;
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(store.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
             SQLITE_OK) {
             store.Fail("prepare a statement on", "runs");
-            if (store.InTransaction()) store.doomed = true;
             return false;
         }
-        int index = 1;
-        for (const SqlValue& p : params) {
-            if (const auto* i = std::get_if<std::int64_t>(&p))
-                sqlite3_bind_int64(stmt, index, *i);
-            else if (const auto* d = std::get_if<double>(&p))
-                sqlite3_bind_double(stmt, index, *d);
-            else if (const auto* t = std::get_if<std::string>(&p))
-                sqlite3_bind_text64(stmt, index, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            else if (const auto* b = std::get_if<Blob>(&p))
-                sqlite3_bind_blob64(stmt, index, b->bytes.data(), b->bytes.size(), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_null(stmt, index);
-            ++index;
-        }
+        SqliteStore::BindAll(stmt, params);
         int rc;
         SqlRow row;
-        while ((rc = store.Step(stmt, "use a table of", "runs")) == SQLITE_ROW) {
-            if (!onRow) continue;
+        while ((rc = store.Step(stmt, "read a table of", "runs")) == SQLITE_ROW) {
             const int n = sqlite3_column_count(stmt);
             row.columns.assign(static_cast<std::size_t>(n), std::monostate{});
             for (int c = 0; c < n; ++c) {
@@ -100,12 +75,15 @@ private:
                         break;
                 }
             }
-            (*onRow)(row);
+            onRow(row);
         }
         sqlite3_finalize(stmt);
         return rc == SQLITE_DONE;
     }
+    std::int64_t LastInsertId() override { return sqlite3_last_insert_rowid(store.db); }
+    bool readOnly() const override { return store.readOnlyFile; }
 
+private:
     SqliteStore& store;
 };
 
