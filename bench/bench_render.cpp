@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "app/Autopilot.h"
@@ -203,6 +204,19 @@ int main(int argc, char** argv) {
             argv[out++] = argv[i];
     }
     argc = out;
+    // The first frames at a new size are slow while the driver compiles its variants and its
+    // caches fill; Google Benchmark's default half second stops after a handful of them and
+    // reports their cost (three times a settled frame's at 1080 x 1920). Two seconds unless
+    // asked otherwise.
+    bool minTimeGiven = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) minTimeGiven = true;
+    std::vector<char*> args(argv, argv + argc);
+    static char defaultMinTime[] = "--benchmark_min_time=2";
+    if (!minTimeGiven) args.push_back(defaultMinTime);
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

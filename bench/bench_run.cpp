@@ -2,10 +2,11 @@
 // frames per wall second, mean and 99th-percentile frame cost, heap allocations per frame once
 // warm (after the first 30 s of each run) on average and in the worst frame, the call stacks
 // that allocated while warm, and the pools' sizes. A crashed run is restarted
-// three seconds after the crash, as a player would; frames that load a scene are left out of
-// the per-frame figures. The program fails (exit status 1) when a warm frame allocated more
-// than --warm-allocation-limit=N times (default 0), so a change that brings allocations back
-// into play is caught.
+// three seconds after the crash, as a player would; the frames that restart a run (the one that
+// loads the scene and the one that starts its objects) are left out of the per-frame figures
+// and reported on their own: a dropped frame there is as visible as one in play. The program fails (exit
+// status 1) when a warm frame allocated more than --warm-allocation-limit=N times (default 0), so a change
+// that brings allocations back into play is caught.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -93,6 +94,7 @@ void BM_RunTenMinutes(benchmark::State& state) {
         bool minuteTaken = false;
         bool warmedUp = false;
         long framesSinceLoad = 0, sceneStarts = 0, sceneStartAllocations = 0;
+        std::vector<double> restartCosts, startCosts;
         const auto wallStart = std::chrono::steady_clock::now();
         while (world.time.time < kGameSeconds) {
             const int loads = world.scenes.loadCount();
@@ -101,7 +103,10 @@ void BM_RunTenMinutes(benchmark::State& state) {
             // The frame after a load starts the new scene (its pools are filled then): part of
             // the load, as a player sees it.
             const bool starting = world.scenes.loadCount() > 0 && framesSinceLoad == 0;
-            const bool warm = !starting && (warmedUp || world.time.time - runStart > kWarm);
+            // A frame that will load a scene is not a warm frame either; recording its
+            // allocations' call stacks would cost it ten times what the load itself does.
+            const bool loading = world.scenes.loadPending();
+            const bool warm = !starting && !loading && (warmedUp || world.time.time - runStart > kWarm);
             recordAllocationSites = warm;
             BeginAllocationFrame();
             const auto t0 = std::chrono::steady_clock::now();
@@ -109,7 +114,9 @@ void BM_RunTenMinutes(benchmark::State& state) {
             const auto t1 = std::chrono::steady_clock::now();
             const long allocated = allocations.load(std::memory_order_relaxed) - before;
             const long cppAllocated = cppAllocations.load(std::memory_order_relaxed) - cppBefore;
+            const double cost = std::chrono::duration<double, std::micro>(t1 - t0).count();
             if (world.scenes.loadCount() != loads) {
+                restartCosts.push_back(cost);
                 DiscardAllocationFrame();
                 runStart = world.time.time;
                 crashedAt = -1;
@@ -117,12 +124,14 @@ void BM_RunTenMinutes(benchmark::State& state) {
                 framesSinceLoad = 0;
                 continue;
             }
+            ++framesSinceLoad;
             if (starting) {
                 ++sceneStarts;
                 sceneStartAllocations += allocated;
+                startCosts.push_back(cost);
+                continue;
             }
-            ++framesSinceLoad;
-            costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            costs.push_back(cost);
             if (warm) {
                 warmedUp = true;
                 warmAllocations += allocated;
@@ -162,6 +171,21 @@ void BM_RunTenMinutes(benchmark::State& state) {
         state.counters["frames_per_wall_second"] = static_cast<double>(costs.size()) / wall;
         state.counters["mean_frame_us"] = costs.empty() ? 0 : sum / static_cast<double>(costs.size());
         state.counters["p99_frame_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
+        const auto mean = [](const std::vector<double>& v) {
+            double total = 0;
+            for (double c : v) total += c;
+            return v.empty() ? 0 : total / static_cast<double>(v.size());
+        };
+        const auto worst = [](const std::vector<double>& v) {
+            return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+        };
+        // The frame that tears the crashed run down and builds the next, and the one after it
+        // that starts the new run's objects.
+        state.counters["restart_frame_us"] = mean(restartCosts);
+        state.counters["restart_frame_max_us"] = worst(restartCosts);
+        state.counters["restart_start_frame_us"] = mean(startCosts);
+        state.counters["restart_start_frame_max_us"] = worst(startCosts);
+        state.counters["restarts"] = static_cast<double>(restartCosts.size());
         state.counters["allocations_per_warm_frame"] =
             warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0;
         // operator new alone (what the counter saw before it counted the C libraries too)

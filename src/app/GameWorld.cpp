@@ -74,6 +74,7 @@ GameWorld BuildGameWorld(const Options& options) {
     // The first frame does not wait for the sounds: they are made while the game runs.
     auto background = std::make_unique<content::BackgroundSynthesis>();
     background->waitForAskedSounds = !options.audioOut.empty();
+    background->makeSounds = !options.headless || !options.audioOut.empty();
     world.AddSystem(std::move(background));
     content::RegisterScenes(world);
     // The road of the day must not depend on what a boot draws for this profile: boot in the

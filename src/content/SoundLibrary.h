@@ -89,11 +89,17 @@ public:
     explicit BackgroundSynthesis(std::shared_ptr<SoundLibrary> library = SharedSoundLibrary())
         : library(std::move(library)) {}
     void OnRender(platform::World&) override {
+        if (!makeSounds) return;
         library->Pump();
         if (waitForAskedSounds) library->WaitForHurried();
     }
 
     std::shared_ptr<SoundLibrary> library;
+    // Nothing will play or record this world's sounds (a headless run without a wave file): the
+    // catalogue starts without its clips, as any launch does, and none is made, which spares a
+    // balance player the synthesis and the memory of every song. What is played then simply
+    // does not sound, as in the first moments of a launch; nothing of the game waits on it.
+    bool makeSounds = true;
     // A recording on a virtual clock runs many times faster than real time, so a sound made in
     // the background would come seconds of game time late: it waits instead, at the end of the
     // frame that asked for it.

@@ -194,7 +194,9 @@ TEST(Options, HelpShowsEveryInputScriptLine) {
     const auto pad = help.find("\"TIME pad BUTTON down|up\" (");
     ASSERT_NE(pad, std::string::npos);
     const auto open = help.find('(', pad) + 1;
-    const std::string buttons = " " + help.substr(open, help.find(')', open) - open);
+    // Built by insert, not " " + substr: GCC 12 at -O3 warns a false -Wrestrict on the latter.
+    std::string buttons = help.substr(open, help.find(')', open) - open);
+    buttons.insert(0, 1, ' ');
     for (const char* button :
          {"a", "b", "x", "y", "back", "start", "lb", "rb", "up", "down", "left", "right"}) {
         std::string error;

@@ -7,6 +7,7 @@
 #include "app/GameWorld.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "content/SoundLibrary.h"
 #include "menu/MenuManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/ScrollView.h"
@@ -82,4 +83,26 @@ TEST(StartScene, AScriptedDragScrollsAList) {
     for (int i = 0; i < 180; ++i) world.Tick(1.0f / 60.0f);
     EXPECT_LT(scroll.verticalNormalizedPosition(), 1.0f) << line;
     EXPECT_FALSE(scroll.dragging());
+}
+
+// Sounds are made for a run that something plays or records: a window, or a headless run with
+// --audio-out; a plain headless run (tests, balance players) makes none.
+TEST(StartScene, SoundsAreMadeOnlyWhenHeardOrRecorded) {
+    struct Case {
+        bool headless;
+        bool recorded;
+        bool makesSounds;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{true, true, true}}) {
+        lr::test::TempDir dir;
+        lr::app::Options o = Fresh(dir, "menu");
+        o.headless = c.headless;
+        if (c.recorded) o.audioOut = (dir.path / "run.wav").string();
+        lr::app::GameWorld game = lr::app::BuildGameWorld(o);
+        game.world->log.echo = false;
+        auto* background = game.world->GetSystem<lr::content::BackgroundSynthesis>();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->makeSounds, c.makesSounds) << "recorded: " << c.recorded;
+        lr::app::FinishAudioOut(game);
+    }
 }

@@ -36,6 +36,35 @@ struct BackgroundBoot {
     const Sound& sound(const char* name) { return *audio->FindSound(name); }
 };
 
+// A world nobody hears (headless, no wave file) plays as any other but makes no sound; one that
+// is heard makes them between its frames.
+TEST(StartUpSound, OnlyAWorldSomethingHearsMakesItsSounds) {
+    for (const bool heard : {false, true}) {
+        auto library = std::make_shared<content::SoundLibrary>(content::SoundLibrary::Mode::Slices);
+        platform::World w{3};
+        w.log.echo = false;
+        w.store = std::make_unique<platform::MemoryStore>();
+        w.store->SetInt("tutorial", 1);
+        auto background = std::make_unique<content::BackgroundSynthesis>(library);
+        background->makeSounds = heard;
+        w.AddSystem(std::move(background));
+        content::RegisterScenes(w);
+        w.scenes.LoadScene(1);
+        w.FlushSceneLoad();
+        auto* audio = w.FindObjectOfType<AudioManager>(true);
+        ASSERT_NE(audio, nullptr);
+        for (int frame = 0; frame < 120 && !library->Ready("Car Engine"); ++frame) w.Tick(1.0f / 60);
+        w.Tick(1.0f / 60);  // the manager takes what was made on its next update
+        EXPECT_EQ(library->Ready("Car Engine") != nullptr, heard) << "heard: " << heard;
+        EXPECT_EQ(audio->FindSound("Car Engine")->source->isPlaying(), heard) << "heard: " << heard;
+        // The run goes on all the same.
+        EXPECT_EQ(w.scenes.activeSceneIndex(), 1);
+        if (!heard) {
+            for (const Sound& s : audio->sounds) EXPECT_EQ(s.clip, nullptr) << s.name;
+        }
+    }
+}
+
 TEST(StartUpSound, TheFirstFrameOfTheGameIsDrawnBeforeTheSongsAreMade) {
     BackgroundBoot boot;
     ASSERT_NE(boot.audio, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,65 @@ TEST_F(JournalTest, FrameRunsStartFixedUpdateLateInOrder) {
     w->Tick(0.02f);
     const std::vector<std::string> expected{"r.Start", "r.Fixed", "r.Update", "r.Late"};
     EXPECT_EQ(lines, expected);
+}
+
+// Switches other objects on and off from inside its own update.
+class Switcher : public Recorder {
+public:
+    std::function<void()> onUpdate;
+    void OnUpdate() override {
+        Recorder::OnUpdate();
+        if (onUpdate) onUpdate();
+    }
+};
+
+// Every pass goes in creation order over what is active when it gets there: an object switched
+// on by an earlier behaviour is updated in the same frame when it comes later, not when it
+// came earlier; one switched off is skipped; nobody is visited twice.
+TEST_F(JournalTest, PassesFollowCreationOrderWhileObjectsSwitchMidFrame) {
+    TestWorld w;
+    std::vector<SceneObject*> objects;
+    Switcher* switcher = nullptr;
+    for (const char* name : {"e", "a", "b", "c", "d"}) {
+        auto& o = w->CreateObject(name);
+        Recorder* r = nullptr;
+        if (std::string(name) == "a")
+            r = switcher = &o.Add<Switcher>();
+        else
+            r = &o.Add<Recorder>();
+        r->label = name;
+        objects.push_back(&o);
+    }
+    SceneObject &e = *objects[0], &b = *objects[2], &c = *objects[3];
+    w.Frames(1);
+    e.SetActive(false);
+    b.SetActive(false);
+    switcher->onUpdate = [&] {
+        e.SetActive(true);
+        b.SetActive(true);
+        c.SetActive(false);
+    };
+    lines.clear();
+    w.Frames(1);
+    std::vector<std::string> updates;
+    for (const auto& line : lines)
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "b.Update", "d.Update"}));
+
+    switcher->onUpdate = [&] { switcher->object().SetActive(false); };
+    lines.clear();
+    w.Frames(1);
+    updates.clear();
+    for (const auto& line : lines)
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"e.Update", "a.Update", "b.Update", "d.Update"}));
+
+    lines.clear();
+    w.Frames(1);
+    updates.clear();
+    for (const auto& line : lines)
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"e.Update", "b.Update", "d.Update"}));
 }
 
 TEST_F(JournalTest, FixedStepsFollowScaledTime) {
@@ -359,6 +420,84 @@ TEST(Transform, ReparentingKeepsOrResetsWorldPlacement) {
     // Local +z of a parent turned 90 degrees about y points along world +x.
     EXPECT_NEAR(glm::distance(c.transform.position(), glm::vec3(11, 0, 0)), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(a.transform.forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+}
+
+// The world placement is kept between reads, yet follows every write of the local fields, of
+// the object and of each of its parents, direct or through the setters, and every move to
+// another parent: each read equals, to the bit, the product of the local matrices.
+TEST(Transform, CachedWorldPlacementFollowsEveryWrite) {
+    TestWorld w;
+    auto& top = w->CreateObject("top");
+    auto& mid = top.CreateChild("mid");
+    auto& leaf = mid.CreateChild("leaf");
+    auto& other = w->CreateObject("other");
+    other.transform.localPosition = {0, 4, 0};
+    const auto parentsProduct = [&] {
+        glm::mat4 m(1.0f);
+        bool any = false;
+        for (SceneObject* p = leaf.parent(); p; p = p->parent()) {
+            m = any ? p->transform.LocalMatrix() * m : p->transform.LocalMatrix();
+            any = true;
+        }
+        return m;
+    };
+    const auto expected = [&] {
+        return leaf.parent() ? parentsProduct() * leaf.transform.LocalMatrix() : leaf.transform.LocalMatrix();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"leaf position",
+         [&] {
+             leaf.transform.localPosition = {1, 2, 3};
+         }},
+        {"top position", [&] { top.transform.localPosition.x += 10; }},
+        {"mid rotation",
+         [&] {
+             mid.transform.SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"top scale",
+         [&] {
+             top.transform.localScale = {2, 2, 2};
+         }},
+        {"mid world position",
+         [&] {
+             mid.transform.SetPosition({5, 0, 5});
+         }},
+        {"negative zero", [&] { leaf.transform.localPosition.x = -0.0f; }},
+        {"leaf moved to other", [&] { leaf.SetParent(&other, false); }},
+        {"other rotated",
+         [&] {
+             other.transform.Rotate({0, 0, 30});
+         }},
+        {"leaf back under mid", [&] { leaf.SetParent(&mid, true); }},
+        {"leaf a root", [&] { leaf.SetParent(nullptr, true); }},
+    };
+    for (const auto& [what, write] : writes) {
+        (void)leaf.transform.WorldMatrix();  // cached before the write
+        write();
+        const glm::mat4 m = leaf.transform.WorldMatrix();
+        const glm::mat4 want = expected();
+        EXPECT_EQ(std::memcmp(&m, &want, sizeof m), 0) << what;
+        const glm::vec3 position =
+            leaf.parent() ? glm::vec3(parentsProduct() * glm::vec4(leaf.transform.localPosition, 1.0f))
+                          : leaf.transform.localPosition;
+        EXPECT_EQ(leaf.transform.position(), position) << what;
+    }
+}
+
+// A cache made under a parent that is gone never stands for a new parent that took its place.
+TEST(Transform, CacheOfADestroyedParentIsNotTakenForItsSuccessor) {
+    TestWorld w;
+    auto& leaf = w->CreateObject("leaf");
+    leaf.transform.localPosition = {1, 0, 0};
+    for (int round = 0; round < 20; ++round) {
+        auto& parent = w->CreateObject("parent");
+        parent.transform.localPosition = {0, static_cast<float>(round), 0};
+        leaf.SetParent(&parent, false);
+        EXPECT_EQ(leaf.transform.position(), glm::vec3(1, round, 0)) << round;
+        leaf.SetParent(nullptr, false);
+        parent.Destroy();
+        w.Frames(1);
+    }
 }
 
 TEST(Transform, EulerAnglesRoundTrip) {

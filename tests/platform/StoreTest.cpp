@@ -243,7 +243,8 @@ TEST_F(StoreFixture, ASaveThatFindsTheFileHeldWaitsWholeAndIsSavedOnceItIsFree) 
         store->SetInt("sapphires", 5);
         store->DeleteKey("gone");
     }));
-    for (int i = 0; i < 20; ++i) store->SetString("missions", "m" + std::to_string(i));
+    // std::to_string appended, not "m" + to_string: GCC 12 at -O3 warns a false -Wrestrict.
+    for (int i = 0; i < 20; ++i) store->SetString("missions", std::string("m").append(std::to_string(i)));
     EXPECT_EQ(store->GetInt("coins"), 12);
     EXPECT_EQ(store->GetInt("sapphires"), 5);
     EXPECT_EQ(store->GetString("missions"), "m19");

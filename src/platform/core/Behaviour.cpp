@@ -52,6 +52,9 @@ RoutineHandle Behaviour::StartRoutine(StagedRoutine routine) {
     handle.promise().owner = this;
     routines.push_back({handle, state, false, false});
     Resume(routines.size() - 1);
+    // A routine that deactivated its own object has ended; the frame's routine pass visits only
+    // active objects, so its slot is cleared here.
+    if (!owner->activeInHierarchy()) CompactRoutines();
     return RoutineHandle(state);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,9 @@ private:
     void CompactRoutines();
 
     SceneObject* owner = nullptr;
+    // Registration order: the order of every pass of the frame.
+    std::uint64_t order = 0;
+    bool inActiveList = false;  // in the world's list of behaviours active in the hierarchy
     bool isCreated = false;
     bool isStarted = false;
     bool isEnabledNotified = false;  // OnEnable sent and not yet matched by OnDisable

@@ -33,6 +33,7 @@ void SceneObject::RefreshHierarchyActive() {
     // Unchanged here, unchanged below.
     if (now == hierarchyActive) return;
     hierarchyActive = now;
+    for (auto& b : behaviours) worldPtr->ActiveInHierarchyChanged(*b);
     for (auto& c : children) c->RefreshHierarchyActive();
 }
 

@@ -1,9 +1,11 @@
 #include "platform/core/Transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace lr::platform {
 
@@ -39,34 +41,71 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
+namespace {
+// Bit for bit, without branching per component: this runs for every object on every read.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+    constexpr std::size_t n = sizeof(T) / sizeof(std::uint32_t);
+    std::uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < n; ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+}  // namespace
+
+const Transform::WorldCache& Transform::Cached() const {
     const SceneObject* p = owner->parent();
-    return p ? p->transform.WorldMatrix() * LocalMatrix() : LocalMatrix();
+    const WorldCache* up = p ? &p->transform.Cached() : nullptr;
+    const Transform* parentTransform = p ? &p->transform : nullptr;
+    if (cache.valid && cache.parent == parentTransform && (!up || cache.parentVersion == up->version) &&
+        SameBits(cache.localPosition, localPosition) & SameBits(cache.localRotation, localRotation) &
+            SameBits(cache.localScale, localScale))
+        return cache;
+    // The same expressions, in the same order, as the walk through the parents.
+    cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
+    cache.rotation = up ? up->rotation * localRotation : localRotation;
+    cache.lossyScale = up ? up->lossyScale * localScale : localScale;
+    cache.localPosition = localPosition;
+    cache.localRotation = localRotation;
+    cache.localScale = localScale;
+    cache.parent = parentTransform;
+    cache.parentVersion = up ? up->version : 0;
+    cache.version = ++owner->world().transformCacheStamps;
+    cache.valid = true;
+    return cache;
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+    return Cached().matrix;
 }
 
 glm::vec3 Transform::position() const {
     const SceneObject* p = owner->parent();
-    return p ? glm::vec3(p->transform.WorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return p ? glm::vec3(p->transform.Cached().matrix * glm::vec4(localPosition, 1.0f)) : localPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     const SceneObject* p = owner->parent();
-    localPosition = p ? glm::vec3(glm::inverse(p->transform.WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    localPosition =
+        p ? glm::vec3(glm::inverse(p->transform.Cached().matrix) * glm::vec4(world, 1.0f)) : world;
 }
 
 glm::quat Transform::rotation() const {
     const SceneObject* p = owner->parent();
-    return p ? p->transform.rotation() * localRotation : localRotation;
+    return p ? p->transform.Cached().rotation * localRotation : localRotation;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const SceneObject* p = owner->parent();
-    localRotation = p ? glm::inverse(p->transform.rotation()) * world : world;
+    localRotation = p ? glm::inverse(p->transform.Cached().rotation) * world : world;
 }
 
 glm::vec3 Transform::lossyScale() const {
     const SceneObject* p = owner->parent();
-    return p ? p->transform.lossyScale() * localScale : localScale;
+    return p ? p->transform.Cached().lossyScale * localScale : localScale;
 }
 
 glm::vec3 Transform::localEulerAngles() const {

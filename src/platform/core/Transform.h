@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -49,7 +50,27 @@ public:
     glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
 
 private:
+    // The world placement, kept from the last time it was asked for. Content writes the local
+    // fields directly, so instead of a flag set by setters the cache is stale when the local
+    // fields differ (bit for bit) from those it was made from, when the object has another
+    // parent, or when the parent's own cache was remade since. The results are the very floats
+    // the walk through the parents gives; only the repeated products are saved.
+    struct WorldCache {
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 lossyScale{1.0f};
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        const Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        std::uint64_t version = 0;  // the world's stamp of the last remake
+        bool valid = false;
+    };
+    const WorldCache& Cached() const;
+
     SceneObject* owner;
+    mutable WorldCache cache;
 };
 
 // Euler angles in degrees, applied z, then x, then y (the engine convention the content uses).

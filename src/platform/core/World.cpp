@@ -75,9 +75,59 @@ void World::DropHeldRoutines() {
     heldRoutineStates.clear();
 }
 
+template <class F>
+void World::ForEachActive(F&& f) {
+    for (std::size_t i = 0; i < activeBehaviours.size(); ++i) {
+        Behaviour* b = activeBehaviours[i];
+        const std::uint64_t order = b->order;
+        const std::uint64_t changes = activeChanges;
+        f(*b);
+        if (activeChanges != changes) {
+            // The list moved under us: go on after the one just called, wherever it is now.
+            const auto next =
+                std::upper_bound(activeBehaviours.begin(), activeBehaviours.end(), order,
+                                 [](std::uint64_t o, const Behaviour* x) { return o < x->order; });
+            i = static_cast<std::size_t>(next - activeBehaviours.begin()) - 1;  // wraps to 0 at ++i
+        }
+    }
+}
+
+void World::AddActive(Behaviour& b) {
+    if (b.inActiveList) return;
+    b.inActiveList = true;
+    ++activeChanges;
+    if (activeBehaviours.empty() || activeBehaviours.back()->order < b.order) {
+        activeBehaviours.push_back(&b);
+        return;
+    }
+    const auto at = std::upper_bound(activeBehaviours.begin(), activeBehaviours.end(), b.order,
+                                     [](std::uint64_t o, const Behaviour* x) { return o < x->order; });
+    activeBehaviours.insert(at, &b);
+}
+
+void World::RemoveActive(Behaviour& b) {
+    if (!b.inActiveList) return;
+    b.inActiveList = false;
+    ++activeChanges;
+    const auto at = std::lower_bound(activeBehaviours.begin(), activeBehaviours.end(), b.order,
+                                     [](const Behaviour* x, std::uint64_t o) { return x->order < o; });
+    if (at != activeBehaviours.end() && *at == &b) activeBehaviours.erase(at);
+}
+
+void World::ActiveInHierarchyChanged(Behaviour& b) {
+    if (b.owner->activeInHierarchy())
+        AddActive(b);
+    else
+        RemoveActive(b);
+}
+
 void World::RegisterBehaviour(Behaviour& b) {
     behaviours.push_back(&b);
     ++liveBehaviours;
+    b.order = nextBehaviourOrder++;
+    // Never more active than registered: activating objects in play needs no room then.
+    if (activeBehaviours.capacity() < behaviours.capacity()) activeBehaviours.reserve(behaviours.capacity());
+    if (b.owner->activeInHierarchy()) AddActive(b);
     if (!createBatches.empty())
         createBatches.back().push_back(&b);
     else {
@@ -88,6 +138,7 @@ void World::RegisterBehaviour(Behaviour& b) {
 }
 
 void World::UnregisterBehaviour(Behaviour& b) {
+    RemoveActive(b);
     auto it = std::find(behaviours.begin(), behaviours.end(), &b);
     if (it != behaviours.end()) {
         *it = nullptr;
@@ -181,10 +232,9 @@ void World::SendApplicationPause(bool paused) {
 void World::FixedStep() {
     time.inFixedStep = true;
     time.deltaTime = time.fixedDeltaTime;
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->isStarted && b->isActiveAndEnabled()) b->OnFixedUpdate();
-    }
+    ForEachActive([](Behaviour& b) {
+        if (b.isStarted && b.enabled) b.OnFixedUpdate();
+    });
     // By index: a hook may add a system (a first sound installs the headless mixer).
     for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnFixedStep(*this, time.fixedDeltaTime);
     time.fixedTime += time.fixedDeltaTime;
@@ -210,13 +260,12 @@ void World::Tick(float realDt) {
 
     input.BeginFrame(time.realtimeSinceStartup);
 
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->isCreated && !b->isStarted && b->isActiveAndEnabled()) {
-            b->isStarted = true;
-            b->OnStart();
+    ForEachActive([](Behaviour& b) {
+        if (b.isCreated && !b.isStarted && b.enabled) {
+            b.isStarted = true;
+            b.OnStart();
         }
-    }
+    });
 
     if (time.fixedDeltaTime > 0) {
         fixedAccumulator += frameDt;
@@ -229,29 +278,27 @@ void World::Tick(float realDt) {
     }
     time.deltaTime = frameDt;
 
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->isStarted && b->isActiveAndEnabled()) b->OnUpdate();
-    }
+    ForEachActive([](Behaviour& b) {
+        if (b.isStarted && b.enabled) b.OnUpdate();
+    });
 
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && !b->routines.empty()) b->ResumeRoutines();
-    }
+    // Only active objects have routines: deactivating one ends them.
+    ForEachActive([](Behaviour& b) {
+        if (!b.routines.empty()) b.ResumeRoutines();
+    });
 
     for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnAnimate(*this);
 
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->isStarted && b->isActiveAndEnabled()) b->OnLateUpdate();
-    }
+    ForEachActive([](Behaviour& b) {
+        if (b.isStarted && b.enabled) b.OnLateUpdate();
+    });
 
     for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnRender(*this);
     if (debugGui && app.isDebugBuild) {
-        for (std::size_t i = 0; i < behaviours.size(); ++i) {
-            Behaviour* b = behaviours[i];
-            if (b && b->isStarted && b->isActiveAndEnabled()) b->OnDebugGui(*debugGui);
-        }
+        DebugGui& gui = *debugGui;
+        ForEachActive([&gui](Behaviour& b) {
+            if (b.isStarted && b.enabled) b.OnDebugGui(gui);
+        });
     }
 
     ProcessDestroys();

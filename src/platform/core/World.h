@@ -103,8 +103,19 @@ public:
 private:
     friend class SceneObject;
     friend class Behaviour;
+    friend class Transform;
 
     void RegisterBehaviour(Behaviour& b);
+    // Keeps b in or out of the active list as its object's activeInHierarchy says.
+    void ActiveInHierarchyChanged(Behaviour& b);
+    void AddActive(Behaviour& b);
+    void RemoveActive(Behaviour& b);
+    // Calls f on every behaviour active in the hierarchy, in registration order, as the list
+    // stands when each is reached: one activated by a callback is visited when it comes after
+    // the one being called, one deactivated is skipped from then on, as a pass over every
+    // behaviour asking each would do.
+    template <class F>
+    void ForEachActive(F&& f);
     void UnregisterBehaviour(Behaviour& b);
     void CreateIfReady(Behaviour& b);
     void AddRoot(std::unique_ptr<SceneObject> obj);
@@ -117,6 +128,12 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<Behaviour*> behaviours;  // creation order; nullptr marks removed entries
+    // The behaviours whose objects are active in the hierarchy, in creation order: the frame's
+    // passes visit these, not the pooled objects waiting inactive. Room for every behaviour is
+    // kept, so activating an object in play takes nothing from the heap.
+    std::vector<Behaviour*> activeBehaviours;
+    std::uint64_t activeChanges = 0;
+    std::uint64_t nextBehaviourOrder = 0;
     std::size_t liveBehaviours = 0;
     bool behavioursDirty = false;
     std::vector<std::vector<Behaviour*>> createBatches;
@@ -129,6 +146,9 @@ private:
     std::vector<std::unique_ptr<WorldSystem>> systems;
     double fixedAccumulator = 0;
     bool tearingDown = false;
+    // Stamps of the transforms' world caches, unique in the world: a cache made under a parent
+    // since destroyed never matches another object that took its place in memory.
+    std::uint64_t transformCacheStamps = 0;
 };
 
 }  // namespace lr::platform
