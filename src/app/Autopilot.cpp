@@ -16,12 +16,13 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
+#include "run/Lanes.h"
 
 namespace lr::app {
 
 namespace {
 
-constexpr float kLaneX[3] = {-3.0f, 0.0f, 3.0f};
+constexpr auto& kLaneX = run::kLaneX;
 
 int LaneOf(float x) {
     int best = 0;
@@ -145,7 +146,7 @@ void Autopilot::StartSwipe(platform::Input& input, int direction) {
     // The player's control setting decides the gesture: a drag across the middle, or in tap
     // mode a touch held on one half of the screen (below the top eighth).
     auto& store = *world.store;
-    tapping = store.HasKey("swipe") && store.GetInt("swipe") != 1;
+    tapping = !platform::SwitchOn(store, "swipe");
     if (tapping) {
         swipeDx = 0;
         swipeStart = {direction > 0 ? w * 0.75f : w * 0.25f, h * 0.35f};

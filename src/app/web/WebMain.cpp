@@ -33,6 +33,7 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
+#include "run/Lanes.h"
 #include "run/Player.h"
 
 namespace lr::app {
@@ -377,9 +378,9 @@ std::string WebStatus() {
         coins = manager->coinsCollected;
         if (!g.tracker.runs().empty()) sapphires = g.tracker.runs().back().sapphires;
         if (const run::Player* car = manager->playerComponent) crashed = car->isDead;
-        // Lanes lie at x = -3, 0 and +3.
         if (const platform::SceneObject* car = world.Find("Player"))
-            lane = std::clamp(static_cast<int>(std::lround(car->transform.position().x / 3.0f)), -1, 1);
+            lane = std::clamp(static_cast<int>(std::lround(car->transform.position().x / run::kLaneSpacing)),
+                              -1, 1);
     }
     return fmt::format(
         R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
