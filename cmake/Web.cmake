@@ -71,7 +71,39 @@ target_compile_definitions(lanerush PRIVATE
   LR_DATA_DIR="/data"
   LR_WEB_MAX_PIXEL_RATIO=${LR_WEB_MAX_PIXEL_RATIO})
 
-set(_lr_font_dir /usr/share/fonts/truetype/dejavu)
+# The fonts the game ships, cut at build time to the glyphs its sources and data can draw
+# (cmake/web/SubsetFonts.py): two whole DejaVu faces would be most of the first download.
+set(LR_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  CACHE STRING "Fonts of the web build (cut to the game's glyphs)")
+set(_lr_font_python "")
+foreach(candidate /usr/bin/python3 python3)
+  execute_process(COMMAND ${candidate} -c "import fontTools.subset" RESULT_VARIABLE _lr_no_fonttools
+    OUTPUT_QUIET ERROR_QUIET)
+  if(_lr_no_fonttools EQUAL 0)
+    set(_lr_font_python ${candidate})
+    break()
+  endif()
+endforeach()
+if(NOT _lr_font_python)
+  message(FATAL_ERROR "Python's fontTools is missing (Debian's python3-fonttools): run scripts/setup --web")
+endif()
+set(_lr_font_dir "${CMAKE_BINARY_DIR}/fonts")
+set(_lr_fonts "")
+set(_lr_font_preloads "")
+foreach(font ${LR_WEB_FONTS})
+  get_filename_component(name "${font}" NAME)
+  list(APPEND _lr_fonts "${_lr_font_dir}/${name}")
+  list(APPEND _lr_font_preloads "--preload-file=${_lr_font_dir}/${name}@/fonts/${name}")
+endforeach()
+file(GLOB_RECURSE _lr_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+  ${CMAKE_SOURCE_DIR}/data/*)
+add_custom_command(OUTPUT ${_lr_fonts}
+  COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${_lr_font_dir}
+    --text ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data --fonts ${LR_WEB_FONTS}
+  DEPENDS ${LR_WEB_FONTS} ${_lr_text_files} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
+  COMMENT "Cutting the fonts to the game's glyphs"
+  VERBATIM)
+add_custom_target(lanerush_fonts DEPENDS ${_lr_fonts})
 target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/imgui/lib/libimgui.a
   ${LR_WEB_DEPS}/libsdl2/lib/libSDL2.a
@@ -90,10 +122,10 @@ target_link_options(lanerush PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall']"
   "--preload-file=${CMAKE_SOURCE_DIR}/data@/data"
-  "--preload-file=${_lr_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "--preload-file=${_lr_font_dir}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  ${_lr_font_preloads}
   "--exclude-file=*.md")
-set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data)
+set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data ${_lr_fonts})
+add_dependencies(lanerush lanerush_fonts)
 
 # The page around the program: copied next to it, with the service worker's list of files and
 # cache name (the build's content hash) written in.

@@ -1,8 +1,10 @@
 // The web build's figures: download size of build/web/dist (raw and gzip-compressed), time from
-// navigation to the first drawn frame, and the autopilot's frames per second at 540 x 960 in
-// headless Chromium with SwiftShader (software WebGL).
+// navigation to the first drawn frame, the autopilot's frames per second at 540 x 960 in
+// headless Chromium with SwiftShader (software WebGL), and what a profile write costs the frames
+// around it.
 //
-//   node bench/web/run.mjs [--seconds S] [--size WxH]     (after scripts/play --web --build-only)
+//   node bench/web/run.mjs [--seconds S] [--size WxH] [--only fps|writes]
+//                                                         (after scripts/play --web --build-only)
 // --size changes the page's size for the frame rate (default 540x960): against the default it
 // tells how much of a frame is the rasteriser's, which grows with the pixels.
 // It runs with the browser tests' node modules: cd tests/web && npm ci first.
@@ -21,6 +23,9 @@ const seconds = argSeconds > 0 ? Number(process.argv[argSeconds + 1]) : 30;
 const argSize = process.argv.indexOf("--size");
 const [width, height] = (argSize > 0 ? process.argv[argSize + 1] : "540x960").split("x").map(Number);
 if (!(width > 0 && height > 0)) throw new Error("--size takes WxH, e.g. 540x960");
+const argOnly = process.argv.indexOf("--only");
+const only = argOnly > 0 ? process.argv[argOnly + 1] : "";
+if (only && !["fps", "writes"].includes(only)) throw new Error("--only takes fps or writes");
 const MiB = 1024 * 1024;
 
 // Size: every file the page downloads (the service worker caches exactly these).
@@ -45,6 +50,7 @@ try {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
   const page = await context.newPage();
 
+  if (only !== "writes") {
   // First frame: three cold loads (no service worker: each context starts empty).
   const firsts = [];
   for (let i = 0; i < 3; ++i) {
@@ -84,14 +90,79 @@ try {
     const s = window.lanerush.status();
     const canvas = document.getElementById("canvas");
     return { fps: (frames * 1000) / (last - start), worst, distance: s.distance, runs: s.runs,
-             pageMs: pageMs[Math.floor(pageMs.length / 2)] ?? 0, pixels: `${canvas.width}x${canvas.height}` };
+             pageMs: pageMs[Math.floor(pageMs.length / 2)] ?? 0, pixels: `${canvas.width}x${canvas.height}`,
+             scale: s.renderScale ?? 1 };
   }, seconds * 1000);
   console.log(`autopilot at ${width}x${height} (canvas ${result.pixels}): ${result.fps.toFixed(1)} fps over ${seconds} s ` +
-              `(goal 60), slowest frame ${result.worst.toFixed(0)} ms; ${result.runs} run(s), ${result.distance} m in the current one`);
+              `(goal 60), slowest frame ${result.worst.toFixed(0)} ms; ${result.runs} run(s), ${result.distance} m in the current one; ` +
+              `road drawn at ${(result.scale * 100).toFixed(0)} % of the canvas's resolution at the end`);
   console.log(`the game's own work per frame on the page's thread: ${result.pageMs.toFixed(1)} ms (median), ` +
               `of ${(1000 / result.fps).toFixed(1)} ms per frame; the rest is the browser's and the rasteriser's`);
+  }
+
+  if (only !== "fps") await profileWrites(browser);
   await context.close();
 } finally {
   await browser.close();
   await server.close();
+}
+
+// A profile write's cost to the frames: the page counts the browser's frames, the frames the
+// game drew in them (a drawn frame clears the canvas) and the IndexedDB writes (read-write
+// transactions), all from outside the game, so that any build can be measured the same way.
+// A frame the game holds for a write shows as a browser frame without a drawing.
+async function profileWrites(browser) {
+  const c = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
+  await c.addInitScript(() => {
+    const log = (window.lrBenchLog = { frames: [], writes: [], clears: 0 });
+    const clear = WebGL2RenderingContext.prototype.clear;
+    WebGL2RenderingContext.prototype.clear = function (...args) {
+      log.clears += 1;
+      return clear.apply(this, args);
+    };
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      if (mode === "readwrite") log.writes.push(performance.now());
+      return transaction.call(this, stores, mode, ...rest);
+    };
+    let seen = 0;
+    const step = (now) => {
+      log.frames.push([now, log.clears > seen]);
+      seen = log.clears;
+      requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  });
+  const p = await c.newPage();
+  // A coin is a profile write: the autopilot collects many a minute.
+  await p.goto(server.url("/?autopilot=1&seed=2"));
+  await p.waitForFunction(() => window.lanerush && window.lanerush.firstFrameTime() !== null, null, { timeout: 60000 });
+  await p.waitForTimeout(3000);
+  const from = await p.evaluate(() => performance.now());
+  await p.waitForTimeout(seconds * 1000);
+  const r = await p.evaluate((from) => {
+    const log = window.lrBenchLog;
+    const frames = log.frames.filter(([t]) => t >= from);
+    const writes = log.writes.filter((t) => t >= from && t <= frames[frames.length - 1][0]);
+    const drawn = frames.filter(([, d]) => d).map(([t]) => t);
+    const gaps = [];
+    for (let i = 1; i < drawn.length; ++i) gaps.push([drawn[i - 1], drawn[i] - drawn[i - 1]]);
+    // The frame time the game shows across each write: from the last drawn frame before it to
+    // the first one after it has been in the browser's hands for a frame.
+    const around = writes.map((w) => {
+      const g = gaps.find(([start, gap]) => start + gap > w) || [0, 0];
+      return g[1];
+    });
+    const median = (a) => { const b = [...a].sort((x, y) => x - y); return b.length ? b[Math.floor(b.length / 2)] : 0; };
+    return {
+      seconds: (frames[frames.length - 1][0] - frames[0][0]) / 1000,
+      browserFrames: frames.length, held: frames.length - drawn.length, writes: writes.length,
+      frameMs: median(gaps.map(([, g]) => g)), aroundMedian: median(around), aroundMax: Math.max(0, ...around),
+    };
+  }, from);
+  console.log(`profile writes: ${r.writes} IndexedDB writes in ${r.seconds.toFixed(0)} s of the autopilot at 360x640; ` +
+              `${r.held} of ${r.browserFrames} browser frames drew nothing (${(r.held * 60 / r.seconds).toFixed(1)} a minute)`);
+  console.log(`  frame time across a write: median ${r.aroundMedian.toFixed(1)} ms, longest ${r.aroundMax.toFixed(1)} ms ` +
+              `(every frame: median ${r.frameMs.toFixed(1)} ms)`);
+  await c.close();
 }

@@ -5,18 +5,24 @@
 #include <limits>
 
 #include "app/GarageShopper.h"
+#include "heli/Helicopter.h"
+#include "heli/Rocket.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
+#include "run/Lanes.h"
 
 namespace lr::app {
 
 namespace {
 
-constexpr float kLaneX[3] = {-3.0f, 0.0f, 3.0f};
+constexpr auto& kLaneX = run::kLaneX;
 
 int LaneOf(float x) {
     int best = 0;
@@ -36,14 +42,31 @@ int LanesTouched(float x, float halfWidth) {
 constexpr int kEndOfRunFinger = 9;
 
 // At skill 0: reacting this many seconds late, missing this share of the swipes and heading the
-// wrong way in this share of the lane changes; each scales with (1 - skill).
-constexpr float kMaxReaction = 0.3f;
-constexpr float kMaxMissRate = 0.3f;
-constexpr float kMaxWrongRate = 0.15f;
+// wrong way in this share of the lane changes. The lateness scales with (1 - skill), the slips
+// with its cube: slips are what end a weak player's runs, and scaled evenly they left a player of
+// 0.5 hardly better than one of 0.2. With the cube, 0.2, 0.5 and 1.0 lie about three times
+// apart in median distance (the README has the figures).
+constexpr float kMaxReaction = 0.5f;
+constexpr float kMaxMissRate = 0.5f;
+constexpr float kMaxWrongRate = 0.25f;
 // After a missed swipe a player notices and tries again about this much later.
 constexpr double kMissRecovery = 0.25;
 // Seconds between two taps that hurry the tally along; a person taps about as often.
 constexpr double kTapInterval = 0.25;
+// A player who finds the game paused (the window lost its focus) takes this long to press
+// RESUME; seconds of real time, which runs on while the game stands still.
+constexpr double kResumeAfter = 1.5;
+// The garage is scene 2; the shopper looks for its manager only there.
+constexpr int kGarageScene = 2;
+
+// Any renderer of the object or below it draws this frame.
+bool Drawn(const platform::SceneObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    if (const auto* r = object.Get<platform::MeshRenderer>(); r && r->shouldDraw()) return true;
+    for (const auto& child : object.Children())
+        if (Drawn(*child)) return true;
+    return false;
+}
 
 // A button the player can see and press right now: active, interactable and on screen.
 const platform::LayoutRect* PressableButton(platform::SceneObject* object, const platform::Input& input) {
@@ -70,16 +93,17 @@ Autopilot::Autopilot(platform::World& w, unsigned long long s, double skill, boo
     : world(w), seed(s), slips(Mix(s ^ 0x5EED5EED5EEDull)) {
     skillLevel = std::clamp(skill, 0.0, 1.0);
     const float unskilled = 1.0f - static_cast<float>(skillLevel);
+    const float slipping = unskilled * unskilled * unskilled;
     reaction = kMaxReaction * unskilled;
-    missRate = kMaxMissRate * unskilled;
-    wrongRate = kMaxWrongRate * unskilled;
+    missRate = kMaxMissRate * slipping;
+    wrongRate = kMaxWrongRate * slipping;
     if (shop) shopper = std::make_unique<GarageShopper>(w);
-    found.reserve(256);
     // The plan's length follows the car's speed: room for far more metres than the car ever
     // covers in its look-ahead, so the planner does not reallocate as the car speeds up.
     for (int l = 0; l < kLanes; ++l) {
         traffic[static_cast<std::size_t>(l)].reserve(64);
         blocked[static_cast<std::size_t>(l)].reserve(1024);
+        blockedBelow[static_cast<std::size_t>(l)].reserve(1025);
         reach[static_cast<std::size_t>(l)].reserve(1024);
     }
 }
@@ -109,7 +133,11 @@ int Autopilot::Slip(int current, int want, double now) {
 }
 
 void Autopilot::Attach() {
-    world.input.feeders.push_back([this](platform::Input& input, double now) { Feed(input, now); });
+    attached = std::make_shared<Autopilot*>(this);
+    world.input.feeders.push_back(
+        [bot = std::weak_ptr<Autopilot*>(attached)](platform::Input& input, double now) {
+            if (const auto live = bot.lock()) (*live)->Feed(input, now);
+        });
 }
 
 void Autopilot::StartSwipe(platform::Input& input, int direction) {
@@ -118,7 +146,7 @@ void Autopilot::StartSwipe(platform::Input& input, int direction) {
     // The player's control setting decides the gesture: a drag across the middle, or in tap
     // mode a touch held on one half of the screen (below the top eighth).
     auto& store = *world.store;
-    tapping = store.HasKey("swipe") && store.GetInt("swipe") != 1;
+    tapping = !platform::SwitchOn(store, "swipe");
     if (tapping) {
         swipeDx = 0;
         swipeStart = {direction > 0 ? w * 0.75f : w * 0.25f, h * 0.35f};
@@ -132,10 +160,8 @@ void Autopilot::StartSwipe(platform::Input& input, int direction) {
 
 void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
     for (LaneView& v : lanes) v = LaneView{lookAhead, 0, 0};
-    auto scan = [&](const char* tag, auto&& use) {
-        found.clear();
-        world.FindAllWithTag(tag, found);
-        for (platform::SceneObject* o : found) {
+    auto scan = [&](const std::vector<platform::SceneObject*>& objects, auto&& use) {
+        for (platform::SceneObject* o : objects) {
             if (!o->activeInHierarchy()) continue;
             const glm::vec3 p = o->transform.position();
             const float ahead = p.z - car.z;
@@ -144,7 +170,7 @@ void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
         }
     };
     // Traffic: what matters in a lane is how soon its first car comes.
-    scan("Enemy", [&](const glm::vec3& p, float ahead) {
+    scan(sight.traffic, [&](const glm::vec3& p, float ahead) {
         const int mask = LanesTouched(p.x, 1.0f);
         for (int i = 0; i < kLanes; ++i)
             if (mask & (1 << i)) {
@@ -152,13 +178,13 @@ void Autopilot::ReadRoad(const glm::vec3& car, float lookAhead) {
                 clear = std::min(clear, ahead);
             }
     });
-    scan("Obstacle", [&](const glm::vec3& p, float ahead) {
+    scan(sight.cones, [&](const glm::vec3& p, float ahead) {
         const int mask = LanesTouched(p.x, 0.35f);
         for (int i = 0; i < kLanes; ++i)
             if ((mask & (1 << i)) && ahead < lanes[static_cast<std::size_t>(i)].clearAhead)
                 lanes[static_cast<std::size_t>(i)].cones += 1;
     });
-    scan("Collectable", [&](const glm::vec3& p, float ahead) {
+    scan(sight.pickups, [&](const glm::vec3& p, float ahead) {
         const int lane = LaneOf(p.x);
         LaneView& v = lanes[static_cast<std::size_t>(lane)];
         if (ahead < 0 || ahead > v.clearAhead) return;
@@ -216,7 +242,7 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
         return true;
     }
     // The first run's tutorial holds the game until the screen is touched.
-    if (world.Find("Tutorial")) {
+    if (FirstActive(sight.tutorials)) {
         if (now >= nextTap) {
             nextTap = now + kTapInterval;
             Tap(input, {static_cast<float>(input.screenWidth) * 0.5f,
@@ -224,7 +250,7 @@ bool Autopilot::EndOfRun(platform::Input& input, double now) {
         }
         return true;
     }
-    platform::SceneObject* dead = world.Find("Dead Screen");
+    platform::SceneObject* dead = FirstActive(sight.deadScreens);
     if (!dead) {
         answeringOffer = false;
         return false;
@@ -304,10 +330,25 @@ void Autopilot::Feed(platform::Input& input, double now) {
         return;
     }
 
+    LookAround();
     if (EndOfRun(input, now)) return;
-    if (shopper && shopper->Shop(now)) return;
+    if (world.time.timeScale == 0.0f) {
+        // Nothing to steer while the game stands still, and a swipe could land on the pause
+        // screen's switches.
+        lastTime = -1;
+        ResumeUnaskedPause(input, now);
+        return;
+    }
+    pauseSeenAt = -1;
+    // The shopper searches the scene for the garage: only there, and once more on leaving so
+    // it sees the garage gone.
+    const bool inGarage = world.scenes.activeSceneIndex() == kGarageScene;
+    if (shopper && (inGarage || wasShopping)) {
+        wasShopping = inGarage;
+        if (shopper->Shop(now)) return;
+    }
 
-    platform::SceneObject* car = world.Find("Player");
+    platform::SceneObject* car = FirstActive(sight.cars);
     if (!car) {
         lastTime = -1;
         TapStart(input, now);
@@ -328,8 +369,14 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     const int current = LaneOf(p.x);
     const bool settled = std::fabs(p.x - kLaneX[current]) < 0.05f;
-    const platform::SceneObject* helicopter = world.Find("Helicopter");
+    const platform::SceneObject* helicopter = FirstActive(sight.helicopters);
+    const auto* attacker = helicopter ? helicopter->Get<heli::Helicopter>() : nullptr;
     mapping = helicopter ? -1 : 1;
+    // What the screen shows of the attack is seen every frame, also while the car slides.
+    if (attacker)
+        RememberAttack(now, ReadAttack(*attacker, input));
+    else
+        attackSeenCount = 0;
 
     if (targetLane >= 0) {
         const bool arrived = settled && current == targetLane;
@@ -340,13 +387,9 @@ void Autopilot::Feed(platform::Input& input, double now) {
 
     int want = current;
     if (helicopter) {
-        const AttackView attack = ReadAttack(*helicopter);
-        if (attack.safe != seenAttack.safe || attack.incoming != seenAttack.incoming) {
-            seenAttack = attack;
-            attackSeenSince = now;
-        }
-        // A late player still acts on the attack as it looked a moment ago.
-        if (now - attackSeenSince < reaction) return;
+        // A late player acts on the attack as it looked a moment ago.
+        AttackView attack;
+        if (!RecallAttack(now, attack)) return;
         want = ChooseAttackLane(attack, current);
     } else {
         // Look far enough ahead for a lane change to finish before we get there; a late
@@ -381,9 +424,7 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
     const int change = static_cast<int>(std::ceil(v * (kSwipeSeconds + kSlideSeconds + 0.05f)));
 
     for (auto& lane : traffic) lane.clear();
-    found.clear();
-    world.FindAllWithTag("Enemy", found);
-    for (platform::SceneObject* o : found) {
+    for (platform::SceneObject* o : sight.traffic) {
         if (!o->activeInHierarchy()) continue;
         const glm::vec3 p = o->transform.position();
         const float ahead = p.z - car.z;
@@ -400,21 +441,27 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
             const int to = std::min(static_cast<int>(b.size()) - 1, static_cast<int>(std::ceil(t + kTouch)));
             for (int i = from; i <= to; ++i) b[static_cast<std::size_t>(i)] = 1;
         }
+        auto& below = blockedBelow[static_cast<std::size_t>(l)];
+        below.resize(b.size() + 1);
+        below[0] = 0;
+        for (std::size_t i = 0; i < b.size(); ++i) below[i + 1] = below[i] + (b[i] != 0 ? 1 : 0);
         reach[static_cast<std::size_t>(l)].assign(static_cast<std::size_t>(metres + 1), 0);
     }
     auto isBlocked = [&](int l, int i) {
         return blocked[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] != 0;
+    };
+    // Any blocked metre from `from` to `to`, both included.
+    auto anyBlocked = [&](int l, int from, int to) {
+        const auto& below = blockedBelow[static_cast<std::size_t>(l)];
+        return below[static_cast<std::size_t>(to + 1)] != below[static_cast<std::size_t>(from)];
     };
     auto reachOf = [&](int l, int i) {
         return i >= metres ? metres : reach[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
     };
     auto canChange = [&](int from, int to, int i) {
         if (to < 0 || to >= kLanes) return false;
-        for (int k = i; k <= i + leaving; ++k)
-            if (isBlocked(from, k)) return false;
-        for (int k = i + entering; k <= i + change; ++k)
-            if (isBlocked(to, k)) return false;
-        return true;
+        return !anyBlocked(from, i, i + leaving) &&
+               (i + entering > i + change || !anyBlocked(to, i + entering, i + change));
     };
     for (int i = metres - 1; i >= 0; --i) {
         for (int l = 0; l < kLanes; ++l) {
@@ -445,31 +492,118 @@ int Autopilot::PlanLane(const glm::vec3& car, int current, int preferred) {
     return want;
 }
 
-Autopilot::AttackView Autopilot::ReadAttack(const platform::SceneObject& helicopter) const {
+bool Autopilot::OnScreen(const platform::SceneObject& object, const platform::Input& input) const {
+    if (!Drawn(object)) return false;
+    const auto* registry = world.GetSystem<platform::RenderRegistry>();
+    const platform::Camera* camera = registry ? registry->MainCamera() : nullptr;
+    if (!camera) return true;  // a world that draws nothing: what is drawn is all there is
+    const float w = static_cast<float>(input.screenWidth), h = static_cast<float>(input.screenHeight);
+    const glm::vec3 at = camera->WorldToScreenPoint(object.transform.position(), w, h);
+    return at.z > 0 && at.x >= 0 && at.x <= w && at.y >= 0 && at.y <= h;
+}
+
+Autopilot::AttackView Autopilot::ReadAttack(const heli::Helicopter& helicopter,
+                                            const platform::Input& input) const {
     AttackView view;
-    // Every lane but one is marked; the markers vanish between attacks.
-    if (const platform::SceneObject* markers = helicopter.Find("Targets");
-        markers && markers->activeInHierarchy()) {
-        int shown = 0;
-        int hidden = -1;
-        for (const auto& marker : markers->Children()) {
-            if (marker->activeSelf())
-                ++shown;
-            else
-                hidden = LaneOf(marker->transform.position().x);
-        }
-        if (shown > 0 && shown + 1 == static_cast<int>(markers->ChildCount())) view.safe = hidden;
+    // Every lane but one is marked: the safe lane is the one left unmarked while all the
+    // others show. A marker out of the picture (the camera still turning) leaves it unknown.
+    int shown = 0;
+    int hidden = -1;
+    for (const platform::SceneObject* marker : helicopter.targets) {
+        if (OnScreen(*marker, input))
+            ++shown;
+        else
+            hidden = LaneOf(marker->transform.position().x);
     }
-    // A rocket in flight points at its lane: follow its heading down to the road.
-    for (const auto& child : helicopter.Children()) {
-        if (child->name != "Rocket" || !child->Find("Body")) continue;
-        const glm::vec3 from = child->transform.position();
-        const glm::vec3 heading = child->transform.forward();
+    if (shown > 0 && shown + 1 == static_cast<int>(helicopter.targets.size())) view.safe = hidden;
+    // A rocket in the picture points at its lane: follow its heading down to the road.
+    for (const heli::Rocket* rocket : helicopter.rockets) {
+        if (!rocket->rocket || rocket->rocket->parent() != &rocket->object()) continue;  // stowed away
+        if (!OnScreen(*rocket->rocket, input)) continue;
+        const glm::vec3 from = rocket->transform().position();
+        const glm::vec3 heading = rocket->transform().forward();
         if (heading.y > -0.05f) continue;  // not yet turned towards its marker
         const float t = from.y / -heading.y;
         view.incoming[static_cast<std::size_t>(LaneOf(from.x + heading.x * t))] = true;
     }
     return view;
+}
+
+void Autopilot::RememberAttack(double now, const AttackView& view) {
+    // Only changes are kept: the screen shows one state of the attack for many frames.
+    const bool changed = attackSeenCount == 0 ||
+                         !(attackSeen[(attackSeenFirst + attackSeenCount - 1) % kAttackMemory].view == view);
+    if (changed) {
+        if (attackSeenCount == kAttackMemory) {
+            attackSeenFirst = (attackSeenFirst + 1) % kAttackMemory;
+            --attackSeenCount;
+        }
+        attackSeen[(attackSeenFirst + attackSeenCount) % kAttackMemory] = {now, view};
+        ++attackSeenCount;
+    }
+    // A sight older than the reaction time is dropped once a later one is that old too.
+    while (attackSeenCount >= 2 && attackSeen[(attackSeenFirst + 1) % kAttackMemory].at <= now - reaction) {
+        attackSeenFirst = (attackSeenFirst + 1) % kAttackMemory;
+        --attackSeenCount;
+    }
+}
+
+bool Autopilot::RecallAttack(double now, AttackView& out) const {
+    if (attackSeenCount == 0) return false;
+    const SeenAttack& oldest = attackSeen[attackSeenFirst];
+    if (oldest.at > now - reaction) return false;  // the attack only just came into sight
+    out = oldest.view;
+    return true;
+}
+
+bool Autopilot::ResumeUnaskedPause(platform::Input& input, double now) {
+    platform::SceneObject* screen = FirstActive(sight.pauseScreens);
+    if (!screen || tapHeld) return false;
+    if (pauseSeenAt < 0) pauseSeenAt = now;
+    if (now - pauseSeenAt < kResumeAfter) return false;
+    const platform::LayoutRect* resume = PressableButton(screen->Find("Controls/Resume"), input);
+    if (!resume) return false;
+    Tap(input, resume->screenRect().center());
+    pauseSeenAt = -1;
+    return true;
+}
+
+platform::SceneObject* Autopilot::FirstActive(const std::vector<platform::SceneObject*>& objects) {
+    for (platform::SceneObject* o : objects)
+        if (o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+void Autopilot::LookAround() {
+    const int load = world.scenes.loadCount();
+    if (load == sight.load && world.BehaviourCount() == sight.behaviours) return;
+    sight.load = load;
+    sight.behaviours = world.BehaviourCount();
+    for (auto* list : {&sight.traffic, &sight.cones, &sight.pickups, &sight.cars, &sight.helicopters,
+                       &sight.tutorials, &sight.deadScreens, &sight.pauseScreens})
+        list->clear();
+    // In the order the engine's look-ups walk the scene, so the first active one is theirs.
+    auto walk = [&](auto&& self, platform::SceneObject& o) -> void {
+        if (o.destroyed()) return;
+        if (o.tag == "Enemy")
+            sight.traffic.push_back(&o);
+        else if (o.tag == "Obstacle")
+            sight.cones.push_back(&o);
+        else if (o.tag == "Collectable")
+            sight.pickups.push_back(&o);
+        if (o.name == "Player")
+            sight.cars.push_back(&o);
+        else if (o.name == "Helicopter")
+            sight.helicopters.push_back(&o);
+        else if (o.name == "Tutorial")
+            sight.tutorials.push_back(&o);
+        else if (o.name == "Dead Screen")
+            sight.deadScreens.push_back(&o);
+        else if (o.name == "Pause Screen")
+            sight.pauseScreens.push_back(&o);
+        for (const auto& child : o.Children()) self(self, *child);
+    };
+    for (const auto& root : world.Roots()) walk(walk, *root);
 }
 
 int Autopilot::ChooseAttackLane(const AttackView& attack, int current) {

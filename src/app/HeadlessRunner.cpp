@@ -38,6 +38,10 @@ constexpr double kStillLimit = 60.0;
 // tally ends the batch: nothing is playing (a menu nobody taps, a dead screen nobody leaves).
 // Longer than the autopilot's own patience with a dead screen.
 constexpr double kIdleLimit = 360.0;
+// --runs without --seconds or --frames is also bounded in game time, by this much per run asked
+// for: a road the bot never crashes on (a tuning without traffic) must not keep a batch, or a
+// balance study waiting on it, playing for ever. Ten times an expert's longest runs.
+constexpr double kSecondsPerRunBound = 600.0;
 
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "lanerush: %s\n", message.c_str());
@@ -52,6 +56,10 @@ public:
         : options(options), world(world), autopilot(autopilot), shots(shots) {
         const bool limited = options.frames >= 0 || options.seconds >= 0 || options.runs > 0;
         seconds = options.seconds >= 0 ? options.seconds : (limited ? -1 : kDefaultSeconds);
+        if (options.runs > 0 && options.seconds < 0 && options.frames < 0) {
+            seconds = kSecondsPerRunBound * options.runs;
+            runsBoundByTime = true;
+        }
         // A "pause+S" screenshot counts real seconds while time stands still: wait for it.
         for (const ScreenshotRequest& shot : options.screenshots)
             if (shot.event == "pause") stillLimit = std::max(stillLimit, shot.time + 5.0);
@@ -59,6 +67,10 @@ public:
 
     // The seconds of game time the batch stops at (negative: no time limit).
     double timeLimit() const { return seconds; }
+    // The batch of --runs alone ended at its game-time bound before all its runs were played.
+    bool stoppedByRunsBound() const {
+        return runsBoundByTime && !runsDone && world.time.time >= seconds - 1e-9;
+    }
 
     void Play() {
         while (!LimitReached()) {
@@ -67,7 +79,10 @@ public:
             tracker.Observe(world);
             NoteMoments();
             shots.AfterTick(world);
-            if (RunsDone()) break;
+            if (RunsDone()) {
+                runsDone = true;
+                break;
+            }
             KeepRunsComing();
             if (!options.quiet) PrintProgress();
         }
@@ -173,6 +188,8 @@ private:
     Screenshots& shots;
     RunTracker tracker;
     double seconds = -1;
+    bool runsBoundByTime = false;
+    bool runsDone = false;
     double nextProgress = 10.0;
     long long frameCount = 0;
 
@@ -267,6 +284,13 @@ int RunHeadless(const Options& options) {
 
     const ProfileRecord profile = RunTracker::Profile();
     if (!batch.stuck().empty()) std::fprintf(stderr, "lanerush: stopped early: %s\n", batch.stuck().c_str());
+    if (batch.stoppedByRunsBound())
+        std::fprintf(
+            stderr,
+            "lanerush: the batch's bound of %.0f s of game time (%.0f s a run) came first: %d of %d runs "
+            "finished\n",
+            batch.timeLimit(), kSecondsPerRunBound,
+            autopilot ? batch.runs().tallied() : batch.runs().crashes(), options.runs);
     PrintSummary(batch, world, wall, autopilot.get(), profile);
 
     if (!options.reportPath.empty()) {

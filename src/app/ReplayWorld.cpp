@@ -52,8 +52,7 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     }
     std::unique_ptr<ReplayWorld> r(new ReplayWorld());
     r->replay = std::move(replay);
-    r->otherGlobal = profile::GlobalController::instance;
-    profile::GlobalController::instance = nullptr;
+    r->globalScope.emplace();
     r->w = std::make_unique<platform::World>(1);
     platform::World& world = *r->w;
     world.log.echoInfo = false;
@@ -95,10 +94,7 @@ std::unique_ptr<ReplayWorld> ReplayWorld::Create(platform::Replay replay, std::s
     return r;
 }
 
-ReplayWorld::~ReplayWorld() {
-    w.reset();
-    profile::GlobalController::instance = otherGlobal;
-}
+ReplayWorld::~ReplayWorld() = default;
 
 bool ReplayWorld::Step() {
     if (done()) return false;

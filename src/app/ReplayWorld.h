@@ -8,14 +8,11 @@
 #include "history/RunRow.h"
 #include "platform/core/World.h"
 #include "platform/replay/Replay.h"
+#include "profile/GlobalController.h"
 
 namespace lr::history {
 class RunLog;
 }
-namespace lr::profile {
-class GlobalController;
-}
-
 namespace lr::app {
 
 // A world that plays one recorded run back: its own in-memory copy of the profile the run
@@ -47,9 +44,9 @@ private:
     ReplayWorld() = default;
     platform::Replay replay;
     // The game's own global state, if a game world is alive beside this one: put aside while the
-    // replay boots and plays its own (a replay must never reach the player's profile), and put
-    // back when the replay ends.
-    profile::GlobalController* otherGlobal = nullptr;
+    // replay boots and plays its own, and put back when the replay ends. Declared before the
+    // world, so the world is gone before the scope ends.
+    std::optional<profile::GlobalScope> globalScope;
     std::unique_ptr<platform::World> w;
     history::RunLog* log = nullptr;
     std::size_t frame = 0, nextEvent = 0;

@@ -14,6 +14,7 @@
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "road/MapController.h"
+#include "road/ObjectPool.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "run/UIManager.h"
@@ -149,6 +150,9 @@ void RunTracker::Observe(platform::World& world) {
             sapphiresAtStart = global ? global->sapphires : 0;
             RunRecord& started = records.back();
             started.startedAt = world.time.time;
+            laidCount = 0;
+            const auto* map = dynamic_cast<const road::MapController*>(manager->mapController);
+            laidUpTo = map ? map->objectsDistanceCounter : 0;
             if (global) {
                 started.heliDifficulty = global->levelSystem.resets + global->levelSystem.level / 10;
                 for (const missions::Mission& m : global->activeMissions)
@@ -170,10 +174,13 @@ void RunTracker::Observe(platform::World& world) {
         r.sapphires = global->sapphires - sapphiresAtStart;
     ObserveRoad(r);
     const bool crashedBefore = r.crashed;
+    if (!crashed) ObserveSpawner();
     if (crashed && !r.crashed) {
         r.crashedAt = world.time.time;
+        r.coinsAtCrash = r.coins;
         ObserveCrash(r);
     }
+    if (crashed) r.videoCoins = std::max(0, r.coins - r.coinsAtCrash);
     r.crashed = crashed;
     // Missions complete only while the car drives; the save after the crash replaces them.
     if (!crashedBefore) {
@@ -241,12 +248,49 @@ void RunTracker::ObserveCrash(RunRecord& r) {
                 if (const int number = map->PatternOf(*o)) {
                     r.pattern = number;
                     if (const road::Pattern* p = FindPattern(*map, number)) r.patternGrid = GridText(*p);
+                    r.previousPattern = PatternBefore(o->transform.position().z);
+                    if (const road::Pattern* p = FindPattern(*map, r.previousPattern))
+                        r.previousPatternGrid = GridText(*p);
                 }
     } else if (into->name == "Rocket") {
         r.cause = "rocket";
     } else {
         r.cause = "other";
     }
+}
+
+void RunTracker::ObserveSpawner() {
+    const auto* map = manager ? dynamic_cast<const road::MapController*>(manager->mapController) : nullptr;
+    if (!map || map->objectsDistanceCounter == laidUpTo) return;
+    // One pattern or empty step a frame at most; the oldest stretches, far behind the car, go.
+    if (laidCount == laid.size()) {
+        std::move(laid.begin() + 1, laid.end(), laid.begin());
+        --laidCount;
+    }
+    laid[laidCount++] = {laidUpTo, map->objectsDistanceCounter};
+    laidUpTo = map->objectsDistanceCounter;
+}
+
+int RunTracker::PatternBefore(float z) const {
+    const auto* map = dynamic_cast<const road::MapController*>(manager->mapController);
+    if (!map) return 0;
+    // Objects stand at the far end of their row, so a pattern's objects lie in (from, to].
+    std::size_t hit = laidCount;
+    for (std::size_t i = 0; i < laidCount; ++i)
+        if (z > laid[i].first && z <= laid[i].second + 1e-3f) hit = i;
+    for (std::size_t k = hit; k-- > 0;) {
+        const auto [from, to] = laid[k];
+        for (const road::ObjectPool* pool :
+             {map->enemiesPool, map->conesPool, map->coinsPool, map->boostsPool, map->sapphireGemPool}) {
+            if (!pool) continue;
+            for (const platform::SceneObject* o : pool->pool) {
+                const float at = o->transform.position().z;
+                if (at > from && at <= to + 1e-3f)
+                    if (const int number = map->PatternOf(*o)) return number;
+            }
+        }
+    }
+    return 0;
 }
 
 void RunTracker::ObservePurchases() {
@@ -312,10 +356,13 @@ std::string EndOfRunJson(const RunRecord& r) {
             purchases.empty() ? "" : ", ", Quoted(p.kind), p.id, Quoted(p.name), p.level, p.price,
             Quoted(p.currency));
     return fmt::format(
-        "\"cause\": {}, \"pattern\": {}, \"patternGrid\": {}, \"section\": {}, \"heliDifficulty\": {}, "
+        "\"cause\": {}, \"pattern\": {}, \"patternGrid\": {}, \"previousPattern\": {}, "
+        "\"previousPatternGrid\": {}, "
+        "\"videoCoins\": {}, \"section\": {}, \"heliDifficulty\": {}, "
         "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}], {}",
-        Quoted(r.cause), r.pattern, Quoted(r.patternGrid), Quoted(r.section), r.heliDifficulty,
-        r.crashed ? r.crashedAt - r.startedAt : 0.0, missions, completed, purchases, RoadJson(r));
+        Quoted(r.cause), r.pattern, Quoted(r.patternGrid), r.previousPattern, Quoted(r.previousPatternGrid),
+        r.videoCoins, Quoted(r.section), r.heliDifficulty, r.crashed ? r.crashedAt - r.startedAt : 0.0,
+        missions, completed, purchases, RoadJson(r));
 }
 
 std::string CatalogJson() {

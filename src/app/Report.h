@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lr::platform {
@@ -40,6 +42,14 @@ struct RunRecord {
     // rows nearest first, separated by '/'); 0 and "" for any other end.
     int pattern = 0;
     std::string patternGrid;
+    // The pattern laid just before that one (empty stretches of road skipped): a crash is often
+    // made unavoidable by the two together. 0 and "" when unknown or for any other end.
+    int previousPattern = 0;
+    std::string previousPatternGrid;
+    // Coins the tripling video added after the crash (0 when none was watched); `coins` includes
+    // them.
+    int videoCoins = 0;
+    int coinsAtCrash = 0;
     // The section the crash happened in: "CarDodgeCar", "PreMissiles" or "Missiles".
     std::string section;
     // The helicopter's difficulty: the one its attack used, or for a run that did not see the
@@ -116,6 +126,13 @@ private:
     std::vector<char> carsOwned;
     void ObservePurchases();
     void ObserveCrash(RunRecord& r);
+    // The stretches of road the spawner filled, one per pattern (or empty step) in the order
+    // laid, as [from, to) in z: what the report needs to name the pattern before the one hit.
+    std::array<std::pair<float, float>, 64> laid{};
+    std::size_t laidCount = 0;
+    float laidUpTo = 0;
+    void ObserveSpawner();
+    int PatternBefore(float z) const;
     void ObserveRoad(RunRecord& r) const;
 };
 

@@ -21,10 +21,10 @@ void AudioManager::OnCreate() {
         source.maxDistance = spatialMaxDistance;
         sound.source = &source;
     }
-    // An absent switch means on; only a stored 0 mutes.
+    // Read as the pause screen shows them: an edited value other than 0 or 1 is off there too.
     auto& store = *world().store;
-    const bool musicMuted = store.HasKey("music") && store.GetInt("music") == 0;
-    const bool soundsMuted = store.HasKey("sounds") && store.GetInt("sounds") == 0;
+    const bool musicMuted = !platform::SwitchOn(store, "music");
+    const bool soundsMuted = !platform::SwitchOn(store, "sounds");
     ToggleMuteMusic(musicMuted);
     ToggleMuteSounds(soundsMuted);
     engineSound = FindSound("Car Engine");

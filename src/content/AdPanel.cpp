@@ -39,7 +39,7 @@ const char* ResultText(platform::AdResult result) {
 
 // Called every frame the panel shows: a text only becomes a string when it changes.
 void SetText(platform::TextLabel* label, std::string_view text) {
-    if (label && label->text() != text) label->AssignText(text);
+    if (label && label->text() != text) label->SetText(text);
 }
 
 }  // namespace

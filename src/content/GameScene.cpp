@@ -35,6 +35,7 @@
 #include "run/CameraBehaviour.h"
 #include "run/GameManager.h"
 #include "run/InputManager.h"
+#include "run/Lanes.h"
 #include "run/Player.h"
 
 namespace lr::content {
@@ -47,7 +48,7 @@ constexpr float kRunCameraFitAspect = 0.7f;
 using platform::SceneObject;
 namespace anim = platform::anim;
 
-constexpr float kLane = 3.0f;
+constexpr float kLane = run::kLaneSpacing;
 
 // The camera's turn between the car and the helicopter, and the height it looks down on the
 // road from half way round.

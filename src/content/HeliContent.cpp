@@ -28,6 +28,7 @@
 #include "platform/ui/TextLabel.h"
 #include "road/ShardBehaviour.h"
 #include "run/GameManager.h"
+#include "run/Lanes.h"
 
 namespace lr::content {
 
@@ -36,7 +37,7 @@ namespace {
 using platform::SceneObject;
 namespace anim = platform::anim;
 
-constexpr float kLanes[3] = {-3.0f, 0.0f, 3.0f};
+constexpr auto& kLanes = run::kLaneX;
 constexpr int kShards = 6;
 // Made with the scene: the lowest difficulty's salvos keep two rockets and four explosions in
 // play at once. Harder attacks grow the pools at their first salvos.

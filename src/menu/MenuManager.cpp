@@ -8,6 +8,7 @@
 #include "missions/MissionUI.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLabel.h"
@@ -18,6 +19,12 @@ namespace lr::menu {
 using profile::Audio;
 
 void MenuManager::OnStart() {
+    LR_CHECK_LINK(*this, fader);
+    LR_CHECK_LINK(*this, version);
+    LR_CHECK_LINK(*this, dev);
+    LR_CHECK_LINK(*this, alert);
+    LR_CHECK_LINK(*this, scrollRect);
+    LR_CHECK_LINK(*this, missionsContainer);
     if (version) version->SetText(fmt::format("V{0}", world().app.version));
     if (dev) dev->SetText(fmt::format("Game and Music by {0}", world().app.companyName));
 

@@ -18,11 +18,11 @@ constexpr const char* kOffScreen = "Move Away";
 }  // namespace
 
 void SmallAlert::SetTitle(std::string_view text) {
-    if (title) title->AssignText(text);
+    if (title) title->SetText(text);
 }
 
 void SmallAlert::SetDescription(std::string_view text) {
-    if (description) description->AssignText(text);
+    if (description) description->SetText(text);
 }
 
 void SmallAlert::Show() {

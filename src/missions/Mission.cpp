@@ -94,9 +94,9 @@ void Mission::RefreshUI(bool forceCompleted) {
             return room;
         }();
         FormatDescription(text);
-        missionUI->description->AssignText(text);
+        missionUI->description->SetText(text);
     }
-    if (missionUI->rarity) missionUI->rarity->AssignText(RarityCaption(rarity));
+    if (missionUI->rarity) missionUI->rarity->SetText(RarityCaption(rarity));
 
     if (forceCompleted) {
         const platform::Color confirm = global ? global->confirmColor : platform::Color{1, 1, 1, 1};

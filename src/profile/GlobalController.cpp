@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -30,6 +32,51 @@ GlobalController* GlobalController::instance = nullptr;
 
 audio::AudioManager* Audio() {
     return GlobalController::instance ? GlobalController::instance->audioManager : nullptr;
+}
+
+namespace {
+
+struct OpenScope {
+    bool open = false;
+    GlobalController* putAside = nullptr;
+};
+OpenScope& TheScope() {
+    static OpenScope scope;
+    return scope;
+}
+
+[[noreturn]] void ScopeBroken(const char* what) {
+    std::fprintf(stderr, "GlobalScope: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace
+
+GlobalScope::GlobalScope() {
+    OpenScope& scope = TheScope();
+    if (scope.open)
+        ScopeBroken("a second world's global state was put aside while one already is (scopes do not nest)");
+    scope.open = true;
+    scope.putAside = GlobalController::instance;
+    GlobalController::instance = nullptr;
+}
+
+GlobalScope::~GlobalScope() {
+    OpenScope& scope = TheScope();
+    if (GlobalController::instance)
+        ScopeBroken(
+            "the scope ended while its own world's global state was still live (end that world first)");
+    GlobalController::instance = scope.putAside;
+    scope = OpenScope{};
+}
+
+const GlobalController* GlobalScope::PutAside() {
+    return TheScope().putAside;
+}
+
+void GlobalScope::Forget(const GlobalController* going) {
+    if (TheScope().putAside == going) TheScope().putAside = nullptr;
 }
 
 namespace {
@@ -66,6 +113,7 @@ void GlobalController::OnCreate() {
         instance = this;
         world().onTeardown.push_back([self = this] {
             if (instance == self) instance = nullptr;
+            GlobalScope::Forget(self);
         });
     } else if (instance != this) {
         // A second copy must not boot: it would re-read the profile and rewrite the saved
@@ -98,6 +146,8 @@ void GlobalController::OnCreate() {
 }
 
 void GlobalController::OnUpdate() {
+    if (GlobalScope::PutAside() == this)
+        ScopeBroken("the world put aside ticked while another world's global state is live");
     auto& app = world().app;
     if (app.platform == platform::RuntimePlatform::Android && world().input.GetKeyUp(platform::Key::Escape))
         app.Quit();
@@ -105,6 +155,7 @@ void GlobalController::OnUpdate() {
 
 void GlobalController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    GlobalScope::Forget(this);
 }
 
 void GlobalController::OrderCatalogs() {

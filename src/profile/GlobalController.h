@@ -114,6 +114,27 @@ private:
 // built on its own in a test), so every caller stays quiet then.
 audio::AudioManager* Audio();
 
+// Puts the live global state aside while a world of its own boots and plays (a watched
+// replay, which must never reach the player's profile) and puts it back when the scope ends.
+// One scope at a time, and the world put aside must not tick inside it: either would leave one
+// world's behaviours on the other's global state, writing a replay into the player's profile,
+// so both stop the program with a message, in every build.
+class GlobalScope {
+public:
+    GlobalScope();
+    ~GlobalScope();
+    GlobalScope(const GlobalScope&) = delete;
+    GlobalScope& operator=(const GlobalScope&) = delete;
+
+    // The global state the open scope put aside (nothing when none is open or none was live).
+    static const GlobalController* PutAside();
+
+private:
+    friend class GlobalController;
+    // The controller put aside is going: the scope then has nothing to put back.
+    static void Forget(const GlobalController* going);
+};
+
 // The mission entry stored for a mission ("id,goal,coins,exp,rarity,completed[,progress]").
 std::string MissionEntry(const missions::Mission& mission);
 // The same into `out`, reusing its room.

@@ -10,6 +10,14 @@ class UpgradeRow;
 
 namespace lr::profile {
 
+// The upgrades the run reads, by their id in data/upgrades.json.
+enum class UpgradeId : int {
+    Steering = 1,      // lane-change speed
+    Acceleration = 2,  // the car's acceleration
+    GemMagnet = 3,     // the sapphire gem's spawn chance
+    CoinMagnet = 4,    // the coins' spawn chance
+};
+
 // One upgrade of the garage. Its value multiplies a run quantity (lane-change speed,
 // acceleration, gem chance, coin chance), so a percent modifier at level 0 is exactly 1.
 struct Upgrade {

@@ -46,8 +46,8 @@ ListSlot SlotOf(PatternList list) {
 
 void MapController::OnCreate() {
     if (!run::ConeMissionOpen()) coneChance = 0;
-    sapphireGemChance = sapphireGemChance * run::UpgradeValue(3);
-    coinChance = coinChance * run::UpgradeValue(4);
+    sapphireGemChance = sapphireGemChance * run::UpgradeValue(profile::UpgradeId::GemMagnet);
+    coinChance = coinChance * run::UpgradeValue(profile::UpgradeId::CoinMagnet);
 }
 
 void MapController::OnStart() {

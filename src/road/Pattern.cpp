@@ -1,5 +1,7 @@
 #include "road/Pattern.h"
 
+#include "run/Lanes.h"
+
 namespace lr::road {
 
 namespace {
@@ -36,7 +38,7 @@ int Pattern::Rows() const {
 
 float Pattern::ColumnX(float factor, int column) {
     const float c = static_cast<float>(column);
-    if (factor == 3.0f) return 6.0f / (3.0f - 1.0f) * c - 3.0f;
+    if (factor == 3.0f) return run::kLaneSpacing * (c - 1.0f);
     return 7.0f / (factor - 1.0f) * c - 3.5f;
 }
 

@@ -4,6 +4,7 @@
 #include <glm/common.hpp>
 
 #include "platform/anim/AnimationController.h"
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "run/Player.h"
@@ -11,6 +12,9 @@
 namespace lr::run {
 
 void CameraBehaviour::OnStart() {
+    LR_CHECK_LINK(*this, player);
+    LR_CHECK_LINK(*this, playerComponent);
+    LR_CHECK_LINK(*this, cameraComponent);
     if (cameraComponent) initialFOV = cameraComponent->fieldOfView;
 }
 

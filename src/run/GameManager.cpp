@@ -1,6 +1,5 @@
 #include "run/GameManager.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -8,7 +7,9 @@
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/Bounded.h"
@@ -23,31 +24,6 @@ namespace lr::run {
 using missions::MissionType;
 
 namespace {
-
-// Thousands separators, no decimals; short enough to stay in the string's own buffer, so the
-// per-frame distance counter does not allocate.
-std::string Grouped(long long value, const char* suffix = "") {
-    std::array<char, 32> digits{};
-    const bool negative = value < 0;
-    unsigned long long v =
-        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    int n = 0;
-    int group = 0;
-    do {
-        if (group == 3) {
-            digits[static_cast<std::size_t>(n++)] = ',';
-            group = 0;
-        }
-        digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + v % 10);
-        v /= 10;
-        ++group;
-    } while (v > 0);
-    if (negative) digits[static_cast<std::size_t>(n++)] = '-';
-    std::string out;
-    for (int i = n - 1; i >= 0; --i) out.push_back(digits[static_cast<std::size_t>(i)]);
-    out += suffix;
-    return out;
-}
 
 void Show(platform::TextLabel* label, std::string text) {
     if (label && label->text() != text) label->SetText(std::move(text));
@@ -67,6 +43,31 @@ void GameManager::Reserve() {
 }
 
 void GameManager::OnStart() {
+    // Content wires every one of these with the game scene; the null guards further on are for
+    // release builds, where a missing one only switches its feature off.
+    LR_CHECK_LINK(*this, player);
+    LR_CHECK_LINK(*this, playerComponent);
+    LR_CHECK_LINK(*this, mapController);
+    LR_CHECK_LINK(*this, distanceText);
+    LR_CHECK_LINK(*this, oldCoinText);
+    LR_CHECK_LINK(*this, newCoinText);
+    LR_CHECK_LINK(*this, level);
+    LR_CHECK_LINK(*this, levelRect);
+    LR_CHECK_LINK(*this, levelContainerRect);
+    LR_CHECK_LINK(*this, sliderRect);
+    LR_CHECK_LINK(*this, experienceBar);
+    LR_CHECK_LINK(*this, experienceBarText);
+    LR_CHECK_LINK(*this, percentageComplete);
+    LR_CHECK_LINK(*this, musicUIImage);
+    LR_CHECK_LINK(*this, soundsUIImage);
+    LR_CHECK_LINK(*this, vibrateUIImage);
+    LR_CHECK_LINK(*this, movementUIText);
+    LR_CHECK_LINK(*this, resetLevel);
+    LR_CHECK_LINK(*this, fader);
+    LR_CHECK_LINK(*this, uiManager);
+    LR_CHECK_LINK(*this, helicopter);
+    LR_CHECK_LINK(*this, helicopterComponent);
+    LR_CHECK_LINK(*this, doubleCoinsParticles);
     metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
     PlayRandomGameSong();
     UpdateMissionsProgress();
@@ -76,7 +77,7 @@ void GameManager::OnStart() {
     auto& store = *world().store;
     highscore = store.HasKey("highscore") ? profile::Amount(store.GetInt("highscore")) : 0;
     if (auto* global = Global()) oldCoins = global->coins;
-    Show(oldCoinText, Grouped(oldCoins));
+    Show(oldCoinText, platform::GroupedNumber(oldCoins));
 
     tutorialShown = store.GetInt("tutorial") == 1;
     // Runs left before a forced video: a stored value far below 0 must not wrap when the next
@@ -98,8 +99,8 @@ void GameManager::FillLevelDisplay() {
     if (!global) return;
     const profile::LevelSystem& levels = global->levelSystem;
     Show(level, std::to_string(levels.level));
-    Show(experienceBarText,
-         Grouped(levels.experience) + " / " + Grouped(levels.experience + levels.experienceToNextLevel));
+    Show(experienceBarText, platform::GroupedNumber(levels.experience) + " / " +
+                                platform::GroupedNumber(levels.experience + levels.experienceToNextLevel));
     const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
     const float fraction =
         total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;
@@ -112,7 +113,7 @@ void GameManager::UpdateMissionsProgress() {
 }
 
 void GameManager::ShowDistance() {
-    Show(distanceText, Grouped(distanceTraveled, "m"));
+    Show(distanceText, platform::GroupedNumber(distanceTraveled) + "m");
 }
 
 void GameManager::OnUpdate() {
@@ -195,7 +196,7 @@ void GameManager::Collected(std::string_view item) {
             world().store->SetInt("coins", global->coins);
         }
         coinsCollected = profile::AddAmount(coinsCollected, 1);
-        Show(newCoinText, Grouped(coinsCollected));
+        Show(newCoinText, platform::GroupedNumber(coinsCollected));
         if (global) {
             global->MissionCheck(MissionType::CollectCoins, coinsCollected, 0);
             global->MissionCheck(MissionType::CollectCoinsAccumulative, coinsCollected, 0);
@@ -224,7 +225,7 @@ void GameManager::Dead() {
     sectionAtCrash = gameSection;
     crashedAt = world().time.time;
     auto& store = *world().store;
-    if (!store.HasKey("vibrate") || store.GetInt("vibrate") == 1) {
+    if (platform::SwitchOn(store, "vibrate")) {
         world().app.Vibrate();
         world().input.RumblePads(kCrashRumble, kCrashRumbleMs);
     }

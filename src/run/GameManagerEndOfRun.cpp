@@ -36,7 +36,7 @@ namespace lr::run {
 namespace {
 
 void Show(platform::TextLabel* label, std::string_view text) {
-    if (label && label->text() != text) label->AssignText(text);
+    if (label && label->text() != text) label->SetText(text);
 }
 
 // Formatted on the stack: the tallies rewrite their labels every frame.
@@ -54,10 +54,7 @@ int MissionPointsOf(const missions::Mission& mission) {
     return value >= 1 && value <= 5 ? value : 1;
 }
 
-audio::AudioManager* Audio() {
-    auto* global = Global();
-    return global ? global->audioManager : nullptr;
-}
+using profile::Audio;
 
 // The run as its history row tells it; the helicopter as far as it had got at the crash.
 history::RunResult RunResultOf(const GameManager& m) {

@@ -6,6 +6,7 @@
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
+#include "run/InputManager.h"
 #include "run/Player.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
@@ -18,14 +19,9 @@ namespace {
 // a run (the scene coming up, the tutorial) are left alone.
 constexpr double kAutoPauseAfter = 2.0;
 
-bool SettingOn(platform::SettingsStore& store, const char* key) {
-    return !store.HasKey(key) || store.GetInt(key) == 1;
-}
+using platform::SwitchOn;
 
-audio::AudioManager* Audio() {
-    auto* global = Global();
-    return global ? global->audioManager : nullptr;
-}
+using profile::Audio;
 
 }  // namespace
 
@@ -68,13 +64,13 @@ void GameManager::RefreshUISound() {
     const std::pair<platform::ImageView*, const char*> icons[] = {
         {musicUIImage, "music"}, {soundsUIImage, "sounds"}, {vibrateUIImage, "vibrate"}};
     for (const auto& [image, key] : icons)
-        if (image) image->color = SettingOn(store, key) ? enabledTextColor : disabledTextColor;
-    if (movementUIText) movementUIText->SetText(SettingOn(store, "swipe") ? "SWIPE" : "TAP");
+        if (image) image->color = SwitchOn(store, key) ? enabledTextColor : disabledTextColor;
+    if (movementUIText) movementUIText->SetText(SwitchOn(store, "swipe") ? "SWIPE" : "TAP");
 }
 
 void GameManager::ToggleMusic() {
     auto& store = *world().store;
-    if (SettingOn(store, "music")) {
+    if (SwitchOn(store, "music")) {
         store.SetInt("music", 0);
         PlaySound("Cancel");
     } else {
@@ -87,7 +83,7 @@ void GameManager::ToggleMusic() {
 
 void GameManager::ToggleSounds() {
     auto& store = *world().store;
-    if (SettingOn(store, "sounds")) {
+    if (SwitchOn(store, "sounds")) {
         store.SetInt("sounds", 0);
     } else {
         // Mute is a live flag of the sources, so the confirmation is heard once they unmute
@@ -101,7 +97,7 @@ void GameManager::ToggleSounds() {
 
 void GameManager::ToggleVibration() {
     auto& store = *world().store;
-    if (SettingOn(store, "vibrate")) {
+    if (SwitchOn(store, "vibrate")) {
         store.SetInt("vibrate", 0);
         PlaySound("Cancel");
     } else {
@@ -115,7 +111,8 @@ void GameManager::ToggleVibration() {
 
 void GameManager::ToggleMovement() {
     auto& store = *world().store;
-    store.SetInt("swipe", SettingOn(store, "swipe") ? 0 : 1);
+    store.SetInt("swipe", SwitchOn(store, "swipe") ? 0 : 1);
+    if (playerComponent && playerComponent->inputManager) playerComponent->inputManager->ReadControlSetting();
     PlaySound("Confirm");
     RefreshUISound();
 }

@@ -4,11 +4,18 @@
 
 namespace lr::run {
 
-MovementDirection InputManager::Movement() const {
+void InputManager::OnStart() {
+    ReadControlSetting();
+}
+
+void InputManager::ReadControlSetting() {
     auto& store = *world().store;
-    const bool tapMode = store.HasKey("swipe") && store.GetInt("swipe") != 1;
+    tapMode = !platform::SwitchOn(store, "swipe");
+}
+
+MovementDirection InputManager::TakeMovement() {
     MovementDirection direction = tapMode ? Tap() : Swipe();
-    if (direction == MovementDirection::None) direction = Gamepad();
+    if (direction == MovementDirection::None) direction = TakeGamepad();
     if (direction == MovementDirection::None && world().app.isDebugBuild) return Keyboard();
     return direction;
 }
@@ -36,7 +43,7 @@ MovementDirection InputManager::Tap() const {
     return MovementDirection::None;
 }
 
-MovementDirection InputManager::Gamepad() const {
+MovementDirection InputManager::TakeGamepad() {
     platform::Input& input = world().input;
     const platform::PadDirection turn = input.pendingPadTurn();
     if (turn == platform::PadDirection::None) return MovementDirection::None;

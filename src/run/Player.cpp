@@ -5,6 +5,7 @@
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -19,6 +20,11 @@ namespace lr::run {
 using missions::MissionType;
 
 void Player::OnStart() {
+    LR_CHECK_LINK(*this, animator);
+    LR_CHECK_LINK(*this, gameManager);
+    LR_CHECK_LINK(*this, inputManager);
+    LR_CHECK_LINK(*this, playerWrapper);
+    LR_CHECK_LINK(*this, trailRenderer);
     crashScratch.reserve(64);
     body = Get<platform::PhysicsBody>();
     box = Get<platform::BoxCollider>();
@@ -31,9 +37,9 @@ void Player::OnStart() {
             break;
         }
     }
-    sidewardSpeed = sidewardSpeed * UpgradeValue(1);
+    sidewardSpeed = sidewardSpeed * UpgradeValue(profile::UpgradeId::Steering);
     if (animator) animator->speed = sidewardSpeed;
-    accelerationSpeed = accelerationSpeed * UpgradeValue(2);
+    accelerationSpeed = accelerationSpeed * UpgradeValue(profile::UpgradeId::Acceleration);
 }
 
 void Player::OnUpdate() {
@@ -51,7 +57,7 @@ void Player::OnFixedUpdate() {
 
     if (animator && inputManager && !animator->IsInTransition(0)) {
         const bool missiles = gameManager && gameManager->gameSection == GameSection::Missiles;
-        switch (inputManager->Movement()) {
+        switch (inputManager->TakeMovement()) {
             case MovementDirection::Right:
                 animator->ResetTrigger(missiles ? "Forward" : "Left");
                 animator->SetTrigger(missiles ? "Backward" : "Right");

@@ -24,9 +24,9 @@ bool ConeMissionOpen() {
     return false;
 }
 
-float UpgradeValue(int id) {
+float UpgradeValue(profile::UpgradeId id) {
     auto* global = Global();
-    return global ? global->GetUpgradeValue(id) : 1.0f;
+    return global ? global->GetUpgradeValue(static_cast<int>(id)) : 1.0f;
 }
 
 void PlayOneShot(std::string_view sound) {

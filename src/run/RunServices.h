@@ -3,6 +3,8 @@
 #include <glm/vec3.hpp>
 #include <string_view>
 
+#include "profile/Upgrade.h"
+
 namespace lr::platform {
 class SceneObject;
 }
@@ -18,7 +20,8 @@ namespace lr::run {
 profile::GlobalController* Global();
 
 bool ConeMissionOpen();
-float UpgradeValue(int id);
+// The run's multiplier of that upgrade at its bought level (1 before the global state boots).
+float UpgradeValue(profile::UpgradeId id);
 
 void PlayOneShot(std::string_view sound);
 // Heard from where it happens (the camera listens): a point of the world, or an object as it

@@ -13,6 +13,7 @@
 #include "platform/ads/AdsSystem.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/ButtonView.h"
@@ -337,6 +338,13 @@ void UIManager::Reserve() {
 }
 
 void UIManager::OnStart() {
+    LR_CHECK_LINK(*this, gameManager);
+    LR_CHECK_LINK(*this, animator);
+    LR_CHECK_LINK(*this, smallAlert);
+    LR_CHECK_LINK(*this, pauseButton);
+    LR_CHECK_LINK(*this, missionsContainer);
+    LR_CHECK_LINK(*this, deadButtonsGO);
+    LR_CHECK_LINK(*this, tutorial);
     auto* global = Global();
     // The dead screen's copy of the missions is made in this room: copied now, the copy then
     // only overwrites strings of the same missions in place.

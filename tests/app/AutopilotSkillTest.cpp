@@ -43,12 +43,14 @@ Drive DriveOnce(std::uint64_t seed, double seconds,
 }  // namespace
 
 TEST(AutopilotSkill, LowerSkillDrivesShorterOverTheSameRoads) {
-    // Runs are capped, so the best bot's mean is near the cap and the slips show below it.
+    // Runs are capped, so the best bot's mean is near the cap and the slips show below it. The
+    // three skills a study plays by default each drive clearly shorter than the one above.
     constexpr double kSeconds = 45;
     const std::vector<std::uint64_t> seeds = {2, 3, 4, 5, 6, 7};
+    const std::vector<double> skills = {1.0, 0.5, 0.2};
     std::vector<double> means;
     int slips = 0;
-    for (const double skill : {1.0, 0.2}) {
+    for (const double skill : skills) {
         double total = 0;
         for (const std::uint64_t seed : seeds) {
             const Drive d =
@@ -61,8 +63,10 @@ TEST(AutopilotSkill, LowerSkillDrivesShorterOverTheSameRoads) {
         }
         means.push_back(total / static_cast<double>(seeds.size()));
     }
-    EXPECT_LT(means[1], means[0] * 0.8)
-        << "skill 0.2 mean " << means[1] << " m, skill 1 mean " << means[0] << " m";
+    for (std::size_t i = 1; i < skills.size(); ++i)
+        EXPECT_LT(means[i], means[i - 1] * 0.8)
+            << "skill " << skills[i] << " mean " << means[i] << " m, skill " << skills[i - 1] << " mean "
+            << means[i - 1] << " m";
     EXPECT_GT(slips, 0);
 }
 

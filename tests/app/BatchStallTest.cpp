@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/Runners.h"
+#include "content/DataLoader.h"
 #include "platform/core/Log.h"
 #include "platform/store/ProfileFile.h"
 #include "support/ProfileFixture.h"
@@ -101,4 +103,44 @@ TEST(BatchStall, RunsThatEndOneAfterAnotherAreNotStopped) {
     std::ifstream in(o.reportPath);
     const auto report = nlohmann::json::parse(in);
     EXPECT_EQ(report["runs"].size(), 2u);
+}
+
+// --runs alone is bounded in game time too: on a road without traffic the bot drives on for
+// ever, and the batch ends at ten minutes a run with what it played, saying so.
+TEST(BatchStall, RunsAloneAreBoundedInGameTime) {
+    lr::test::TempDir dir;
+    const std::string data = (dir.path / "data").string();
+    const std::string original = lr::content::DataDirectory();
+    std::filesystem::copy(original, data);
+    nlohmann::json run;
+    std::ifstream(data + "/run.json") >> run;
+    run["road"]["chances"]["enemy"] = 0.0;
+    run["road"]["chances"]["cone"] = 0.0;
+    std::ofstream(data + "/run.json") << run.dump();
+    lr::content::SetDataDirectory(data);
+
+    lr::app::Options o;
+    o.headless = true;
+    o.quiet = true;
+    o.seed = 1;
+    o.adsMode = "off";
+    o.autopilot = true;
+    o.runs = 1;
+    o.scene = "game";
+    o.profilePath = (dir.path / "profile.sqlite3").string();
+    o.reportPath = (dir.path / "report.json").string();
+    ReturningPlayer(o.profilePath);
+    const Outcome out = RunBatch(o);
+    lr::content::SetDataDirectory(original);
+
+    EXPECT_EQ(out.code, 0) << out.err;
+    EXPECT_NE(out.err.find(
+                  "the batch's bound of 600 s of game time (600 s a run) came first: 0 of 1 runs finished"),
+              std::string::npos)
+        << out.err;
+    nlohmann::json report;
+    std::ifstream(o.reportPath) >> report;
+    ASSERT_EQ(report["runs"].size(), 1u);
+    EXPECT_FALSE(report["runs"][0]["crashed"].get<bool>()) << "still driving when the bound came";
+    EXPECT_GT(report["runs"][0]["distance"].get<int>(), 20000) << "ten minutes of driving";
 }

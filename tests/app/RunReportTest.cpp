@@ -81,6 +81,56 @@ TEST(RunReport, PurchasesGoToTheRunBeforeThemAtThePriceTheyHad) {
     EXPECT_EQ(bought[2].price, global.cars[1].price);
 }
 
+// The pattern before the one hit is named too, over empty stretches of road; a crash in the
+// road's first pattern has none.
+TEST(RunReport, NamesThePatternLaidBeforeTheOneHit) {
+    const struct {
+        const char* what;
+        std::vector<int> laid;  // pattern numbers in road order; 0 an empty step
+        int previous;
+    } cases[] = {
+        {"right after another", {16, 14}, 16},
+        {"over an empty step", {17, 0, 14}, 17},
+        {"first of the road", {14}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture f;
+        f.Frames(1);
+        f.ClearRoad();
+        app::RunTracker tracker;
+        tracker.Observe(f.world());
+        road::MapController& map = f.map();
+        map.objectsDistanceCounter = f.player().transform().position().z + 30;
+        tracker.Observe(f.world());
+        for (const int number : c.laid) {
+            if (number == 0) {
+                map.objectsDistanceCounter += 6;
+            } else {
+                const road::Pattern* chosen = nullptr;
+                for (const road::Pattern& p : map.enemyPatterns)
+                    if (p.number == number) chosen = &p;
+                ASSERT_NE(chosen, nullptr) << "pattern " << number;
+                map.PlacePattern(*chosen);
+            }
+            tracker.Observe(f.world());
+        }
+        ASSERT_TRUE(f.RunUntil(
+            [&] {
+                tracker.Observe(f.world());
+                return f.player().isDead;
+            },
+            30));
+        const app::RunRecord& r = tracker.runs().back();
+        EXPECT_EQ(r.pattern, 14);
+        EXPECT_EQ(r.previousPattern, c.previous);
+        const nlohmann::json j =
+            nlohmann::json::parse(app::ReportJson(tracker.runs(), app::RunTracker::Profile()));
+        EXPECT_EQ(j["runs"].back()["previousPattern"], c.previous);
+        EXPECT_EQ(j["runs"].back()["previousPatternGrid"].get<std::string>().empty(), c.previous == 0);
+    }
+}
+
 TEST(RunReport, ListsTheWallsTheCarMetAndTheTightestStretch) {
     GameFixture f;
     app::RunTracker tracker;

@@ -90,8 +90,15 @@ TEST(AudioManager, StoredSwitchesMuteMusicAndEffectsApart) {
         int music;  // -1: key absent
         int sounds;
         bool musicMuted, effectsMuted;
-    } cases[] = {{-1, -1, false, false}, {0, -1, true, false}, {1, -1, false, false},
-                 {-1, 0, false, true},   {1, 0, false, true},  {0, 0, true, true}};
+    } cases[] = {{-1, -1, false, false},
+                 {0, -1, true, false},
+                 {1, -1, false, false},
+                 {-1, 0, false, true},
+                 {1, 0, false, true},
+                 {0, 0, true, true},
+                 // an edited value is off, as the pause screen shows it
+                 {2, -1, true, false},
+                 {-1, 7, false, true}};
     for (const auto& c : cases) {
         Audio a;
         if (c.music >= 0) a.w->store->SetInt("music", c.music);

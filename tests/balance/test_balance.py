@@ -7,9 +7,12 @@ import importlib.util
 import json
 import os
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,8 +33,10 @@ balance = load_script()
 
 
 def run(distance, balance_after, *, cause="traffic", pattern=14, grid="010/000/000/000", heli="not reached",
-        difficulty=0, duration=10.0, level=1, rank=0, missions=(1, 2), completed=(), purchases=(), coins=0):
+        difficulty=0, duration=10.0, level=1, rank=0, missions=(1, 2), completed=(), purchases=(), coins=0,
+        previous=(0, ""), video=0):
     return {"distance": distance, "coins": coins, "sapphires": 0, "boosts": 0, "cones": 0, "crashed": True,
+            "previousPattern": previous[0], "previousPatternGrid": previous[1], "videoCoins": video,
             "helicopter": heli, "experience": distance, "tallied": True, "level": level, "rank": rank,
             "shownBalance": balance_after, "storedBalance": balance_after, "cause": cause,
             "pattern": pattern if cause == "traffic" else 0, "patternGrid": grid if cause == "traffic" else "",
@@ -50,19 +55,20 @@ CATALOG = {
              {"id": 1, "name": "Commuter", "price": 250, "requiredLevel": 1, "requiredReset": 0, "unlockableWithAd": False},
              {"id": 2, "name": "Sunny", "price": 0, "requiredLevel": 5, "requiredReset": 0, "unlockableWithAd": True}],
 }
+P16, P17 = (16, "000/001/000/001"), (17, "000/000/100/000/000")
 # Three players of skill 1 with two runs each, and one of skill 0.5, with figures worked out by
 # hand in the tests below.
 PLAYERS = [
     {"tuning": "A", "skill": 1.0, "player": 0, "seed": 1, "profile": {}, "runs": [
-        run(1000, 60, duration=30, level=3, completed=[2]),
+        run(1000, 60, duration=30, level=3, completed=[2], previous=P16),
         run(3000, 160, pattern=17, grid="000/000/100/000/000", heli="survived", duration=90, level=6,
-            missions=(1, 2), completed=[1], purchases=[STEERING_1])]},
+            missions=(1, 2), completed=[1], purchases=[STEERING_1], video=90)]},
     {"tuning": "A", "skill": 1.0, "player": 1, "seed": 2, "profile": {}, "runs": [
-        run(200, 20, duration=10, level=1),
+        run(200, 20, duration=10, level=1, previous=P16),
         run(2000, 130, cause="rocket", heli="attack", difficulty=1, duration=60, level=2, completed=[2])]},
     {"tuning": "A", "skill": 1.0, "player": 2, "seed": 3, "profile": {}, "runs": [
         run(600, 100, pattern=16, grid="000/001/000/001", duration=20, level=2, completed=[1]),
-        run(400, 260, duration=15, level=3, missions=(2, 7), purchases=[COMMUTER])]},
+        run(400, 260, duration=15, level=3, missions=(2, 7), purchases=[COMMUTER], previous=P17)]},
     {"tuning": "A", "skill": 0.5, "player": 0, "seed": 1, "profile": {}, "runs": [
         run(100, 5, duration=5), run(300, 15, duration=8)]},
 ]
@@ -96,6 +102,32 @@ class Aggregation(unittest.TestCase):
         self.assertEqual((top["pattern"], top["crashes"], top["share"]), (14, 3, 0.5))
         self.assertEqual([p["pattern"] for p in self.expert["patterns"]], [14, 16, 17], "ties by number")
         self.assertEqual(balance.pattern_label(15, "000/101/000"), "#15 X.X")
+
+    def test_the_pattern_laid_before_the_deadliest(self):
+        pat = self.expert["headline"]["deadliestPattern"]
+        self.assertEqual((pat["pattern"], pat["previous"], pat["previousGrid"]), (14, 16, "000/001/000/001"))
+        self.assertAlmostEqual(pat["previousShare"], 2 / 3, places=4, msg="two of its three crashes came after #16")
+        pairs = [(p["previous"], p["pattern"], p["crashes"]) for p in self.expert["patternPairs"]]
+        self.assertEqual(pairs[0], (16, 14, 2))
+        self.assertIn((17, 14, 1), pairs)
+        self.assertIn((0, 16, 1), pairs, "nothing known before it")
+
+    def test_run_length_tripling_and_sample_sizes(self):
+        self.assertEqual(self.expert["seconds"]["median"], 25, "runs of 10, 15, 20, 30, 60 and 90 s")
+        self.assertEqual(self.expert["headline"]["medianSeconds"], 25)
+        e = self.expert["economy"]
+        self.assertAlmostEqual(e["runsTripledShare"], 1 / 6, places=4)
+        self.assertAlmostEqual(e["videoCoinsPerRunMean"], 15, places=2)
+        second = e["coinsByRun"][1]
+        self.assertEqual((second["median"], second["withoutVideoMedian"], second["videoMean"]), (110, 110, 30))
+        self.assertEqual(e["coinsByRun"][1]["players"], 3)
+        self.assertEqual([r["players"] for r in self.expert["distanceByRun"]], [3, 3])
+
+    def test_a_failed_player_is_counted_not_figured(self):
+        failed = {"tuning": "A", "skill": 0.5, "player": 1, "seed": 2, "failed": "status 1", "runs": [], "profile": {}}
+        half = balance.summarize(STUDY, [dict(p) for p in PLAYERS] + [failed])["tunings"]["A"]["skills"]["0.5"]
+        self.assertEqual((half["players"], half["failedPlayers"], half["runs"]), (1, 1, 2))
+        self.assertEqual(half["distance"]["median"], 200)
 
     def test_walls_per_minute_and_the_tightest_stretch(self):
         def fair(r, walls, worst):
@@ -201,6 +233,35 @@ class Merge(unittest.TestCase):
             self.assertEqual(players("merged"), players("whole"))
             self.assertTrue(os.path.exists(os.path.join(tmp, "merged", "index.html")))
 
+            # Shards of another tuning or another build of the game are refused, naming it.
+            other = os.path.join(tmp, "other-data")
+            shutil.copytree(os.path.join(ROOT, "data"), other)
+            with open(os.path.join(other, "run.json")) as f:
+                tuning = json.load(f)
+            tuning["road"]["chances"]["coin"] += 1
+            with open(os.path.join(other, "run.json"), "w") as f:
+                json.dump(tuning, f)
+            b2 = balance_cli(*common, "--data", other, "--shard", "2/2", "--out", os.path.join(tmp, "b2"))
+            self.assertEqual(b2.returncode, 0, b2.stderr)
+            rebuilt = os.path.join(tmp, "rebuilt")
+            shutil.copytree(os.path.join(tmp, "s2"), rebuilt)
+            with open(os.path.join(rebuilt, "study.json")) as f:
+                study = json.load(f)
+            study["program"] = "0" * 64
+            with open(os.path.join(rebuilt, "study.json"), "w") as f:
+                json.dump(study, f)
+            for second, message in ((os.path.join(tmp, "b2"), "(tuning A differs: its data " + other),
+                                    (rebuilt, "played by different builds of the game")):
+                refused = balance_cli("--merge", os.path.join(tmp, "s1"), second, "--out", os.path.join(tmp, "mixed"))
+                self.assertEqual(refused.returncode, 2, refused.stderr)
+                self.assertIn(message, refused.stderr)
+                self.assertFalse(os.path.exists(os.path.join(tmp, "mixed", "summary.json")))
+
+            # Data folders are named relative to the study, wherever it was made.
+            with open(os.path.join(tmp, "merged", "study.json")) as f:
+                self.assertEqual(json.load(f)["tunings"]["A"], os.path.relpath(os.path.join(ROOT, "data"), os.path.join(tmp, "merged")))
+            self.assertNotIn(tmp, json.dumps(read("merged")["study"]))
+
             # An incomplete or doubled set of shards is refused, not reported.
             for dirs, message in (([os.path.join(tmp, "s1")], "shards missing: 2/2"),
                                   ([os.path.join(tmp, "s1"), os.path.join(tmp, "s1")], "both shard 1/2"),
@@ -208,6 +269,141 @@ class Merge(unittest.TestCase):
                 bad = balance_cli("--merge", *dirs, "--out", os.path.join(tmp, "bad"))
                 self.assertEqual(bad.returncode, 2)
                 self.assertIn(message, bad.stderr)
+
+
+FLAKY_GAME = """#!/bin/sh
+# The game, except that seed 6 always fails and seed 7 fails the first time it is played.
+case " $* " in
+  *" --seed 6 "*) echo "lanerush: made to fail" >&2; exit 3 ;;
+  *" --seed 7 "*) if [ ! -e "$MARK" ]; then : > "$MARK"; echo "lanerush: made to fail once" >&2; exit 3; fi ;;
+esac
+exec "$LANERUSH_REAL" "$@"
+"""
+
+
+@unittest.skipUnless(os.access(LANERUSH, os.X_OK), "needs the lanerush program (LANERUSH_BIN)")
+class Failures(unittest.TestCase):
+    def test_a_failed_player_is_retried_then_recorded_and_the_rest_kept(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            game = os.path.join(tmp, "lanerush")
+            with open(game, "w") as f:
+                f.write(FLAKY_GAME)
+            os.chmod(game, 0o755)
+            env = dict(os.environ, LANERUSH_REAL=LANERUSH, MARK=os.path.join(tmp, "failed-once"))
+            out = os.path.join(tmp, "out")
+            done = subprocess.run([SCRIPT, "--players", "3", "--runs", "1", "--skill", "0.2", "--seed", "5", "--jobs", "3",
+                                   "--out", out, "--lanerush", game], env=env, capture_output=True, text=True, timeout=600)
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertIn("player with seed 6 at skill 0.2 failed, recorded as failed: the game stopped with status 3: "
+                          "lanerush: made to fail", done.stderr)
+            self.assertNotIn("seed 7", done.stderr, "a second attempt saved it")
+            self.assertIn("1 players failed", done.stderr)
+            with gzip.open(os.path.join(out, "players.jsonl.gz"), "rt") as f:
+                players = {p["seed"]: p for p in map(json.loads, f)}
+            self.assertEqual(sorted(players), [5, 6, 7], "every player recorded once")
+            self.assertTrue(players[6]["failed"])
+            self.assertEqual(len(players[7]["runs"]), 1)
+            with open(os.path.join(out, "summary.json")) as f:
+                figures = json.load(f)["tunings"]["A"]["skills"]["0.2"]
+            self.assertEqual((figures["players"], figures["failedPlayers"], figures["runs"]), (2, 1, 2))
+            self.assertTrue(os.path.exists(os.path.join(out, "index.html")))
+
+    def test_default_jobs_follow_the_cpus_the_process_may_use(self):
+        probe = ("import importlib.machinery as m, types; l = m.SourceFileLoader('b', %r); b = types.ModuleType('b'); "
+                 "b.__file__ = %r; l.exec_module(b); print(b.default_jobs())" % (SCRIPT, SCRIPT))
+        done = subprocess.run(["taskset", "-c", "0", "/usr/bin/python3", "-c", probe], capture_output=True, text=True,
+                              timeout=60)
+        self.assertEqual(done.stdout.strip(), "1", done.stderr)
+        self.assertEqual(balance.default_jobs(), len(os.sched_getaffinity(0)))
+
+
+def dask_available():
+    return all(os.access(p, os.X_OK) for p in ("/usr/bin/dask",)) and importlib.util.find_spec("distributed") is not None
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+@unittest.skipUnless(os.access(LANERUSH, os.X_OK) and dask_available(),
+                     "needs the lanerush program and Dask distributed (python3-distributed)")
+class Cluster(unittest.TestCase):
+    """A real Dask cluster on loopback: a scheduler and three workers, one of which is killed while
+    the study runs; the report is the one the same study gives on this machine."""
+
+    def test_a_study_on_a_dask_cluster_survives_a_dead_worker(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            port = free_port()
+            address = f"tcp://127.0.0.1:{port}"
+            logs = open(os.path.join(tmp, "cluster.log"), "w")
+            # Each in a process group of its own, so a worker dies with the games it was playing.
+            start = lambda cmd: subprocess.Popen(cmd, stdout=logs, stderr=logs, start_new_session=True,
+                                                 env=dict(os.environ, TMPDIR=tmp))
+            procs = [start(["/usr/bin/dask", "scheduler", "--host", "127.0.0.1", "--port", str(port), "--no-dashboard"])]
+            try:
+                deadline = time.monotonic() + 60
+                while True:
+                    try:
+                        socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                        break
+                    except OSError:
+                        self.assertLess(time.monotonic(), deadline, "the scheduler did not start")
+                        time.sleep(0.2)
+                workers = [start(["/usr/bin/dask", "worker", address, "--nthreads", "1", "--no-nanny", "--no-dashboard",
+                                  "--host", "127.0.0.1", "--local-directory", os.path.join(tmp, f"worker{i}")])
+                           for i in range(3)]
+                procs += workers
+                common = ["--players", "6", "--runs", "2", "--skill", "0.2", "--seed", "11"]
+                local = balance_cli(*common, "--jobs", "2", "--out", os.path.join(tmp, "local"))
+                self.assertEqual(local.returncode, 0, local.stderr)
+
+                killed = False
+                lines = []
+                with subprocess.Popen([SCRIPT, *common, "--scheduler", address, "--out", os.path.join(tmp, "cluster"),
+                                       "--lanerush", LANERUSH], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                      text=True) as study:
+                    for line in study.stderr:
+                        lines.append(line)
+                        if not killed and " 1/6 players" in line:
+                            os.killpg(workers[0].pid, signal.SIGKILL)
+                            killed = True
+                    study.wait(timeout=600)
+                self.assertEqual(study.returncode, 0, "".join(lines))
+                self.assertTrue(killed, "".join(lines))
+                self.assertIsNotNone(workers[0].poll(), "the worker is dead")
+
+                def read(d, name):
+                    path = os.path.join(tmp, d, name)
+                    if name.endswith(".gz"):
+                        with gzip.open(path) as f:
+                            return f.read()
+                    with open(path) as f:
+                        return json.load(f)
+                self.assertEqual(read("cluster", "summary.json"), read("local", "summary.json"))
+                self.assertEqual(read("cluster", "players.jsonl.gz"), read("local", "players.jsonl.gz"),
+                                 "every player exactly once, played as on this machine")
+            finally:
+                for p in procs:
+                    if p.poll() is None:
+                        os.killpg(p.pid, signal.SIGTERM)
+                for p in procs:
+                    try:
+                        p.wait(timeout=30)
+                    except subprocess.TimeoutExpired:
+                        os.killpg(p.pid, signal.SIGKILL)
+                        p.wait()
+                logs.close()
+                if os.environ.get("LR_SHOW_CLUSTER_LOG"):
+                    print(open(os.path.join(tmp, "cluster.log")).read())
+
+    def test_an_unreachable_scheduler_is_named(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            address = f"tcp://127.0.0.1:{free_port()}"
+            done = balance_cli("--players", "1", "--runs", "1", "--scheduler", address, "--out", tmp)
+            self.assertEqual(done.returncode, 2, done.stderr)
+            self.assertIn(f"--scheduler {address}: cannot reach the scheduler", done.stderr)
 
 
 @unittest.skipUnless(os.access(LANERUSH, os.X_OK), "needs the lanerush program (LANERUSH_BIN)")

@@ -219,10 +219,12 @@ TEST(ReplayExact, AWatchedRunIsHeardOnItsOwnMixerAndTheGamesSoundComesBack) {
                 return std::make_unique<platform::OpenAlMixer>(log, replayWav.string());
             });
         ASSERT_TRUE(watched) << error;
-        // The game's world ticks now and then meanwhile, so the two contexts take turns.
+        // The game's mixer renders a frame now and then meanwhile, so the two contexts take
+        // turns. Only the mixer: the game's behaviours never tick while the replay's global
+        // state is the live one (profile::GlobalScope stops the program if they do).
         for (int frame = 0; watched->Step(); ++frame)
             if (frame % 30 == 0) {
-                game.world->Tick(1.0f / 60.0f);
+                gameSound->OnRender(*game.world);
                 ++mutedTicks;
             }
         ASSERT_TRUE(watched->result());

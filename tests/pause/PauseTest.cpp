@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "run/InputManager.h"
 #include "run/Player.h"
 
 namespace lr {
@@ -133,6 +134,22 @@ TEST(Settings, FirstToggleOfEachSwitchTurnsItOffAndTheSecondBackOn) {
         EXPECT_EQ(f.world().app.vibrations() - vibrations, std::string_view(c.key) == "vibrate" ? 1 : 0)
             << c.key;
     }
+}
+
+// The car reads the CONTROLS switch only when it changes, and the change applies at once.
+TEST(Settings, TheControlsSwitchAppliesToTheNextLaneChange) {
+    RunOverlayFixture f;
+    DriveAWhile(f, 0.5);
+    auto& input = f.game.input();
+    auto& w = f.world();
+    w.input.PressTouch(0, {w.input.screenWidth * 0.75f, w.input.screenHeight * 0.25f});
+    f.game.Frames(1);
+    EXPECT_EQ(input.TakeMovement(), run::MovementDirection::None) << "swiping: a finger held still";
+    f.manager().ToggleMovement();
+    EXPECT_EQ(input.TakeMovement(), run::MovementDirection::Right) << "tapping: the right half";
+    f.manager().ToggleMovement();
+    EXPECT_EQ(input.TakeMovement(), run::MovementDirection::None);
+    w.input.ReleaseTouch(0);
 }
 
 TEST(Settings, MusicAndSoundSwitchesMuteTheirSources) {

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/FileWrite.h"
-#include "support/ProfileFixture.h"
+#include "support/TempDir.h"
 
 using lr::platform::WriteWholeFile;
 

@@ -292,8 +292,16 @@ Session Play(const std::string& file, Exchange exchange, Trouble trouble, int n,
         app::Autopilot pilot(world, 7, 0.0);
         pilot.Attach();
         const std::int64_t saved = runLog->lastRowId;
-        for (int frame = 0; frame < 60 * 300 && runLog->lastRowId == saved; ++frame) frames(1);
+        // Missions it completes pay in that run's save too.
+        int paid = 0;
+        for (int frame = 0; frame < 60 * 300 && runLog->lastRowId == saved; ++frame) {
+            paid = 0;
+            for (const auto& m : global->activeMissions)
+                if (m.completed) paid += m.selectedDifficultyGoals.coinsReward;
+            frames(1);
+        }
         EXPECT_NE(runLog->lastRowId, saved) << "the next run was not saved";
+        out.missionCoins += paid;
     }
     frames(90);
     out.notices = world.log.Count(platform::LogLevel::Error, "Could not save");

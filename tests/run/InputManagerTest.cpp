@@ -31,7 +31,7 @@ TEST_F(InputManager, SwipeIsTheModeWithoutAStoredSetting) {
     Touch({500, 500});
     w->input.MoveTouch(0, {499, 500});
     w.Frames(1);
-    EXPECT_EQ(input->Movement(), MovementDirection::Left);
+    EXPECT_EQ(input->TakeMovement(), MovementDirection::Left);
 }
 
 TEST_F(InputManager, SwipeReadsTheFirstMovingTouchOnly) {
@@ -66,6 +66,7 @@ TEST_F(InputManager, SwipeReadsTheFirstMovingTouchOnly) {
 
 TEST_F(InputManager, TapSplitsTheScreenBelowTheTopEighth) {
     w->store->SetInt("swipe", 0);
+    input->ReadControlSetting();
     struct Case {
         glm::vec2 at;
         MovementDirection expected;
@@ -80,18 +81,19 @@ TEST_F(InputManager, TapSplitsTheScreenBelowTheTopEighth) {
     };
     for (const Case& c : cases) {
         Touch(c.at);
-        EXPECT_EQ(input->Movement(), c.expected) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(input->TakeMovement(), c.expected) << c.at.x << "," << c.at.y;
         w->input.ReleaseTouch(0);
         w.Frames(2);
     }
-    EXPECT_EQ(input->Movement(), MovementDirection::None);
+    EXPECT_EQ(input->TakeMovement(), MovementDirection::None);
 }
 
 TEST_F(InputManager, TapKeepsReturningWhileTheFingerIsHeld) {
     w->store->SetInt("swipe", 2);
+    input->ReadControlSetting();
     Touch({100, 100});
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(input->Movement(), MovementDirection::Left);
+        EXPECT_EQ(input->TakeMovement(), MovementDirection::Left);
         w.Frames(1);
     }
 }
@@ -101,14 +103,15 @@ TEST_F(InputManager, KeyboardOnlyInDevelopmentBuilds) {
     w->input.PressKey(platform::Key::A);
     w.Frames(1);
     w->app.isDebugBuild = false;
-    EXPECT_EQ(input->Movement(), MovementDirection::None);
+    EXPECT_EQ(input->TakeMovement(), MovementDirection::None);
     w->app.isDebugBuild = true;
-    EXPECT_EQ(input->Movement(), MovementDirection::Right);  // right is tested first
+    EXPECT_EQ(input->TakeMovement(), MovementDirection::Right);  // right is tested first
     w->input.ReleaseKey(platform::Key::Right);
     w.Frames(1);
-    EXPECT_EQ(input->Movement(), MovementDirection::Left);
+    EXPECT_EQ(input->TakeMovement(), MovementDirection::Left);
     // A touch direction wins over the keys.
     w->store->SetInt("swipe", 0);
+    input->ReadControlSetting();
     Touch({900, 100});
-    EXPECT_EQ(input->Movement(), MovementDirection::Right);
+    EXPECT_EQ(input->TakeMovement(), MovementDirection::Right);
 }

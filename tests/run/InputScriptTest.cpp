@@ -125,9 +125,11 @@ TEST(InputScript, PlaysTapsSwipesAndKeysThroughTheInput) {
         return any;
     };
     w->store->SetInt("swipe", 0);
-    EXPECT_FALSE(seen(0.45, [&] { return input.Movement() != MovementDirection::None; }));
+    input.ReadControlSetting();
+    EXPECT_FALSE(seen(0.45, [&] { return input.TakeMovement() != MovementDirection::None; }));
     EXPECT_TRUE(seen(0.7, [&] { return input.Tap() == MovementDirection::Right; }));
     w->store->SetInt("swipe", 1);
+    input.ReadControlSetting();
     EXPECT_TRUE(seen(1.2, [&] { return input.Swipe() == MovementDirection::Left; }));
     EXPECT_FALSE(seen(1.45, [&] { return w->input.touchCount() > 0; }));
     EXPECT_TRUE(seen(1.6, [&] { return input.Keyboard() == MovementDirection::Right; }));

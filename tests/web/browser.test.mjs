@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { applyLayout, layouts, settledDrawing } from "./layout.mjs";
 
 let server;
 let browser;
@@ -100,6 +101,21 @@ async function coloursOnScreen(page) {
     for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
     return seen.size;
   }, png);
+}
+
+async function find(page, name) {
+  return page.evaluate((n) => window.lanerush.find(n), name);
+}
+
+// Waits for the widget to be on screen; fails naming it.
+async function waitForWidget(page, name, timeoutMs = 20000) {
+  const started = Date.now();
+  while (Date.now() - started < timeoutMs) {
+    const found = await find(page, name);
+    if (found) return found;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${name} never showed; the game was at ${JSON.stringify(await status(page))}`);
 }
 
 describe("web build", () => {
@@ -248,6 +264,353 @@ describe("web build", () => {
     assert.equal(opened.href, link.id);
     // The game's page cannot be reached from the opened tab.
     assert.equal(await tab.evaluate(() => window.opener), null);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("what is tapped is what happens at every pixel ratio, shape and orientation", async () => {
+    const { context, page, problems } = await newPhone({ isMobile: true });
+    const cdp = await context.newCDPSession(page);
+    const all = layouts();
+    let next = 0;
+    let layout = null;
+    const seen = new Set();
+    // Each step of the walk happens at the next shape and ratio.
+    const reshape = async () => {
+      layout = all[next++ % all.length];
+      await applyLayout(cdp, layout);
+      await settledDrawing(page);
+      seen.add(layout.name);
+    };
+    // A real touch on the middle of the named widget, which has to be whole on the canvas.
+    const tap = async (name) => {
+      // A scene fades in under a curtain that takes every touch, and screens slide in: the
+      // touch waits for the curtain to go and the widget to stand still.
+      for (let i = 0; i < 50 && (await find(page, "Fader/Curtain")); ++i) await page.waitForTimeout(100);
+      let box = await waitForWidget(page, name);
+      for (let i = 0; i < 40; ++i) {
+        await page.waitForTimeout(150);
+        const again = await waitForWidget(page, name);
+        const still = Math.abs(again.x - box.x) < 0.5 && Math.abs(again.y - box.y) < 0.5 && again.pressable;
+        box = again;
+        if (still) break;
+      }
+      const canvas = await page.evaluate(() => {
+        const r = document.getElementById("canvas").getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+      const inside = box.x >= canvas.x - 1 && box.y >= canvas.y - 1 &&
+        box.x + box.width <= canvas.x + canvas.width + 1 && box.y + box.height <= canvas.y + canvas.height + 1;
+      assert.ok(inside, `${layout.name}: ${name} ${JSON.stringify(box)} lies outside the canvas ${JSON.stringify(canvas)}`);
+      await touchTap(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    };
+    const expect = async (predicate, what) => waitForStatus(page, predicate, `${what} at ${layout.name}`, 10000);
+    const expectWidget = async (name, shown, what) => {
+      for (let i = 0; i < 50; ++i) {
+        if (Boolean(await find(page, name)) === shown) return;
+        await page.waitForTimeout(100);
+      }
+      assert.fail(`${what} at ${layout.name}: ${name} is ${shown ? "not " : ""}on screen`);
+    };
+
+    // A first launch: the tutorial run.
+    await page.goto(server.url("/?seed=7"));
+    await booted(page);
+    await reshape();
+    await waitForStatus(page, (s) => s.tutorial, "the tutorial");
+    const middle = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height * 0.6 };
+    });
+    await touchTap(page, middle);
+    await expect((s) => !s.tutorial, "the tutorial going away on a touch");
+
+    await reshape();
+    await tap("Pause Button");
+    await expectWidget("Pause Screen", true, "the pause button pausing");
+    await reshape();
+    await tap("Pause Screen/Controls/Resume");
+    await expectWidget("Pause Screen", false, "RESUME resuming");
+
+    // Driving straight on, the car meets the traffic; the dead screen's GARAGE opens the garage.
+    // The results and a rank-up may come first, each put away as a player would.
+    const leaveDeadScreen = async (button, outcome, what) => {
+      await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+      await reshape();
+      for (let i = 0; i < 60; ++i) {
+        if (await find(page, "Rank Up/Next Button")) await tap("Rank Up/Next Button");
+        else if (await find(page, "Results")) await touchTap(page, middle);
+        else if (await find(page, button)) { await tap(button); break; }
+        await page.waitForTimeout(300);
+      }
+      await expect(outcome, what);
+    };
+    await leaveDeadScreen("Dead Screen/Dead Buttons/Garage", (s) => s.scene === "garage", "the dead screen's GARAGE");
+
+    const menuAndBack = [
+      ["Exit Button", (s) => s.scene === "menu", "the garage's BACK"],
+      ["Records Button", "Records", "RECORDS"],
+      ["Records/Panel/Close Button", "!Records", "the records' CLOSE"],
+      ["Garage Button", (s) => s.scene === "garage", "the menu's GARAGE"],
+    ];
+    const doStep = async ([name, outcome, what]) => {
+      await reshape();
+      await tap(name);
+      if (typeof outcome === "function") await expect(outcome, what);
+      else await expectWidget(outcome.replace("!", ""), !outcome.startsWith("!"), what);
+    };
+    for (const step of menuAndBack) await doStep(step);
+    await doStep(menuAndBack[0]);
+    await doStep(["Start Button", (s) => s.scene === "game" && !s.crashed, "START"]);
+    await reshape();
+    await tap("Pause Button");
+    await expectWidget("Pause Screen", true, "the pause button pausing");
+    // The rest of the shapes: the menu's screens, round and round.
+    await doStep(["Pause Screen/Controls/Resume", "!Pause Screen", "RESUME"]);
+    await leaveDeadScreen("Dead Screen/Dead Buttons/Menu", (s) => s.scene === "menu", "the dead screen's MENU");
+    const rounds = [menuAndBack[3], menuAndBack[0], menuAndBack[1], menuAndBack[2]];
+    for (let i = 0; seen.size < all.length; ++i) await doStep(rounds[i % rounds.length]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a hidden page is silent and plays on its return; the tab keeps the game's name", async () => {
+    const { context, page, problems } = await newPhone();
+    await page.goto(server.url("/?seed=8&scene=game"));
+    await booted(page);
+    assert.equal(await page.title(), "Lane Rush");
+    // A touch unlocks the sound (and puts the tutorial away).
+    await passTutorial(page);
+    await page.waitForFunction(() => window.lanerush.sound().some((s) => s === "running"), null, { timeout: 10000 });
+    // The page goes to the background as when the player switches apps.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => window.lanerush.sound().every((s) => s !== "running"), null, { timeout: 5000 });
+    assert.equal((await status(page)).paused, true, "the game heard that it went to the background");
+    await setHidden(false);
+    await page.waitForFunction(() => window.lanerush.sound().some((s) => s === "running"), null, { timeout: 5000 });
+    assert.equal(await page.title(), "Lane Rush");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a lost WebGL context comes back with everything drawn again", async () => {
+    const { context, page, problems } = await newPhone();
+    await page.goto(server.url("/?seed=1&scene=menu"));
+    await booted(page);
+    await page.waitForTimeout(1000);
+    const before = await coloursOnScreen(page);
+    assert.ok(before > 2000, `the menu has only ${before} colours`);
+    await page.evaluate(() => {
+      window.lostContext = window.Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.lostContext.loseContext();
+    });
+    await waitForStatus(page, (s) => s.contextLost, "the context to go", 5000);
+    await page.waitForTimeout(300);
+    const blank = await coloursOnScreen(page);
+    await page.evaluate(() => window.lostContext.restoreContext());
+    const back = await waitForStatus(page, (s) => !s.contextLost && s.contextRestores === 1, "the context to come back", 5000);
+    assert.equal(back.scene, "menu");
+    await page.waitForTimeout(1000);
+    const after = await coloursOnScreen(page);
+    // The meshes, the sky and the glyph atlas all made again: as rich a picture as before.
+    assert.ok(after > 2000 && after > before * 0.5,
+      `after the context came back the menu has ${after} colours (${before} before, ${blank} while lost)`);
+    assert.ok(blank < 50, `while the context was lost the screen still had ${blank} colours`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a reload at once after a pickup or a crash keeps it, while the game never waits for storage", async () => {
+    const { context, page, problems } = await newPhone({ viewport: { width: 360, height: 640 } });
+    await page.goto(server.url("/?autopilot=1&seed=2"));
+    await booted(page);
+    // The moment the profile has a coin more, the page is reloaded: no time for a later flush.
+    for (const round of [1, 2]) {
+      const had = (await status(page)).profile.coins;
+      const earned = await page.waitForFunction((had) => {
+        const s = window.lanerush.status();
+        return s.profile.coins > had || s.crashed ? s : null;
+      }, had, { timeout: 120000, polling: "raf" }).then((h) => h.jsonValue());
+      await page.reload();
+      const again = await booted(page);
+      assert.ok(again.profile.coins >= earned.profile.coins,
+        `round ${round}: ${earned.profile.coins} coins before the reload, ${again.profile.coins} after`);
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("WATCH plays a run of the records back with its sound, from a finger-sized button", async () => {
+    for (const viewport of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) {
+      const { context, page, problems } = await newPhone({ viewport, deviceScaleFactor: 3, isMobile: true });
+      // A first run, driven straight into the traffic, for the records.
+      await page.goto(server.url("/?seed=7"));
+      await booted(page);
+      await passTutorial(page);
+      await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+      await page.waitForTimeout(1000);
+      await page.goto(server.url("/?seed=7&scene=menu"));
+      await booted(page);
+      for (let i = 0; i < 50 && (await find(page, "Fader/Curtain")); ++i) await page.waitForTimeout(100);
+      const records = await waitForWidget(page, "Records Button");
+      await page.waitForTimeout(300);
+      await touchTap(page, { x: records.x + records.width / 2, y: records.y + records.height / 2 });
+      const watch = await waitForWidget(page, "Records/Panel/Rows/Run 1/Watch Button");
+      assert.ok(watch.width >= 48 && watch.height >= 48,
+        `at ${viewport.width}x${viewport.height} WATCH is ${watch.width.toFixed(1)} x ${watch.height.toFixed(1)} CSS px`);
+      const soundBefore = (await page.evaluate(() => window.lanerush.sound())).length;
+      await touchTap(page, { x: watch.x + watch.width / 2, y: watch.y + watch.height / 2 });
+      const watching = await waitForStatus(page, (s) => s.watching > 0, "the replay to start", 10000);
+      assert.equal(watching.scene, "menu", "the game waits in its menu under the replay");
+      // The replay is heard on a sound device of its own.
+      await page.waitForFunction((n) => {
+        const states = window.lanerush.sound();
+        return states.length > n && states[states.length - 1] === "running";
+      }, soundBefore, { timeout: 10000 });
+      await page.waitForTimeout(1500);
+      const colours = await coloursOnScreen(page);
+      assert.ok(colours > 2000, `the replay shows only ${colours} colours`);
+      // A touch ends it; the records are where they were.
+      await touchTap(page, { x: watch.x + watch.width / 2, y: watch.y - 200 });
+      await waitForStatus(page, (s) => s.watching === 0, "the replay to end on a touch", 10000);
+      assert.ok(await find(page, "Records"), "the records are back");
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  });
+
+  test("as an app on a phone: safe area, fullscreen, screen held awake, vibration by the switch, side bars", async () => {
+    const { context, page, problems } = await newPhone({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true });
+    // The phone's motor and wake lock, as the page uses them, counted.
+    await context.addInitScript(() => {
+      window.buzzes = [];
+      navigator.vibrate = (pattern) => { window.buzzes.push(pattern); return true; };
+      window.locks = { held: 0, asked: 0 };
+      const fake = {
+        request: async () => {
+          window.locks.asked += 1;
+          window.locks.held += 1;
+          const lock = new EventTarget();
+          lock.release = async () => { window.locks.held -= 1; lock.dispatchEvent(new Event("release")); };
+          return lock;
+        },
+      };
+      Object.defineProperty(navigator, "wakeLock", { configurable: true, get: () => fake });
+    });
+    const cdp = await context.newCDPSession(page);
+    // A notch above and a home bar below.
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
+    await page.goto(server.url("/?seed=7&scene=game"));
+    await booted(page);
+    const rect = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom };
+    });
+    assert.deepEqual(rect, { top: 47, bottom: 844 - 34 }, "the canvas keeps out of the notch and the home bar");
+    await passTutorial(page);
+    assert.ok(await page.evaluate(() => document.fullscreenElement !== null), "the first touch took the whole screen");
+    await page.waitForFunction(() => window.lanerush.screenHeld(), null, { timeout: 5000 });
+    const pause = await waitForWidget(page, "Pause Button");
+    assert.ok(pause.y >= 47, `the pause button is under the notch (${pause.y})`);
+    await touchTap(page, { x: pause.x + pause.width / 2, y: pause.y + pause.height / 2 });
+    await waitForWidget(page, "Pause Screen/Controls/Resume");
+    await page.waitForFunction(() => !window.lanerush.screenHeld(), null, { timeout: 5000 });
+    // VIBRATE off is silent; on again buzzes once to show it.
+    const vibration = "Pause Screen/Controls/Settings/Vibration";
+    const tapStill = async (name) => {
+      let box = null;
+      for (let i = 0, last = null; i < 20; ++i, last = box) {
+        box = await waitForWidget(page, name);
+        if (last && Math.abs(last.y - box.y) < 0.5) break;
+        await page.waitForTimeout(150);
+      }
+      await touchTap(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+      await page.waitForTimeout(300);
+    };
+    await tapStill(vibration);
+    assert.deepEqual(await page.evaluate(() => window.buzzes), [], "turning VIBRATE off does not buzz");
+    await tapStill(vibration);
+    assert.equal((await page.evaluate(() => window.buzzes)).length, 1, "turning VIBRATE on buzzes once");
+    await tapStill(vibration);
+    await tapStill("Pause Screen/Controls/Resume");
+    await page.waitForFunction(() => window.lanerush.screenHeld(), null, { timeout: 5000 });
+    await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+    assert.equal((await page.evaluate(() => window.buzzes)).length, 1, "with VIBRATE off the crash does not buzz");
+    await page.waitForFunction(() => !window.lanerush.screenHeld(), null, { timeout: 5000 });
+
+    // Sideways: the card shows, and a swipe on a side bar steers.
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+    await page.goto(server.url("/?seed=7&scene=game"));
+    await booted(page);
+    await cdp.send("Emulation.setDeviceMetricsOverride", {
+      width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { type: "landscapePrimary", angle: 90 },
+    });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "block", null, { timeout: 5000 });
+    assert.match(await page.textContent("#turn"), /turn your phone/);
+    await waitForStatus(page, (s) => s.distance > 5 && !s.crashed, "the car to drive off");
+    const bar = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { left: r.left, right: r.right };
+    });
+    assert.ok(bar.left > 200, `the canvas leaves bars at its sides (${JSON.stringify(bar)})`);
+    const x = bar.right + (844 - bar.right) / 2;
+    await touchSwipe(page, { x: x - 60, y: 250 }, { x: x + 60, y: 250 });
+    const moved = await waitForStatus(page, (t) => t.lane === 1 || t.crashed, "the lane change from the bar", 5000);
+    assert.equal(moved.lane, 1);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a new build's service worker brings a quiet note, and the game plays on", async () => {
+    const { context, page, problems } = await newPhone();
+    await page.goto(server.url("/?seed=1&scene=menu"));
+    await booted(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await booted(page);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("update")).display), "none");
+    // The next build: a service worker whose cache name differs.
+    const worker = await (await fetch(server.url("/sw.js"))).text();
+    server.override("/sw.js", worker.replace(/const CACHE = "lanerush-/, 'const CACHE = "lanerush-next-'));
+    try {
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await page.waitForFunction(() => getComputedStyle(document.getElementById("update")).display === "block", null, { timeout: 15000 });
+    } finally {
+      server.override("/sw.js");
+    }
+    assert.match(await page.textContent("#update"), /New version ready/);
+    assert.equal((await status(page)).scene, "menu");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("late frames draw the road at fewer pixels and get them back; the HUD stays at full resolution", async () => {
+    const { context, page, problems } = await newPhone({ viewport: { width: 360, height: 640 } });
+    await page.goto(server.url("/?autopilot=1&seed=1"));
+    await booted(page);
+    assert.equal((await status(page)).renderScale, 1);
+    // A slow GPU, as the page sees one: every frame comes 30 ms late.
+    await page.evaluate(() => {
+      window.slow = true;
+      const hold = () => {
+        const until = performance.now() + 30;
+        while (performance.now() < until) { /* the GPU is busy */ }
+        if (window.slow) requestAnimationFrame(hold);
+      };
+      requestAnimationFrame(hold);
+    });
+    const scaled = await waitForStatus(page, (s) => s.renderScale < 1, "the scale to step down", 20000);
+    const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    assert.deepEqual([scaled.screen.width, scaled.screen.height], canvas, "the canvases still draw at every pixel");
+    const colours = await coloursOnScreen(page);
+    assert.ok(colours > 1000, `the stretched road shows only ${colours} colours`);
+    await page.evaluate(() => { window.slow = false; });
+    await waitForStatus(page, (s) => s.renderScale === 1, "the scale to come back", 60000);
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -23,13 +23,20 @@ const types = {
 };
 
 // A static server of the dist folder on a free port of 127.0.0.1 (a secure context, so the
-// service worker runs). Paths outside the folder are refused.
+// service worker runs). Paths outside the folder are refused. override(path, body) serves other
+// contents at a path until it is called again with no body (a next build's file, say).
 export async function serveDist(folder = distFolder) {
+  const overrides = new Map();
   if (!existsSync(path.join(folder, "index.html"))) {
     throw new Error(`${folder}/index.html is missing: build the web release first (scripts/play --web --build-only)`);
   }
   const server = createServer((req, res) => {
     const pathname = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+    if (overrides.has(pathname)) {
+      res.writeHead(200, { "Content-Type": types[path.extname(pathname)] || "application/octet-stream", "Cache-Control": "no-cache" });
+      res.end(overrides.get(pathname));
+      return;
+    }
     let file = path.resolve(folder, "." + (pathname.endsWith("/") ? pathname + "index.html" : pathname));
     if (!file.startsWith(folder + path.sep)) {
       res.writeHead(403).end();
@@ -49,6 +56,7 @@ export async function serveDist(folder = distFolder) {
   const { port } = server.address();
   return {
     url: (p = "/") => `http://127.0.0.1:${port}${p}`,
+    override: (p, body) => (body === undefined ? overrides.delete(p) : overrides.set(p, body)),
     close: () => new Promise((resolve) => { server.closeAllConnections?.(); server.close(resolve); }),
   };
 }

@@ -1,7 +1,9 @@
-// Screenshots of the web build in headless Chromium at 1080 x 1920 (a 540 x 960 screen at two
-// device pixels per CSS pixel): menu, run, helicopter attack, dead screen and garage.
+// Screenshots of the web build in headless Chromium on four screens (two phones, a tablet, a
+// phone on its side), each at its own device pixel ratio: the menu, a run, the dead screen and
+// the garage, as SHAPE-SCREEN.png (390x844@3-menu.png ...). A first run is driven straight into
+// the traffic; the menu and the garage show what it earned.
 //   node tests/web/screenshots.mjs [OUT_FOLDER]     (default docs/screenshots/web)
-// LR_SEED picks the road (default 1); a road whose autopilot run meets the attack gives all five.
+//   node tests/web/screenshots.mjs --manifest       the app store's two (web/screenshot-*.jpg)
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -9,53 +11,84 @@ import { fileURLToPath } from "node:url";
 import { launchBrowser, serveDist } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const out = path.resolve(process.argv[2] || path.join(here, "../../docs/screenshots/web"));
+const manifest = process.argv[2] === "--manifest";
+const out = manifest ? path.join(here, "../../web")
+  : path.resolve(process.argv[2] || path.join(here, "../../docs/screenshots/web"));
 mkdirSync(out, { recursive: true });
+
+const screens = manifest
+  ? [{ width: 390, height: 844, ratio: 2 }]
+  : [
+    { width: 390, height: 844, ratio: 3 },
+    { width: 412, height: 915, ratio: 2.625 },
+    { width: 1024, height: 1366, ratio: 2 },
+    { width: 844, height: 390, ratio: 3 },
+  ];
 
 const server = await serveDist();
 const browser = await launchBrowser();
-const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 2, hasTouch: true });
-const page = await context.newPage();
-const status = () => page.evaluate(() => window.lanerush.status());
-async function until(predicate, what, timeoutMs = 600000) {
-  const started = Date.now();
-  for (;;) {
-    const s = await status().catch(() => null);
-    if (s && predicate(s)) return s;
-    if (Date.now() - started > timeoutMs) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-    await page.waitForTimeout(250);
+
+async function shoot({ width, height, ratio }) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const status = () => page.evaluate(() => window.lanerush.status());
+  const find = (name) => page.evaluate((n) => window.lanerush.find(n), name);
+  async function until(predicate, what, timeoutMs = 180000) {
+    const started = Date.now();
+    for (;;) {
+      const s = await status().catch(() => null);
+      if (s && predicate(s)) return s;
+      if (Date.now() - started > timeoutMs) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
+      await page.waitForTimeout(200);
+    }
   }
-}
-async function shot(name) {
-  await page.screenshot({ path: path.join(out, name) });
-  console.log(`screenshots: ${path.join(out, name)}`);
+  async function touch(x, y) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await page.waitForTimeout(150);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.detach();
+  }
+  const name = `${width}x${height}@${ratio}`;
+  async function shot(screen) {
+    const file = manifest ? path.join(out, `screenshot-${screen}.jpg`) : path.join(out, `${name}-${screen}.png`);
+    await page.screenshot(manifest ? { path: file, type: "jpeg", quality: 80 } : { path: file });
+    console.log(`screenshots: ${file}`);
+  }
+  try {
+    await page.goto(server.url("/?seed=7"));
+    await until((s) => s.tutorial, "the tutorial");
+    const r = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
+    // A busy machine may miss a touch before the tutorial is ready for it: touch until it goes.
+    for (let i = 0; i < 10 && (await status()).tutorial; ++i) {
+      await touch(r.left + r.width / 2, r.top + r.height * 0.6);
+      await page.waitForTimeout(500);
+    }
+    await until((s) => s.distance > 60, "the run");
+    await shot("run");
+    await until((s) => s.crashed, "the crash");
+    for (let i = 0; i < 60; ++i) {
+      const b = await find("Dead Screen/Dead Buttons/Garage");
+      if (b && b.pressable) break;
+      await page.waitForTimeout(250);
+    }
+    await page.waitForTimeout(500);
+    if (!manifest) await shot("dead-screen");
+    await page.goto(server.url("/?seed=7&scene=menu"));
+    await until((s) => s.scene === "menu" && s.fps > 0, "the menu");
+    await page.waitForTimeout(2500);
+    if (!manifest) await shot("menu");
+    await page.goto(server.url("/?seed=7&scene=garage"));
+    await until((s) => s.scene === "garage" && s.fps > 0, "the garage");
+    await page.waitForTimeout(2500);
+    await shot("garage");
+  } finally {
+    await context.close();
+  }
 }
 
 try {
-  // A run by the autopilot: the run, the helicopter's attack and the dead screen.
-  const seed = process.env.LR_SEED || "1";
-  await page.goto(server.url(`/?autopilot=1&seed=${seed}`));
-  await until((s) => s.scene === "game" && s.distance > 150, "the run");
-  await shot("run.png");
-  const attack = await until((s) => s.helicopter === "attack" || s.crashed, "the helicopter");
-  if (attack.helicopter === "attack") {
-    await page.waitForTimeout(3000);
-    await shot("helicopter-attack.png");
-  } else {
-    console.log("screenshots: the run ended before the helicopter came");
-  }
-  await until((s) => s.crashed, "the crash");
-  await page.waitForTimeout(2500);
-  await shot("dead-screen.png");
-  // The same profile, now a returning player's.
-  await page.goto(server.url(`/?scene=menu&seed=${seed}`));
-  await until((s) => s.scene === "menu" && s.fps > 0, "the menu");
-  await page.waitForTimeout(2500);
-  await shot("menu.png");
-  await page.goto(server.url(`/?scene=garage&seed=${seed}`));
-  await until((s) => s.scene === "garage" && s.fps > 0, "the garage");
-  await page.waitForTimeout(2500);
-  await shot("garage.png");
+  for (const screen of screens) await shoot(screen);
 } finally {
   await browser.close();
   await server.close();

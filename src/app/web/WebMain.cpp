@@ -2,28 +2,38 @@
 // frames. The page turns its address (?seed=1&autopilot=1) into the program's command line.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
 #include "app/Options.h"
+#include "app/ReplayWorld.h"
 #include "app/Report.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
+#include "platform/backends/openal/OpenAlMixer.h"
 #include "platform/backends/sdl/GameWindow.h"
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/ImGuiOverlay.h"
+#include "platform/backends/web/WebCanvas.h"
 #include "platform/backends/web/WebStorage.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/replay/Replay.h"
+#include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
+#include "run/Lanes.h"
 #include "run/Player.h"
 
 namespace lr::app {
@@ -36,8 +46,18 @@ EM_JS(void, lr_page_notice, (const char* text), {
 });
 EM_JS(void, lr_page_ready, (), { if (Module.lanerushReady) Module.lanerushReady(); });
 EM_JS(void, lr_page_vibrate, (), { if (navigator.vibrate) navigator.vibrate(150); });
+EM_JS(void, lr_page_running, (int on), { if (Module.lanerushRunning) Module.lanerushRunning(on); });
 // The link opens in a tab of its own that cannot reach back into the game's page.
 EM_JS(void, lr_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+// The page's own title: the window takes it, because SDL sets the document's title to its
+// window's (and an untitled window would leave the tab nameless).
+EM_JS(char*, lr_page_title, (), {
+    var text = document.title || "Lane Rush";
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
 // clang-format on
 
 constexpr const char* kProfileFolder = "/profile";
@@ -46,6 +66,8 @@ struct WebGame {
     Options options;
     std::unique_ptr<platform::World> world;
     std::unique_ptr<Autopilot> autopilot;
+    platform::WebCanvas canvas;
+    platform::RenderScaler scaler;
     platform::GameWindow window;
     platform::GlRenderer renderer;
     platform::ImGuiOverlay overlay;
@@ -63,28 +85,23 @@ struct WebGame {
     double frameMs = 0;
     double frameMsSum = 0;
     bool firstFrameDrawn = false;
+    // The browser took the WebGL context away (a GPU reset, too many contexts, a phone
+    // reclaiming memory): nothing is drawn, and the game holds still, until it is given back
+    // and every program, buffer and texture has been made again.
+    bool contextLost = false;
+    bool contextRestored = false;
+    int contextRestores = 0;
     std::string status;
+    // A run of the records played back (WATCH), one recorded frame per animation frame, with
+    // its own sound, while the game's world waits silent under it.
+    std::unique_ptr<ReplayWorld> watching;
+    std::vector<platform::InputEvent> watchPresses;
+    std::int64_t watchedRun = 0;
+    // A run is being driven (the page keeps the screen awake and lets its side bars steer).
+    bool running = false;
 };
 
 WebGame* game = nullptr;
-
-// The canvas has the page's CSS size; its pixels follow the device pixel ratio up to a cap, so
-// a phone with a dense screen still holds the frame rate.
-void FitCanvas() {
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    if (cssW < 1 || cssH < 1) return;
-    double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(LR_WEB_MAX_PIXEL_RATIO));
-    // Never more pixels than the game's reference canvas (1080 x 1920) needs.
-    const double budget = 1080.0 * 1920.0;
-    ratio = std::min(ratio, std::sqrt(budget / (cssW * cssH)));
-    ratio = std::max(ratio, 0.25);
-    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-    int cw = 0, ch = 0;
-    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
-    if (cw != w || ch != h) emscripten_set_canvas_element_size("#canvas", w, h);
-}
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game || !game->world) return EM_FALSE;
@@ -99,6 +116,95 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
         game->lastFrame = emscripten_get_now();
     }
     return EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void*) {
+    if (game) game->contextLost = true;
+    // Taken (the default prevented): the browser gives a lost context back only then.
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    if (game) game->contextRestored = true;
+    return EM_TRUE;
+}
+
+// Everything the renderer had on the GPU went with the old context: its names mean nothing
+// now, so it starts again from nothing and uploads meshes and glyphs as they are drawn.
+bool RebuildRenderer(WebGame& g) {
+    g.contextRestored = false;
+    g.contextLost = false;
+    ++g.contextRestores;
+    g.renderer.Shutdown();
+    std::string error;
+    if (!g.renderer.Init(error)) {
+        lr_page_notice(("The game cannot draw again after the browser reset its graphics: " + error).c_str());
+        g.world->log.Error("WebGL context restored, renderer failed: " + error);
+        return false;
+    }
+    g.world->log.Info("WebGL context restored: renderer rebuilt");
+    g.lastFrame = emscripten_get_now();
+    return true;
+}
+
+void StopWatching(WebGame& g) {
+    g.watching.reset();
+    g.watchedRun = 0;
+    if (auto* sound = g.world->GetSystem<platform::OpenAlMixer>()) sound->SetMuted(false);
+    g.world->input.ReleaseAll();
+    g.lastFrame = emscripten_get_now();
+}
+
+void StartWatching(WebGame& g, std::int64_t id) {
+    platform::World& game = *g.world;
+    platform::ProfileTables* tables = game.store ? game.store->Tables() : nullptr;
+    if (!tables) return;
+    const auto row = history::RunHistory(*tables).ById(id, true);
+    std::string error = "the run has no replay";
+    auto replay = row && !row->replay.empty() ? platform::Replay::Decode(row->replay, error) : std::nullopt;
+    if (replay) {
+        ReplayWorld::MixerFactory sound;
+        auto* gameSound = game.GetSystem<platform::OpenAlMixer>();
+        if (gameSound && gameSound->hasOutput()) {
+            sound = [](platform::Log& log) {
+                return std::make_unique<platform::OpenAlMixer>(log, std::string());
+            };
+        }
+        g.watching = ReplayWorld::Create(std::move(*replay), error, sound);
+    }
+    if (!g.watching) {
+        game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
+        lr_page_notice(("This run cannot be played back: " + error).c_str());
+        return;
+    }
+    if (auto* gameSound = game.GetSystem<platform::OpenAlMixer>()) gameSound->SetMuted(true);
+    g.watchedRun = id;
+}
+
+// One frame of the run being watched; it ends with its last recorded frame or at a touch, a
+// key or a pad's button.
+void WatchFrame(WebGame& g) {
+    platform::World& w = g.watching->world();
+    // The replay keeps the screen it was recorded on, so its layout and its taps stay the
+    // run's; only the picture is drawn at the page's size.
+    const int width = w.input.screenWidth, height = w.input.screenHeight;
+    w.input.recording = &g.watchPresses;
+    g.window.PumpEvents(w);
+    w.input.recording = nullptr;
+    w.input.screenWidth = width;
+    w.input.screenHeight = height;
+    bool leave = false;
+    for (const auto& e : g.watchPresses)
+        if (e.kind == platform::InputEvent::Kind::TouchPress ||
+            e.kind == platform::InputEvent::Kind::KeyPress || e.kind == platform::InputEvent::Kind::PadPress)
+            leave = true;
+    g.watchPresses.clear();
+    if (leave || !g.watching->Step()) {
+        StopWatching(g);
+        return;
+    }
+    g.renderer.Render(w, g.window.drawableWidth(), g.window.drawableHeight());
+    g.window.Present();
 }
 
 bool Boot(WebGame& g) {
@@ -122,13 +228,26 @@ bool Boot(WebGame& g) {
         g.autopilot->Attach();
     }
 
-    FitCanvas();
+    g.canvas.maxRatio = LR_WEB_MAX_PIXEL_RATIO;
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     platform::WindowConfig config;
+    char* title = lr_page_title();
+    config.title = title;
+    std::free(title);
     config.width = std::max(1, static_cast<int>(cssW));
     config.height = std::max(1, static_cast<int>(cssH));
-    if (!g.window.Open(config, error) || !g.renderer.Init(error)) {
+    // The canvas's pixels are the page's to set (WebCanvas): SDL's high-DPI and resizable
+    // windows would size it too, from other numbers.
+    config.highDpi = false;
+    config.resizable = false;
+    const bool opened = g.window.Open(config, error);
+    // Opening sizes the canvas as SDL sees it; the page's size goes back on before the first frame.
+    if (opened) {
+        g.canvas.Fit();
+        g.window.SetDrawableSize(g.canvas.size().width, g.canvas.size().height);
+    }
+    if (!opened || !g.renderer.Init(error)) {
         lr_page_notice(("The game cannot draw in this browser: " + error).c_str());
         std::fprintf(stderr, "lanerush: %s\n", error.c_str());
         return false;
@@ -144,10 +263,15 @@ bool Boot(WebGame& g) {
     world.app.openUrlHandler = [](const std::string& url) { lr_page_open(url.c_str()); };
     platform::World* w = &world;
     world.app.vibrateHandler = [w] {
-        lr_page_vibrate();
-        w->log.Info("Vibrate");
+        // The phone buzzes only while the player's VIBRATE switch is on (as it was when the
+        // switch was just turned on, to show it).
+        const bool on = !w->store || !w->store->HasKey("vibrate") || w->store->GetInt("vibrate") == 1;
+        if (on) lr_page_vibrate();
+        w->log.Info(on ? "Vibrate" : "Vibrate (switched off)");
     };
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, OnContextRestored);
     g.lastFrame = g.fpsStart = emscripten_get_now();
     return true;
 }
@@ -164,14 +288,22 @@ void Frame() {
             return;
         }
     }
-    // A committed change is still on its way to storage: the game waits for it rather than
-    // run on past a change a closing tab could lose.
-    if (platform::web_storage::Busy()) return;
+    if (g.contextRestored && !RebuildRenderer(g)) {
+        g.failed = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (g.contextLost) return;
 
     platform::World& world = *g.world;
-    FitCanvas();
+    if (g.canvas.Fit()) g.window.SetDrawableSize(g.canvas.size().width, g.canvas.size().height);
+    if (g.watching) {
+        WatchFrame(g);
+        return;
+    }
     if (!g.window.PumpEvents(world)) return;
     const double now = emscripten_get_now();
+    g.renderer.SetSceneScale(g.scaler.Frame(now - g.lastFrame));
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
     g.lastFrame = now;
     if (g.window.overlay) g.overlay.NewFrame();
@@ -184,6 +316,20 @@ void Frame() {
         world.Tick(dt);
     }
     g.tracker.Observe(world);
+    bool running = false;
+    if (const run::GameManager* manager = g.tracker.current())
+        running = manager->playerComponent && !manager->playerComponent->isDead && world.time.timeScale > 0 &&
+                  world.app.isFocused;
+    if (running != g.running) {
+        g.running = running;
+        lr_page_running(running ? 1 : 0);
+    }
+    if (auto* runs = world.GetSystem<history::RunLog>(); runs && runs->watchRequest) {
+        const std::int64_t id = runs->watchRequest;
+        runs->watchRequest = 0;
+        StartWatching(g, id);
+        if (g.watching) return;
+    }
     const int dw = g.window.drawableWidth(), dh = g.window.drawableHeight();
     g.renderer.Render(world, dw, dh);
     if (g.window.overlay) g.overlay.Render(dw, dh);
@@ -232,18 +378,19 @@ std::string WebStatus() {
         coins = manager->coinsCollected;
         if (!g.tracker.runs().empty()) sapphires = g.tracker.runs().back().sapphires;
         if (const run::Player* car = manager->playerComponent) crashed = car->isDead;
-        // Lanes lie at x = -3, 0 and +3.
         if (const platform::SceneObject* car = world.Find("Player"))
-            lane = std::clamp(static_cast<int>(std::lround(car->transform.position().x / 3.0f)), -1, 1);
+            lane = std::clamp(static_cast<int>(std::lround(car->transform.position().x / run::kLaneSpacing)),
+                              -1, 1);
     }
     return fmt::format(
         R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
-        R"("tutorial":{},"paused":{},"helicopter":"{}",)"
+        R"("tutorial":{},"paused":{},"helicopter":"{}","watching":{},"screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},"renderScale":{:.3f},)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
         Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
         crashed ? "true" : "false", g.tracker.runs().size(), g.fps, g.frameMs, tutorial ? "true" : "false",
-        world.app.isFocused ? "false" : "true", helicopter, profile.coins, profile.sapphires, profile.level,
-        profile.rank);
+        world.app.isFocused ? "false" : "true", helicopter, g.watchedRun, world.input.screenWidth,
+        world.input.screenHeight, g.contextLost ? "true" : "false", g.contextRestores,
+        g.renderer.sceneScale(), profile.coins, profile.sapphires, profile.level, profile.rank);
 }
 
 // Where an active object of that name (or path, "Parent/Child") is on the canvas, in canvas pixels from the
@@ -279,7 +426,10 @@ std::string WebFind(const std::string& name) {
             links += fmt::format(R"({}{{"id":"{}",{}}})", links.empty() ? "" : ",", id, box(screen));
         }
     }
-    return fmt::format(R"({{{},"links":[{}]}})", box(rect->screenRect()), links);
+    // A button that shows but does not take presses yet (the dead screen's, as they fade in).
+    const auto* button = object->Get<platform::ButtonView>();
+    return fmt::format(R"({{{},"pressable":{},"links":[{}]}})", box(rect->screenRect()),
+                       button && !button->interactable ? "false" : "true", links);
 }
 
 }  // namespace lr::app

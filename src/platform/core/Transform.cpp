@@ -60,11 +60,13 @@ const Transform::WorldCache& Transform::Cached() const {
     const SceneObject* p = owner->parent();
     const WorldCache* up = p ? &p->transform.Cached() : nullptr;
     const Transform* parentTransform = p ? &p->transform : nullptr;
+    // The three comparisons joined as integers, without short-circuit branches (clang rejects a
+    // bitwise & between bools).
+    const int sameLocal = int(SameBits(cache.localPosition, localPosition)) &
+                          int(SameBits(cache.localRotation, localRotation)) &
+                          int(SameBits(cache.localScale, localScale));
     if (cache.valid && cache.parent == parentTransform && (!up || cache.parentVersion == up->version) &&
-        // Whole-number '&' keeps the three tests branch-free (clang warns on '&' of bools).
-        (static_cast<unsigned>(SameBits(cache.localPosition, localPosition)) &
-         static_cast<unsigned>(SameBits(cache.localRotation, localRotation)) &
-         static_cast<unsigned>(SameBits(cache.localScale, localScale))))
+        sameLocal)
         return cache;
     // The same expressions, in the same order, as the walk through the parents.
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();

@@ -9,14 +9,8 @@
 
 namespace lr::platform {
 
-namespace {
-btVector3 ToBt(const glm::vec3& v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 ToGlm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-}  // namespace
+using detail::ToBt;
+using detail::ToGlm;
 
 PhysicsBody::~PhysicsBody() {
     if (physics) physics->impl->UnregisterBody(*this);

@@ -22,6 +22,20 @@ class SceneObject;
 
 namespace detail {
 
+// The one conversion between the engine's GLM values and Bullet's (glm::quat is w-first).
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
 // Where a kinematic body should be this step; Bullet reads it before colliding and derives the

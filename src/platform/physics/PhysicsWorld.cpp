@@ -14,18 +14,8 @@ namespace lr::platform {
 
 namespace {
 
-btVector3 ToBt(const glm::vec3& v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 ToGlm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-btQuaternion ToBt(const glm::quat& q) {
-    return {q.x, q.y, q.z, q.w};
-}
-glm::quat ToGlm(const btQuaternion& q) {
-    return {q.w(), q.x(), q.y(), q.z()};
-}
+using detail::ToBt;
+using detail::ToGlm;
 
 // Bullet misbehaves with degenerate boxes; a millimetre is thinner than anything the game uses.
 constexpr float kMinHalfExtent = 0.0005f;

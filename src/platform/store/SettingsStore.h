@@ -73,4 +73,11 @@ private:
     std::vector<std::string> keysRead;
 };
 
+// A stored on/off switch (the sound, music, vibration and control switches): on while it was
+// never switched (no key) or holds 1. The switches write 1 or 0; any other number (an edited
+// profile) reads as off, wherever it is read.
+inline bool SwitchOn(SettingsStore& store, std::string_view key) {
+    return !store.HasKey(key) || store.GetInt(key) == 1;
+}
+
 }  // namespace lr::platform

@@ -245,10 +245,6 @@ void TextLabel::Reserve() {
     cached.lines.reserve(4);
 }
 
-void TextLabel::SetText(std::string value) {
-    content = std::move(value);
-}
-
 Color TextLabel::Resolve(bool useLabelColor, const Color& tagColor) const {
     if (useLabelColor) return color;
     return {tagColor.r, tagColor.g, tagColor.b, tagColor.a * color.a};

@@ -99,9 +99,9 @@ public:
     explicit TextLabel(std::string initial) : content(std::move(initial)) {}
 
     const std::string& text() const { return content; }
-    void SetText(std::string value);
-    // The same, copied into the label's own buffer: a label rewritten during play keeps its room.
-    void AssignText(std::string_view value) { content.assign(value); }
+    // Copied into the label's own buffer, never swapped for the caller's: a label rewritten
+    // during play keeps the room it was made with, so play does not allocate.
+    void SetText(std::string_view value) { content.assign(value); }
     // The same, formatted straight into the label's buffer.
     template <class... Args>
     void FormatText(fmt::format_string<Args...> format, Args&&... args) {

@@ -82,7 +82,8 @@ bool GameWindow::Open(const WindowConfig& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
@@ -104,8 +105,14 @@ bool GameWindow::Open(const WindowConfig& config, std::string& error) {
     return true;
 }
 
+void GameWindow::SetDrawableSize(int width, int height) {
+    externalSize = true;
+    drawW = width;
+    drawH = height;
+}
+
 void GameWindow::UpdateDrawableSize(World& world) {
-    SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+    if (!externalSize) SDL_GL_GetDrawableSize(window, &drawW, &drawH);
     world.input.screenWidth = drawW;
     world.input.screenHeight = drawH;
 }

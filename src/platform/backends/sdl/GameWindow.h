@@ -21,6 +21,9 @@ struct WindowConfig {
     int height = 960;
     bool resizable = true;
     bool vsync = true;
+    // Drawable pixels per window pixel follow the display's density (the desktop); off where
+    // the page sizes the canvas itself (the web).
+    bool highDpi = true;
 };
 
 // The SDL2 window with its OpenGL ES 3.0 context. Turns the window's events into the world's
@@ -45,6 +48,10 @@ public:
     // Hands an address to the system's browser.
     static bool OpenUrl(const std::string& url);
 
+    // The drawing size comes from its owner from now on (on the web, the page's canvas) rather
+    // than from SDL; touches and the mouse map onto it.
+    void SetDrawableSize(int width, int height);
+
     int drawableWidth() const { return drawW; }
     int drawableHeight() const { return drawH; }
     SDL_Window* handle() const { return window; }
@@ -63,6 +70,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     int drawW = 0, drawH = 0;
+    bool externalSize = false;
     bool mouseDown = false;
     std::unordered_map<std::int64_t, int> fingers;  // SDL finger id -> game finger id
     int nextFinger = 1;

@@ -196,6 +196,7 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &gpu.ibo);
     }
     meshes.clear();
+    DeleteSceneTarget();
     if (canvas) canvas->Shutdown();
     instanceBuffer.Destroy();
     effectBuffer.Destroy();
@@ -205,6 +206,42 @@ void GlRenderer::Shutdown() {
     glDeleteProgram(skyProgram);
     glDeleteProgram(effectProgram);
     ready = false;
+}
+
+void GlRenderer::SetSceneScale(float s) {
+    scale = std::clamp(s, 0.25f, 1.0f);
+}
+
+bool GlRenderer::BindSceneTarget(int width, int height) {
+    if (!sceneFbo || sceneW != width || sceneH != height) {
+        DeleteSceneTarget();
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneW = width;
+        sceneH = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            DeleteSceneTarget();
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    return true;
+}
+
+void GlRenderer::DeleteSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
 }
 
 void GlRenderer::Shake(float seconds, float amplitude) {
@@ -288,7 +325,18 @@ void GlRenderer::Render(World& world, int width, int height) {
     const float realDt = static_cast<float>(std::clamp(now - lastRealTime, 0.0, 0.25));
     lastRealTime = now;
 
-    glViewport(0, 0, width, height);
+    // Wherever the caller draws (the screen, or an offscreen capture's target), the scene may
+    // first go to a smaller target of its own and be stretched back over it.
+    GLint screenTarget = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenTarget);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled =
+        (sceneWidth < width || sceneHeight < height) && BindSceneTarget(sceneWidth, sceneHeight);
+    if (scaled)
+        glViewport(0, 0, sceneWidth, sceneHeight);
+    else
+        glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -296,6 +344,10 @@ void GlRenderer::Render(World& world, int width, int height) {
     auto* registry = world.GetSystem<RenderRegistry>();
     Camera* cam = registry ? registry->MainCamera() : nullptr;
     if (!cam) {
+        if (scaled) {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenTarget));
+            glViewport(0, 0, width, height);
+        }
         glClearColor(0.05f, 0.06f, 0.08f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         canvas->Render(world, width, height, frameStats);
@@ -346,6 +398,13 @@ void GlRenderer::Render(World& world, int width, int height) {
     // covers, which is most of the picture.
     if (cam->skyGradient) DrawSky(*cam, viewProj);
     DrawEffects(world, view, viewProj, eye);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenTarget));
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenTarget));
+        glViewport(0, 0, width, height);
+    }
     canvas->Render(world, width, height, frameStats);
 
     glBindVertexArray(0);

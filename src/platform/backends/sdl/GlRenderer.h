@@ -47,6 +47,12 @@ public:
     // A short shake of the picture: how the desktop shows the phone's vibration.
     void Shake(float seconds, float amplitude = 0.12f);
 
+    // The share of the pixels, in each direction, the road and everything on it are drawn at,
+    // then stretched over the screen (where the GPU cannot keep up); the canvases, text and
+    // the HUD, are always drawn at full resolution. 1 draws straight to the screen.
+    void SetSceneScale(float scale);
+    float sceneScale() const { return scale; }
+
 private:
     struct GpuMesh {
         std::weak_ptr<const Mesh> owner;
@@ -77,7 +83,14 @@ private:
     void DrawEffects(World& world, const glm::mat4& view, const glm::mat4& viewProj, const glm::vec3& eye);
     void SetFrameUniforms(GLuint program, const glm::mat4& view, const glm::mat4& viewProj);
 
+    // Binds the scene's own target of that size (made or resized as needed).
+    bool BindSceneTarget(int width, int height);
+    void DeleteSceneTarget();
+
     bool ready = false;
+    float scale = 1;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
     GLuint meshProgram = 0, skyProgram = 0, effectProgram = 0;
     GLuint skyVao = 0, effectVao = 0;
     gl::StreamBuffer instanceBuffer, effectBuffer;

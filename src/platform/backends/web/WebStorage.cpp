@@ -23,20 +23,64 @@ EM_JS(void, lr_storage_mount, (const char* folderText), {
         });
         return parts.join("|");
     };
+    // A write copies what changed since the last one into one IndexedDB transaction, taken
+    // whole in this moment (IndexedDB clones each file as it is put), so the game never waits
+    // for storage: the next change simply starts the next transaction, and IndexedDB commits
+    // transactions on one store in the order they began, the newest snapshot last. The entries
+    // keep IDBFS's own layout, so a profile stored by an older build loads as before.
+    s.stored = {};  // path -> "size:mtime" of the copy in IndexedDB
+    s.pending = 0;
+    s.writes = 0;
+    s.failed = function(err) {
+        // Whatever was in that transaction is written again with the next one.
+        s.stored = {};
+        if (s.warned) return;
+        s.warned = true;
+        var text = "The browser did not save the last change to your profile (" + (err && err.message || err) +
+                   "). Free some space or allow storage for this site.";
+        if (Module.lanerushNotice) Module.lanerushNotice(text); else console.warn(text);
+    };
     s.sync = function() {
         if (!s.persistent) return;
-        if (s.busy) { s.again = true; return; }
-        s.busy = true;
+        var local = {};
+        FS.readdir(folder).forEach(function(name) {
+            if (name === "." || name === "..") return;
+            var path = folder + "/" + name;
+            var st = FS.stat(path);
+            if (FS.isFile(st.mode)) local[path] = st.size + ":" + st.mtime.getTime();
+        });
         s.signature = s.scan();
-        FS.syncfs(false, function(err) {
-            s.busy = false;
-            if (err && !s.warned) {
-                s.warned = true;
-                var text = "The browser did not save the last change to your profile (" + (err.message || err) +
-                           "). Free some space or allow storage for this site.";
-                if (Module.lanerushNotice) Module.lanerushNotice(text); else console.warn(text);
+        var changed = Object.keys(local).filter(function(p) { return s.stored[p] !== local[p]; });
+        var gone = Object.keys(s.stored).filter(function(p) { return !(p in local); });
+        if (!changed.length && !gone.length) return;
+        IDBFS.getDB(folder, function(err, db) {
+            if (err) return s.failed(err);
+            var tx;
+            try {
+                tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+                var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+                changed.forEach(function(path) {
+                    IDBFS.loadLocalEntry(path, function(e, entry) {
+                        if (e) throw e;
+                        store.put(entry, path);
+                    });
+                });
+                gone.forEach(function(path) { store.delete(path); });
+            } catch (e) {
+                if (tx) try { tx.abort(); } catch (ignored) {}
+                return s.failed(e);
             }
-            if (s.again) { s.again = false; s.sync(); }
+            changed.forEach(function(p) { s.stored[p] = local[p]; });
+            gone.forEach(function(p) { delete s.stored[p]; });
+            s.pending += 1;
+            s.writes += 1;
+            s.busy = true;
+            var settle = function() { s.pending -= 1; s.busy = s.pending > 0; };
+            tx.oncomplete = settle;
+            tx.onabort = function() { settle(); s.failed(tx.error || "the write was aborted"); };
+            // Nothing more goes into it: the browser may commit it at once, before a closing
+            // page is gone.
+            if (tx.commit) tx.commit();
         });
     };
     var release = null;
@@ -45,7 +89,15 @@ EM_JS(void, lr_storage_mount, (const char* folderText), {
         s.ready = true;
         s.persistent = persistent;
         s.reason = reason || "";
-        if (persistent) s.signature = s.scan();
+        if (persistent) {
+            // What the load found is what IndexedDB holds.
+            s.signature = s.scan();
+            FS.readdir(folder).forEach(function(name) {
+                if (name === "." || name === "..") return;
+                var st = FS.stat(folder + "/" + name);
+                if (FS.isFile(st.mode)) s.stored[folder + "/" + name] = st.size + ":" + st.mtime.getTime();
+            });
+        }
         // A page that cannot save has nothing to guard: another page may have the profile.
         if (!persistent && release) release();
     };
@@ -111,6 +163,7 @@ EM_JS(int, lr_storage_ready, (), { return Module.lrStorage && Module.lrStorage.r
 EM_JS(int, lr_storage_persistent, (), { return Module.lrStorage && Module.lrStorage.persistent ? 1 : 0; });
 EM_JS(int, lr_storage_waiting, (), { return Module.lrStorage && Module.lrStorage.waiting ? 1 : 0; });
 EM_JS(int, lr_storage_busy, (), { return Module.lrStorage && Module.lrStorage.busy ? 1 : 0; });
+EM_JS(int, lr_storage_writes, (), { return Module.lrStorage ? Module.lrStorage.writes : 0; });
 EM_JS(char*, lr_storage_reason, (), {
     var text = Module.lrStorage ? Module.lrStorage.reason : "";
     var size = lengthBytesUTF8(text) + 1;
@@ -120,7 +173,7 @@ EM_JS(char*, lr_storage_reason, (), {
 });
 EM_JS(void, lr_storage_flush_if_changed, (), {
     var s = Module.lrStorage;
-    if (!s || !s.ready || !s.persistent || s.busy) return;
+    if (!s || !s.ready || !s.persistent) return;
     if (s.scan() !== s.signature) s.sync();
 });
 EM_JS(void, lr_storage_flush_now, (), {
@@ -164,6 +217,10 @@ bool WaitingForOtherPage() {
 
 bool Busy() {
     return lr_storage_busy() != 0;
+}
+
+int Writes() {
+    return lr_storage_writes();
 }
 
 }  // namespace lr::platform::web_storage

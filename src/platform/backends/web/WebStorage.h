@@ -5,9 +5,9 @@
 namespace lr::platform {
 
 // The profile's folder in the browser: emscripten's IDBFS, a file system in memory mirrored to
-// IndexedDB. SQLite writes to the memory copy; the page copies changed files to IndexedDB
-// between frames, so a committed change reaches storage before the next frame's game logic
-// runs, and again when the page is hidden or closed.
+// IndexedDB. SQLite writes to the memory copy; at the end of the frame that committed a change
+// the page hands a snapshot of the changed files to IndexedDB, which writes it while the game
+// plays on, and again when the page is hidden or closed.
 //
 // Where the browser refuses IndexedDB (private windows of some browsers, storage switched
 // off) the folder stays a plain memory folder: the game plays on and nothing is kept.
@@ -25,12 +25,14 @@ bool WaitingForOtherPage();
 // The reason storage was refused, for the page's one message.
 std::string RefusalReason();
 
-// Starts copying the folder to IndexedDB when a file in it changed since the last copy.
+// Hands IndexedDB a snapshot of the files that changed since the last one, when any did.
 void FlushIfChanged();
-// Copies now whether or not anything changed (page hidden or closing).
+// The same, without first asking whether the folder changed (page hidden or closing).
 void FlushNow();
-// A copy is on its way; the frame's game logic waits for it.
+// A snapshot is still on its way to storage (the game does not wait for it).
 bool Busy();
+// Snapshots handed to IndexedDB since the page started.
+int Writes();
 
 }  // namespace web_storage
 
