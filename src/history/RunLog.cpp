@@ -131,10 +131,10 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     row.coins = result.coins;
     row.boosts = result.boosts;
     row.cones = result.cones;
-    row.helicopter = result.helicopter;
+    row.helicopter = Text(result.helicopter);
     row.experience = result.experience;
     row.seconds = result.crashedAt >= 0 ? result.crashedAt - startTime : world.time.time - startTime;
-    row.endedBy = result.endedBy;
+    row.endedBy = Text(result.endedBy);
 
     lastRowId = 0;
     if (mode == Mode::Record && recorder.recording()) {

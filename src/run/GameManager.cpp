@@ -150,6 +150,7 @@ platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
         FadeInSound("Helicopter");
         co_await platform::WaitSeconds{6};
         gameSection = GameSection::Missiles;
+        attackMet = true;
     }
 
     platform::AnimationController* car = CarAnimator(playerComponent);

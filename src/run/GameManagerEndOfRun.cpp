@@ -28,6 +28,8 @@
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
 #include "run/GameManager.h"
+#include "run/Player.h"
+#include "run/RunOutcome.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
 
@@ -65,19 +67,8 @@ history::RunResult RunResultOf(const GameManager& m) {
     r.cones = m.conesHit;
     r.experience = m.newExperience;
     r.crashedAt = m.crashedAt;
-    switch (m.sectionAtCrash) {
-        case GameSection::PreMissiles:
-            r.helicopter = "warning";
-            break;
-        case GameSection::Missiles:
-            r.helicopter = "attack";
-            break;
-        case GameSection::CarDodgeCar:
-            r.helicopter = m.heliEventDone ? "survived" : "not reached";
-            break;
-    }
-    // Traffic is cleared off the road while the helicopter attacks: only a rocket hits then.
-    r.endedBy = m.sectionAtCrash == GameSection::Missiles ? "rocket" : "traffic";
+    r.helicopter = HeliReachedIn(m.sectionAtCrash, m.attackMet);
+    r.endedBy = EndedByHit(true, m.playerComponent ? m.playerComponent->crashedInto : nullptr);
     return r;
 }
 
