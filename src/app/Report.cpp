@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/ProfileKeys.h"
 #include "heli/Helicopter.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/SceneObject.h"
@@ -199,7 +200,7 @@ void RunTracker::Observe(platform::World& world) {
             r.rank = global->levelSystem.resets;
         }
         r.shownBalance = ShownNumber(manager->oldCoinText);
-        r.storedBalance = world.store ? world.store->GetInt("coins", -1) : -1;
+        r.storedBalance = world.store ? world.store->GetInt(keys::kCoins, -1) : -1;
     }
 
     // The helicopter still comes for a car that crashed during the warning and leaves after one

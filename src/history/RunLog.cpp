@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "audio/ProfileKeys.h"
 #include "history/DailyRoad.h"
 #include "history/RunHistory.h"
 #include "platform/core/ParseDouble.h"
@@ -43,7 +44,7 @@ void RunLog::OnSceneLoaded(platform::World& world) {
     seed = world.random.State();
     startTime = world.time.time;
     const auto* global = profile::GlobalController::instance;
-    startSapphires = global ? global->sapphires : (world.store ? world.store->GetInt("sapphires") : 0);
+    startSapphires = global ? global->sapphires : (world.store ? world.store->GetInt(keys::kSapphires) : 0);
     inRun = true;
     if (mode == Mode::Record) {
         recorder.Begin(world);

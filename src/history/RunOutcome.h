@@ -42,6 +42,8 @@ constexpr std::string_view Text(EndedBy e) {
 }
 
 // The helicopter came into sight: the warning, the attack or having survived it.
-constexpr bool Met(HeliReached h) { return h != HeliReached::NotReached; }
+constexpr bool Met(HeliReached h) {
+    return h != HeliReached::NotReached;
+}
 
 }  // namespace lr::history

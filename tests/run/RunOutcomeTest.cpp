@@ -25,7 +25,10 @@ TEST(RunOutcome, StoredWordsNeverChange) {
     const struct {
         EndedBy ended;
         std::string_view text;
-    } ends[] = {{EndedBy::None, ""}, {EndedBy::Traffic, "traffic"}, {EndedBy::Rocket, "rocket"}, {EndedBy::Other, "other"}};
+    } ends[] = {{EndedBy::None, ""},
+                {EndedBy::Traffic, "traffic"},
+                {EndedBy::Rocket, "rocket"},
+                {EndedBy::Other, "other"}};
     for (const auto& c : ends) EXPECT_EQ(history::Text(c.ended), c.text);
 }
 
@@ -35,8 +38,10 @@ TEST(RunOutcome, HelicopterAsFarAsTheRunGot) {
         bool attackMet;
         std::string_view expected;
     } cases[] = {
-        {GameSection::CarDodgeCar, false, "not reached"}, {GameSection::PreMissiles, false, "warning"},
-        {GameSection::Missiles, true, "attack"},          {GameSection::CarDodgeCar, true, "survived"},
+        {GameSection::CarDodgeCar, false, "not reached"},
+        {GameSection::PreMissiles, false, "warning"},
+        {GameSection::Missiles, true, "attack"},
+        {GameSection::CarDodgeCar, true, "survived"},
         // A crash in a second warning still names the warning.
         {GameSection::PreMissiles, true, "warning"},
     };
@@ -57,7 +62,8 @@ TEST(RunOutcome, EndedByWhatTheCarHit) {
         bool crashed;
         const platform::SceneObject* into;
         std::string_view expected;
-    } cases[] = {{false, nullptr, ""},       {false, &car, ""},          {true, &car, "traffic"},
+    } cases[] = {{false, nullptr, ""},      {false, &car, ""},        {true, &car, "traffic"},
                  {true, &rocket, "rocket"}, {true, nullptr, "other"}, {true, &cone, "other"}};
-    for (const auto& c : cases) EXPECT_EQ(history::Text(run::EndedByHit(c.crashed, c.into)), c.expected) << c.expected;
+    for (const auto& c : cases)
+        EXPECT_EQ(history::Text(run::EndedByHit(c.crashed, c.into)), c.expected) << c.expected;
 }
