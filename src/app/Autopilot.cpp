@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/GarageShopper.h"
+#include "audio/ProfileKeys.h"
 #include "heli/Helicopter.h"
 #include "heli/Rocket.h"
 #include "platform/core/SceneObject.h"
@@ -146,7 +147,7 @@ void Autopilot::StartSwipe(platform::Input& input, int direction) {
     // The player's control setting decides the gesture: a drag across the middle, or in tap
     // mode a touch held on one half of the screen (below the top eighth).
     auto& store = *world.store;
-    tapping = !platform::SwitchOn(store, "swipe");
+    tapping = !keys::SwipeOn(store);
     if (tapping) {
         swipeDx = 0;
         swipeStart = {direction > 0 ? w * 0.75f : w * 0.25f, h * 0.35f};

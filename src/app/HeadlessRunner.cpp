@@ -137,9 +137,9 @@ private:
     void NoteMoments() {
         if (tracker.runs().empty()) return;
         const RunRecord& run = tracker.runs().back();
-        if (run.helicopter == "warning" || run.helicopter == "attack" || run.helicopter == "survived")
-            shots.Event("warning", world.time.time);
-        if (run.helicopter == "attack" || run.helicopter == "survived")
+        using history::HeliReached;
+        if (history::Met(run.helicopter)) shots.Event("warning", world.time.time);
+        if (run.helicopter == HeliReached::Attack || run.helicopter == HeliReached::Survived)
             shots.Event("attack", world.time.time);
         if (run.crashed) shots.Event("crash", run.crashedAt);
         // The first run's tutorial also holds time at 0; only a pause of the run counts.
@@ -210,7 +210,7 @@ void PrintRun(std::size_t index, const RunRecord& r) {
                 platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(),
                 r.sapphires, r.boosts, r.cones,
                 r.crashed ? fmt::format("crashed at {:.1f} s", r.crashedAt).c_str() : "still driving",
-                r.helicopter.c_str());
+                std::string(history::Text(r.helicopter)).c_str());
     if (r.tallied)
         std::printf(", %s experience, then level %d rank %d", platform::GroupedNumber(r.experience).c_str(),
                     r.level, r.rank);

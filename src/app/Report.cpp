@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/ProfileKeys.h"
 #include "heli/Helicopter.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/SceneObject.h"
@@ -17,6 +18,7 @@
 #include "road/ObjectPool.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
+#include "run/RunOutcome.h"
 #include "run/UIManager.h"
 
 namespace lr::app {
@@ -145,7 +147,6 @@ void RunTracker::Observe(platform::World& world) {
         manager = world.FindObjectOfType<run::GameManager>(true);
         if (manager) {
             records.emplace_back();
-            attackSeen = false;
             const auto* global = profile::GlobalController::instance;
             sapphiresAtStart = global ? global->sapphires : 0;
             RunRecord& started = records.back();
@@ -199,24 +200,18 @@ void RunTracker::Observe(platform::World& world) {
             r.rank = global->levelSystem.resets;
         }
         r.shownBalance = ShownNumber(manager->oldCoinText);
-        r.storedBalance = world.store ? world.store->GetInt("coins", -1) : -1;
+        r.storedBalance = world.store ? world.store->GetInt(keys::kCoins, -1) : -1;
     }
 
     // The helicopter still comes for a car that crashed during the warning and leaves after one
     // hit in the attack: what counts is how far the attack had got when the run ended.
+    r.helicopter =
+        run::HeliReachedIn(crashed ? manager->sectionAtCrash : manager->gameSection, manager->attackMet);
     if (crashedBefore) return;
-    using run::GameSection;
-    if (manager->gameSection == GameSection::PreMissiles) {
-        r.helicopter = "warning";
-    } else if (manager->gameSection == GameSection::Missiles) {
-        r.helicopter = "attack";
-        // The helicopter works its difficulty out when it starts aiming, after its fly-in.
+    // The helicopter works its difficulty out when it starts aiming, after its fly-in.
+    if (manager->gameSection == run::GameSection::Missiles)
         if (const heli::Helicopter* h = manager->helicopterComponent; h && h->shoots > 0)
             r.heliDifficulty = h->difficulty;
-        attackSeen = true;
-    } else if (attackSeen && r.helicopter == "attack" && !crashed) {
-        r.helicopter = "survived";
-    }
 }
 
 void RunTracker::ObserveRoad(RunRecord& r) const {
@@ -236,12 +231,8 @@ void RunTracker::ObserveCrash(RunRecord& r) {
     r.section = SectionName(manager->gameSection);
     const run::Player* car = manager->playerComponent;
     const platform::SceneObject* into = car ? car->crashedInto : nullptr;
-    if (!into) {
-        r.cause = "other";
-        return;
-    }
-    if (into->tag == "Enemy") {
-        r.cause = "traffic";
+    r.cause = run::EndedByHit(true, into);
+    if (r.cause == history::EndedBy::Traffic) {
         // The pool hands out the car's root; the body it has under it is what touched the car.
         if (const auto* map = dynamic_cast<const road::MapController*>(manager->mapController))
             for (const platform::SceneObject* o = into; o && !r.pattern; o = o->parent())
@@ -252,10 +243,6 @@ void RunTracker::ObserveCrash(RunRecord& r) {
                     if (const road::Pattern* p = FindPattern(*map, r.previousPattern))
                         r.previousPatternGrid = GridText(*p);
                 }
-    } else if (into->name == "Rocket") {
-        r.cause = "rocket";
-    } else {
-        r.cause = "other";
     }
 }
 
@@ -324,7 +311,7 @@ void RunTracker::ObservePurchases() {
 }
 
 namespace {
-std::string Quoted(const std::string& s) {
+std::string Quoted(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
@@ -360,9 +347,9 @@ std::string EndOfRunJson(const RunRecord& r) {
         "\"previousPatternGrid\": {}, "
         "\"videoCoins\": {}, \"section\": {}, \"heliDifficulty\": {}, "
         "\"duration\": {:.2f}, \"missions\": [{}], \"missionsCompleted\": [{}], \"purchases\": [{}], {}",
-        Quoted(r.cause), r.pattern, Quoted(r.patternGrid), r.previousPattern, Quoted(r.previousPatternGrid),
-        r.videoCoins, Quoted(r.section), r.heliDifficulty, r.crashed ? r.crashedAt - r.startedAt : 0.0,
-        missions, completed, purchases, RoadJson(r));
+        Quoted(history::Text(r.cause)), r.pattern, Quoted(r.patternGrid), r.previousPattern,
+        Quoted(r.previousPatternGrid), r.videoCoins, Quoted(r.section), r.heliDifficulty,
+        r.crashed ? r.crashedAt - r.startedAt : 0.0, missions, completed, purchases, RoadJson(r));
 }
 
 std::string CatalogJson() {
@@ -405,8 +392,8 @@ std::string ReportJson(const std::vector<RunRecord>& runs, const ProfileRecord& 
             "\"crashed\": {}, \"helicopter\": {}, \"experience\": {}, \"tallied\": {}, \"level\": {}, "
             "\"rank\": {}, \"shownBalance\": {}, \"storedBalance\": {}, {}}}",
             i ? "," : "", r.distance, r.coins, r.sapphires, r.boosts, r.cones, r.crashed ? "true" : "false",
-            Quoted(r.helicopter), r.experience, r.tallied ? "true" : "false", r.level, r.rank, r.shownBalance,
-            r.storedBalance, EndOfRunJson(r));
+            Quoted(history::Text(r.helicopter)), r.experience, r.tallied ? "true" : "false", r.level, r.rank,
+            r.shownBalance, r.storedBalance, EndOfRunJson(r));
     }
     out += runs.empty() ? "],\n" : "\n  ],\n";
     out += CatalogJson();

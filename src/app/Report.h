@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "history/RunOutcome.h"
+
 namespace lr::platform {
 class World;
 }
@@ -23,8 +25,7 @@ struct RunRecord {
     int cones = 0;
     bool crashed = false;
     double crashedAt = -1;  // game time of the crash
-    // "not reached", "warning", "attack" or "survived"
-    std::string helicopter = "not reached";
+    history::HeliReached helicopter = history::HeliReached::NotReached;
     // The end of the run: the experience it earned (the save's newExperience), and once the
     // tally is over the level and rank it left, the balance the screen showed and the one
     // stored.
@@ -35,9 +36,8 @@ struct RunRecord {
     int shownBalance = -1;
     int storedBalance = -1;
 
-    // What ended the run: "traffic" (a traffic car), "rocket", "other" (a crash without an
-    // object: the debug overlay) or "" while the car still drives.
-    std::string cause;
+    // What ended the run; None while the car still drives.
+    history::EndedBy cause = history::EndedBy::None;
     // The spawn pattern that placed the traffic car hit (its registration number and its grid,
     // rows nearest first, separated by '/'); 0 and "" for any other end.
     int pattern = 0;
@@ -120,7 +120,6 @@ private:
     run::GameManager* manager = nullptr;
     int seenLoads = -1;
     int sapphiresAtStart = 0;
-    bool attackSeen = false;
     // Upgrade levels and owned cars as last seen, to notice purchases wherever they are made.
     std::vector<int> upgradeLevels;
     std::vector<char> carsOwned;

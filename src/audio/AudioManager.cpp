@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "audio/ProfileKeys.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -23,8 +24,8 @@ void AudioManager::OnCreate() {
     }
     // Read as the pause screen shows them: an edited value other than 0 or 1 is off there too.
     auto& store = *world().store;
-    const bool musicMuted = !platform::SwitchOn(store, "music");
-    const bool soundsMuted = !platform::SwitchOn(store, "sounds");
+    const bool musicMuted = !keys::MusicOn(store);
+    const bool soundsMuted = !keys::SoundsOn(store);
     ToggleMuteMusic(musicMuted);
     ToggleMuteSounds(soundsMuted);
     engineSound = FindSound("Car Engine");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/AudioManager.h"
+#include "audio/ProfileKeys.h"
 #include "garage/GarageText.h"
 #include "garage/UpgradeRow.h"
 #include "menu/Fader.h"
@@ -227,13 +228,13 @@ void GarageManager::BuyUpgrade(int id) {
     // The price and the new level are one change of the profile: never paid without the level.
     world().store->Transaction([&] {
         profile::Spend(balance, cost);
-        world().store->SetInt(coins ? "coins" : "sapphires", balance);
+        world().store->SetInt(coins ? keys::kCoins : keys::kSapphires, balance);
         upgrade->level += 1;
 
         std::vector<std::string> entries;
         entries.reserve(upgrades->size());
         for (const auto& u : *upgrades) entries.push_back(fmt::format("{0},{1}", u.id, u.level));
-        platform::ArrayPrefs(*world().store, world().log).SetStringArray("upgrades", entries);
+        platform::ArrayPrefs(*world().store, world().log).SetStringArray(keys::kUpgrades, entries);
     });
 
     CloseAlert();
@@ -457,12 +458,12 @@ void GarageManager::BuyCar(int carID) {
     // The car and its price are one change of the profile: never paid without the car.
     world().store->Transaction([&] {
         platform::ArrayPrefs prefs(*world().store, world().log);
-        std::vector<int> unlocked = prefs.GetIntArray("Unlocked Cars");
+        std::vector<int> unlocked = prefs.GetIntArray(keys::kUnlockedCars);
         unlocked.push_back(carID);
-        prefs.SetIntArray("Unlocked Cars", unlocked);
+        prefs.SetIntArray(keys::kUnlockedCars, unlocked);
 
         profile::Spend(global->coins, cost);
-        world().store->SetInt("coins", global->coins);
+        world().store->SetInt(keys::kCoins, global->coins);
     });
 
     CloseAlert();
@@ -497,9 +498,9 @@ void GarageManager::UnlockWithAd(int carID) {
             if (c.id != carID) continue;
             if (c.acquired) return;
             platform::ArrayPrefs prefs(*w->store, w->log);
-            std::vector<int> ids = prefs.GetIntArray("Unlocked Cars");
+            std::vector<int> ids = prefs.GetIntArray(keys::kUnlockedCars);
             ids.push_back(carID);
-            prefs.SetIntArray("Unlocked Cars", ids);
+            prefs.SetIntArray(keys::kUnlockedCars, ids);
             c.acquired = true;
             return;
         }
@@ -512,7 +513,7 @@ void GarageManager::SelectCar(int carID) {
     if (!car) return;
     for (auto& c : *cars) c.selected = false;
     car->selected = true;
-    world().store->SetInt("Selected Car", car->id);
+    world().store->SetInt(keys::kSelectedCar, car->id);
     NextCar(0);
 }
 

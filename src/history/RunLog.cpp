@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "audio/ProfileKeys.h"
 #include "history/DailyRoad.h"
 #include "history/RunHistory.h"
 #include "platform/core/ParseDouble.h"
@@ -43,7 +44,7 @@ void RunLog::OnSceneLoaded(platform::World& world) {
     seed = world.random.State();
     startTime = world.time.time;
     const auto* global = profile::GlobalController::instance;
-    startSapphires = global ? global->sapphires : (world.store ? world.store->GetInt("sapphires") : 0);
+    startSapphires = global ? global->sapphires : (world.store ? world.store->GetInt(keys::kSapphires) : 0);
     inRun = true;
     if (mode == Mode::Record) {
         recorder.Begin(world);
@@ -131,10 +132,10 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     row.coins = result.coins;
     row.boosts = result.boosts;
     row.cones = result.cones;
-    row.helicopter = result.helicopter;
+    row.helicopter = Text(result.helicopter);
     row.experience = result.experience;
     row.seconds = result.crashedAt >= 0 ? result.crashedAt - startTime : world.time.time - startTime;
-    row.endedBy = result.endedBy;
+    row.endedBy = Text(result.endedBy);
 
     lastRowId = 0;
     if (mode == Mode::Record && recorder.recording()) {

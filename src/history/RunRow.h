@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "history/RunOutcome.h"
+
 namespace lr::history {
 
 // What the run controller knows of a run when it is saved.
@@ -12,10 +14,8 @@ struct RunResult {
     int boosts = 0;
     int cones = 0;
     int experience = 0;
-    // "not reached", "warning", "attack" or "survived": how far the helicopter had got at the crash.
-    std::string helicopter = "not reached";
-    // "traffic" or "rocket"
-    std::string endedBy = "traffic";
+    HeliReached helicopter = HeliReached::NotReached;
+    EndedBy endedBy = EndedBy::Traffic;
     double crashedAt = -1;  // game time of the crash
 };
 
@@ -32,6 +32,7 @@ struct RunRow {
     int sapphires = 0;
     int boosts = 0;
     int cones = 0;
+    // As stored: Text() of a HeliReached and of an EndedBy ("other": a crash without an object).
     std::string helicopter = "not reached";
     int experience = 0;
     double seconds = 0;  // game seconds from the start to the crash

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "audio/AudioManager.h"
+#include "audio/ProfileKeys.h"
 #include "missions/MissionUI.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/anim/AnimationController.h"
@@ -130,11 +131,12 @@ void GlobalController::OnCreate() {
     auto& store = *world().store;
     // An edited or damaged profile may hold any 32-bit number; the game only works inside its
     // ranges (the level system brings level, experience and rank into theirs).
-    sapphires = Amount(store.GetInt("sapphires"));
-    coins = Amount(store.GetInt("coins"));
-    missionPoints = Amount(store.GetInt("Mission Points"));
+    sapphires = Amount(store.GetInt(keys::kSapphires));
+    coins = Amount(store.GetInt(keys::kCoins));
+    missionPoints = Amount(store.GetInt(keys::kMissionPoints));
 
-    levelSystem = LevelSystem(store.GetInt("level"), store.GetInt("experience"), store.GetInt("Resets"));
+    levelSystem =
+        LevelSystem(store.GetInt(keys::kLevel), store.GetInt(keys::kExperience), store.GetInt(keys::kResets));
     levelSystem.resetImages = &resetImages;
 
     platform::Ads(world()).Initialize(gameId, testMode);
@@ -142,7 +144,7 @@ void GlobalController::OnCreate() {
     InitMissions();
     InitUpgrades();
 
-    if (store.GetInt("tutorial") != 1) world().scenes.LoadScene("Game");
+    if (!keys::TutorialShown(store)) world().scenes.LoadScene("Game");
 }
 
 void GlobalController::OnUpdate() {
@@ -172,7 +174,7 @@ void GlobalController::OrderCatalogs() {
 void GlobalController::RestoreCars() {
     auto& log = world().log;
     platform::ArrayPrefs prefs(*world().store, log);
-    for (const int id : prefs.GetIntArray("Unlocked Cars")) {
+    for (const int id : prefs.GetIntArray(keys::kUnlockedCars)) {
         auto it = std::find_if(cars.begin(), cars.end(), [id](const Car& c) { return c.id == id; });
         if (it == cars.end()) {
             // Only a profile from another build (or edited by hand) names a car we do not ship.
@@ -182,7 +184,7 @@ void GlobalController::RestoreCars() {
         it->acquired = true;
     }
 
-    const int selectedId = world().store->GetInt("Selected Car");
+    const int selectedId = world().store->GetInt(keys::kSelectedCar);
     auto it =
         std::find_if(cars.begin(), cars.end(), [selectedId](const Car& c) { return c.id == selectedId; });
     if (it == cars.end()) {
@@ -240,7 +242,7 @@ Rarity RarityForDraw(int r) {
 void GlobalController::InitMissions() {
     auto& log = world().log;
     platform::ArrayPrefs prefs(*world().store, log);
-    const auto entries = prefs.GetStringArray("missions");
+    const auto entries = prefs.GetStringArray(keys::kMissions);
 
     const auto restore = [&]() -> bool {
         for (const auto& entry : entries) {
@@ -334,7 +336,7 @@ void GlobalController::SaveActiveMissions() {
     for (std::size_t i = 0; i < activeMissions.size(); ++i)
         WriteMissionEntry(activeMissions[i], missionEntries[i]);
     platform::ArrayPrefs(*world().store, world().log)
-        .SetStringArray("missions",
+        .SetStringArray(keys::kMissions,
                         std::span<const std::string>(missionEntries.data(), activeMissions.size()),
                         missionsValue);
 }
@@ -441,7 +443,7 @@ void GlobalController::MoveAway() {
 void GlobalController::InitUpgrades() {
     auto& log = world().log;
     platform::ArrayPrefs prefs(*world().store, log);
-    for (const auto& entry : prefs.GetStringArray("upgrades")) {
+    for (const auto& entry : prefs.GetStringArray(keys::kUpgrades)) {
         const auto fields = SplitCommas(entry);
         const auto id = fields.size() >= 2 ? ParseDecimal(fields[0]) : std::nullopt;
         const auto level = fields.size() >= 2 ? ParseDecimal(fields[1]) : std::nullopt;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/ProfileKeys.h"
 #include "missions/MissionProgress.h"
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
@@ -75,20 +76,20 @@ void GameManager::OnStart() {
     FillLevelDisplay();
 
     auto& store = *world().store;
-    highscore = store.HasKey("highscore") ? profile::Amount(store.GetInt("highscore")) : 0;
+    highscore = store.HasKey(keys::kHighscore) ? profile::Amount(store.GetInt(keys::kHighscore)) : 0;
     if (auto* global = Global()) oldCoins = global->coins;
     Show(oldCoinText, platform::GroupedNumber(oldCoins));
 
-    tutorialShown = store.GetInt("tutorial") == 1;
+    tutorialShown = keys::TutorialShown(store);
     // Runs left before a forced video: a stored value far below 0 must not wrap when the next
     // long run takes one off.
-    lifesToAd = profile::Amount(store.GetInt("lifes"));
+    lifesToAd = profile::Amount(store.GetInt(keys::kLifes));
     if (!tutorialShown) {
         // The first run ever starts with the full count of runs before a forced video; the
         // tutorial overlay itself belongs to the run screens.
-        store.SetInt("lifes", lifesForAd);
-        lifesToAd = profile::Amount(store.GetInt("lifes"));
-        store.SetInt("tutorial", 1);
+        store.SetInt(keys::kLifes, lifesForAd);
+        lifesToAd = profile::Amount(store.GetInt(keys::kLifes));
+        store.SetInt(keys::kTutorial, 1);
         if (uiManager) uiManager->ShowTutorial();
     }
     StartCarEngine();
@@ -150,6 +151,7 @@ platform::StagedRoutine GameManager::SwitchGameSection(GameSection section) {
         FadeInSound("Helicopter");
         co_await platform::WaitSeconds{6};
         gameSection = GameSection::Missiles;
+        attackMet = true;
     }
 
     platform::AnimationController* car = CarAnimator(playerComponent);
@@ -193,7 +195,7 @@ void GameManager::Collected(std::string_view item) {
     if (item == "coins") {
         if (global) {
             global->coins = profile::AddAmount(global->coins, 1);
-            world().store->SetInt("coins", global->coins);
+            world().store->SetInt(keys::kCoins, global->coins);
         }
         coinsCollected = profile::AddAmount(coinsCollected, 1);
         Show(newCoinText, platform::GroupedNumber(coinsCollected));
@@ -205,13 +207,13 @@ void GameManager::Collected(std::string_view item) {
     } else if (item == "sapphires") {
         if (global) {
             global->sapphires = profile::AddAmount(global->sapphires, 1);
-            world().store->SetInt("sapphires", global->sapphires);
+            world().store->SetInt(keys::kSapphires, global->sapphires);
         }
     }
 }
 
 void GameManager::CheckHighScore() {
-    if (highscore < distanceTraveled) world().store->SetInt("highscore", distanceTraveled);
+    if (highscore < distanceTraveled) world().store->SetInt(keys::kHighscore, distanceTraveled);
 }
 
 void GameManager::RestartGame() {
@@ -225,7 +227,7 @@ void GameManager::Dead() {
     sectionAtCrash = gameSection;
     crashedAt = world().time.time;
     auto& store = *world().store;
-    if (platform::SwitchOn(store, "vibrate")) {
+    if (keys::VibrateOn(store)) {
         world().app.Vibrate();
         world().input.RumblePads(kCrashRumble, kCrashRumbleMs);
     }

@@ -97,6 +97,9 @@ public:
     static constexpr int kHeliBelow = 7000;
     int metersToHeli = 0;
     bool heliEventDone = false;
+    // The attack itself began (by distance or from the debug overlay): back on the road after
+    // it, the run has survived the helicopter.
+    bool attackMet = false;
     bool expIncreasing = false;
     int newExperience = 0;
     bool isRankingUp = false;

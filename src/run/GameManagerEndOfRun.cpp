@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "audio/AudioManager.h"
+#include "audio/ProfileKeys.h"
 #include "history/RunLog.h"
 #include "menu/Fader.h"
 #include "menu/SmallAlert.h"
@@ -28,6 +29,8 @@
 #include "profile/GlobalController.h"
 #include "profile/LevelSystem.h"
 #include "run/GameManager.h"
+#include "run/Player.h"
+#include "run/RunOutcome.h"
 #include "run/RunServices.h"
 #include "run/UIManager.h"
 
@@ -65,19 +68,8 @@ history::RunResult RunResultOf(const GameManager& m) {
     r.cones = m.conesHit;
     r.experience = m.newExperience;
     r.crashedAt = m.crashedAt;
-    switch (m.sectionAtCrash) {
-        case GameSection::PreMissiles:
-            r.helicopter = "warning";
-            break;
-        case GameSection::Missiles:
-            r.helicopter = "attack";
-            break;
-        case GameSection::CarDodgeCar:
-            r.helicopter = m.heliEventDone ? "survived" : "not reached";
-            break;
-    }
-    // Traffic is cleared off the road while the helicopter attacks: only a rocket hits then.
-    r.endedBy = m.sectionAtCrash == GameSection::Missiles ? "rocket" : "traffic";
+    r.helicopter = HeliReachedIn(m.sectionAtCrash, m.attackMet);
+    r.endedBy = EndedByHit(true, m.playerComponent ? m.playerComponent->crashedInto : nullptr);
     return r;
 }
 
@@ -115,9 +107,9 @@ void GameManager::StoreLevelAfterRun() {
     profile::LevelSystem scratch(live.level, live.experience, live.resets);
     scratch.AddExperience(newExperience, false, false);
     auto& store = *world().store;
-    store.SetInt("Resets", scratch.resets);
-    store.SetInt("experience", scratch.experience);
-    store.SetInt("level", scratch.level);
+    store.SetInt(keys::kResets, scratch.resets);
+    store.SetInt(keys::kExperience, scratch.experience);
+    store.SetInt(keys::kLevel, scratch.level);
 }
 
 void GameManager::SaveGame() {
@@ -136,11 +128,11 @@ void GameManager::SaveGame() {
             if (!mission.completed) continue;
             const int coins = profile::Amount(mission.selectedDifficultyGoals.coinsReward);
             global->coins = profile::AddAmount(global->coins, coins);
-            store.SetInt("coins", global->coins);
+            store.SetInt(keys::kCoins, global->coins);
             oldCoins = profile::AddAmount(oldCoins, coins);
             Show(oldCoinText, platform::GroupedNumber(oldCoins));
             global->missionPoints = profile::AddAmount(global->missionPoints, MissionPointsOf(mission));
-            store.SetInt("Mission Points", global->missionPoints);
+            store.SetInt(keys::kMissionPoints, global->missionPoints);
         }
         const int removed = global->RemoveCompletedMissions();
         for (int i = 0; i < removed; ++i) global->AddNewMission();
@@ -179,7 +171,7 @@ platform::StagedRoutine GameManager::DeadScreenShown() {
     auto& store = *world().store;
     if (distanceTraveled > 500) {
         lifesToAd -= 1;
-        store.SetInt("lifes", lifesToAd);
+        store.SetInt(keys::kLifes, lifesToAd);
     }
     if (lifesToAd <= 0) ShowVideo("video", &GameManager::ReloadLifes);
     platform::RewardedVideoService& ads = platform::Ads(world());
@@ -194,7 +186,7 @@ void GameManager::ReloadLifes(platform::AdResult) {
     // again after every run.
     const auto* global = Global();
     const int extra = global && global->levelSystem.resets == 2 ? 1 : 0;
-    world().store->SetInt("lifes", lifesForAd + extra);
+    world().store->SetInt(keys::kLifes, lifesForAd + extra);
 }
 
 void GameManager::GoToMenu() {
@@ -350,7 +342,7 @@ platform::StagedRoutine GameManager::TripleCoins(platform::AdResult result) {
                 newExperience = profile::AddAmount(newExperience, extraExperience);
                 world().store->Transaction([&] {
                     global->coins = profile::AddAmount(global->coins, coinsCollected - before);
-                    world().store->SetInt("coins", global->coins);
+                    world().store->SetInt(keys::kCoins, global->coins);
                     StoreLevelAfterRun();
                     history::VideoRewardSaved(world(), coinsCollected - before, extraExperience);
                 });

@@ -1,6 +1,7 @@
 // Pause, the automatic pause when the application goes to the background, and the four
 // settings switches of the pause screen.
 #include "audio/AudioManager.h"
+#include "audio/ProfileKeys.h"
 #include "platform/core/World.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
@@ -61,47 +62,47 @@ void GameManager::OnApplicationPause(bool /*paused*/) {
 
 void GameManager::RefreshUISound() {
     auto& store = *world().store;
-    const std::pair<platform::ImageView*, const char*> icons[] = {
-        {musicUIImage, "music"}, {soundsUIImage, "sounds"}, {vibrateUIImage, "vibrate"}};
+    const std::pair<platform::ImageView*, std::string_view> icons[] = {
+        {musicUIImage, keys::kMusic}, {soundsUIImage, keys::kSounds}, {vibrateUIImage, keys::kVibrate}};
     for (const auto& [image, key] : icons)
         if (image) image->color = SwitchOn(store, key) ? enabledTextColor : disabledTextColor;
-    if (movementUIText) movementUIText->SetText(SwitchOn(store, "swipe") ? "SWIPE" : "TAP");
+    if (movementUIText) movementUIText->SetText(keys::SwipeOn(store) ? "SWIPE" : "TAP");
 }
 
 void GameManager::ToggleMusic() {
     auto& store = *world().store;
-    if (SwitchOn(store, "music")) {
-        store.SetInt("music", 0);
+    if (keys::MusicOn(store)) {
+        store.SetInt(keys::kMusic, 0);
         PlaySound("Cancel");
     } else {
-        store.SetInt("music", 1);
+        store.SetInt(keys::kMusic, 1);
         PlaySound("Confirm");
     }
-    if (auto* audio = Audio()) audio->ToggleMuteMusic(store.GetInt("music") == 0);
+    if (auto* audio = Audio()) audio->ToggleMuteMusic(!keys::MusicOn(store));
     RefreshUISound();
 }
 
 void GameManager::ToggleSounds() {
     auto& store = *world().store;
-    if (SwitchOn(store, "sounds")) {
-        store.SetInt("sounds", 0);
+    if (keys::SoundsOn(store)) {
+        store.SetInt(keys::kSounds, 0);
     } else {
         // Mute is a live flag of the sources, so the confirmation is heard once they unmute
         // just below.
-        store.SetInt("sounds", 1);
+        store.SetInt(keys::kSounds, 1);
         PlaySound("Confirm");
     }
-    if (auto* audio = Audio()) audio->ToggleMuteSounds(store.GetInt("sounds") == 0);
+    if (auto* audio = Audio()) audio->ToggleMuteSounds(!keys::SoundsOn(store));
     RefreshUISound();
 }
 
 void GameManager::ToggleVibration() {
     auto& store = *world().store;
-    if (SwitchOn(store, "vibrate")) {
-        store.SetInt("vibrate", 0);
+    if (keys::VibrateOn(store)) {
+        store.SetInt(keys::kVibrate, 0);
         PlaySound("Cancel");
     } else {
-        store.SetInt("vibrate", 1);
+        store.SetInt(keys::kVibrate, 1);
         PlaySound("Confirm");
         world().app.Vibrate();
         world().input.RumblePads(kToggleRumble, kToggleRumbleMs);
@@ -111,7 +112,7 @@ void GameManager::ToggleVibration() {
 
 void GameManager::ToggleMovement() {
     auto& store = *world().store;
-    store.SetInt("swipe", SwitchOn(store, "swipe") ? 0 : 1);
+    store.SetInt(keys::kSwipe, keys::SwipeOn(store) ? 0 : 1);
     if (playerComponent && playerComponent->inputManager) playerComponent->inputManager->ReadControlSetting();
     PlaySound("Confirm");
     RefreshUISound();

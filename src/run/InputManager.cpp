@@ -1,5 +1,6 @@
 #include "run/InputManager.h"
 
+#include "audio/ProfileKeys.h"
 #include "platform/core/World.h"
 
 namespace lr::run {
@@ -10,7 +11,7 @@ void InputManager::OnStart() {
 
 void InputManager::ReadControlSetting() {
     auto& store = *world().store;
-    tapMode = !platform::SwitchOn(store, "swipe");
+    tapMode = !keys::SwipeOn(store);
 }
 
 MovementDirection InputManager::TakeMovement() {

@@ -28,7 +28,7 @@ TEST(RunReport, NamesTheTrafficCarAndThePatternThatEndedTheRun) {
     tracker.Observe(f.world());
     ASSERT_EQ(tracker.runs().size(), 1u);
     const app::RunRecord& r = tracker.runs()[0];
-    EXPECT_EQ(r.cause, "traffic");
+    EXPECT_EQ(history::Text(r.cause), "traffic");
     EXPECT_EQ(r.pattern, 14);
     EXPECT_EQ(r.patternGrid, "010/000/000/000");
     EXPECT_EQ(r.section, "CarDodgeCar");

@@ -42,11 +42,11 @@ TEST(RunReport, TellsHowFarTheHelicopterAttackGot) {
         // Long enough for the whole attack and the return to the road.
         play(25.0);
         ASSERT_EQ(tracker.runs().size(), 1u);
-        EXPECT_EQ(tracker.runs()[0].helicopter, c.expected);
+        EXPECT_EQ(history::Text(tracker.runs()[0].helicopter), c.expected);
         EXPECT_EQ(tracker.runs()[0].crashed, c.crash != Crash::Never);
         EXPECT_EQ(tracker.runs()[0].section, c.section);
         // Told to crash, not hit by anything.
-        EXPECT_EQ(tracker.runs()[0].cause, c.crash != Crash::Never ? "other" : "");
+        EXPECT_EQ(history::Text(tracker.runs()[0].cause), c.crash != Crash::Never ? "other" : "");
         if (c.attack) {
             EXPECT_EQ(f.game().gameSection, run::GameSection::CarDodgeCar) << "the attack is over";
         }
@@ -66,8 +66,9 @@ TEST(RunReport, NamesTheRocketAndTheDifficultyOfTheAttackThatEndedTheRun) {
         const bool dead = f.RunUntil(
             [&] {
                 tracker.Observe(f.world());
-                return f.player().isDead || (f.game().gameSection == run::GameSection::CarDodgeCar &&
-                                             tracker.runs().back().helicopter == "survived");
+                return f.player().isDead ||
+                       (f.game().gameSection == run::GameSection::CarDodgeCar &&
+                        tracker.runs().back().helicopter == history::HeliReached::Survived);
             },
             40.0);
         ASSERT_TRUE(dead);
@@ -77,7 +78,7 @@ TEST(RunReport, NamesTheRocketAndTheDifficultyOfTheAttackThatEndedTheRun) {
         EXPECT_EQ(r.heliDifficulty, 1 + 25 / 10);
         if (!f.player().isDead) continue;
         ++rocketCrashes;
-        EXPECT_EQ(r.cause, "rocket");
+        EXPECT_EQ(history::Text(r.cause), "rocket");
         EXPECT_EQ(r.section, "Missiles");
         EXPECT_EQ(r.pattern, 0) << "no spawn pattern places rockets";
     }

@@ -18,6 +18,7 @@
 #include "app/Options.h"
 #include "app/ReplayWorld.h"
 #include "app/Report.h"
+#include "audio/ProfileKeys.h"
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
 #include "platform/backends/openal/OpenAlMixer.h"
@@ -265,7 +266,7 @@ bool Boot(WebGame& g) {
     world.app.vibrateHandler = [w] {
         // The phone buzzes only while the player's VIBRATE switch is on (as it was when the
         // switch was just turned on, to show it).
-        const bool on = !w->store || !w->store->HasKey("vibrate") || w->store->GetInt("vibrate") == 1;
+        const bool on = !w->store || keys::VibrateOn(*w->store);
         if (on) lr_page_vibrate();
         w->log.Info(on ? "Vibrate" : "Vibrate (switched off)");
     };
