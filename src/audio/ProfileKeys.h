@@ -38,11 +38,21 @@ inline constexpr std::string_view kVibrate = "vibrate";
 // On: the car is steered by swiping; off: by tapping a side of the screen.
 inline constexpr std::string_view kSwipe = "swipe";
 
-inline bool MusicOn(platform::SettingsStore& store) { return platform::SwitchOn(store, kMusic); }
-inline bool SoundsOn(platform::SettingsStore& store) { return platform::SwitchOn(store, kSounds); }
-inline bool VibrateOn(platform::SettingsStore& store) { return platform::SwitchOn(store, kVibrate); }
-inline bool SwipeOn(platform::SettingsStore& store) { return platform::SwitchOn(store, kSwipe); }
+inline bool MusicOn(platform::SettingsStore& store) {
+    return platform::SwitchOn(store, kMusic);
+}
+inline bool SoundsOn(platform::SettingsStore& store) {
+    return platform::SwitchOn(store, kSounds);
+}
+inline bool VibrateOn(platform::SettingsStore& store) {
+    return platform::SwitchOn(store, kVibrate);
+}
+inline bool SwipeOn(platform::SettingsStore& store) {
+    return platform::SwitchOn(store, kSwipe);
+}
 // Any other number than 1 (an edited profile) shows the tutorial again.
-inline bool TutorialShown(platform::SettingsStore& store) { return store.GetInt(kTutorial) == 1; }
+inline bool TutorialShown(platform::SettingsStore& store) {
+    return store.GetInt(kTutorial) == 1;
+}
 
 }  // namespace lr::keys
