@@ -334,13 +334,25 @@ describe("web build", () => {
 
     // Driving straight on, the car meets the traffic; the dead screen's GARAGE opens the garage.
     // The results and a rank-up may come first, each put away as a player would.
+    // On a loaded machine a tap on the dead screen can come to nothing (seen once in CI), so the
+    // button is tapped again until the outcome shows; once the fader's curtain is up, it took.
     const leaveDeadScreen = async (button, outcome, what) => {
       await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
       await reshape();
-      for (let i = 0; i < 60; ++i) {
-        if (await find(page, "Rank Up/Next Button")) await tap("Rank Up/Next Button");
+      let tapped = false;
+      for (let i = 0; i < 200; ++i) {
+        if (outcome(await status(page))) break;
+        const again = tapped ? await find(page, button) : null;
+        if (await find(page, "Fader/Curtain")) {
+          // The tap took: the next scene is on its way.
+        } else if (await find(page, "Rank Up/Next Button")) await tap("Rank Up/Next Button");
         else if (await find(page, "Results")) await touchTap(page, middle);
-        else if (await find(page, button)) { await tap(button); break; }
+        else if (again && again.pressable) {
+          await touchTap(page, { x: again.x + again.width / 2, y: again.y + again.height / 2 });
+        } else if (!tapped && (await find(page, button))) {
+          await tap(button);
+          tapped = true;
+        }
         await page.waitForTimeout(300);
       }
       await expect(outcome, what);
