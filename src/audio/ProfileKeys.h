@@ -38,6 +38,43 @@ inline constexpr std::string_view kVibrate = "vibrate";
 // On: the car is steered by swiping; off: by tapping a side of the screen.
 inline constexpr std::string_view kSwipe = "swipe";
 
+// The language the player picked on the LANGUAGE screen, as a code ("de", "pt-BR"); written
+// only when the player picks one, so the system's language is followed until then.
+inline constexpr std::string_view kLanguage = "language";
+
+// The settings screen. Each is an int with the default given, and a missing key reads as that
+// default, so a profile from before the screen plays exactly as it did.
+// 0-100 percent, on top of the music and sounds switches; default 100.
+inline constexpr std::string_view kMusicVolume = "music volume";
+inline constexpr std::string_view kEffectsVolume = "effects volume";
+// Percent of every text's size: 100, 125 or 150; default 100.
+inline constexpr std::string_view kTextSize = "text size";
+// 1: no camera shake or swing, no screen flashes, shorter fades; default 0.
+inline constexpr std::string_view kReducedMotion = "reduced motion";
+// 1: the HUD drawn in its high-contrast colours; default 0.
+inline constexpr std::string_view kHighContrast = "high contrast";
+// 1: sounds that carry meaning also show as captions (they always do while sounds are off).
+inline constexpr std::string_view kCaptions = "captions";
+// 1: the pause button and the HUD boxes mirrored for the left thumb; default 0.
+inline constexpr std::string_view kLeftHanded = "left handed";
+// Percent of the distance a touch must move to be a swipe; default 100 (today's distance).
+inline constexpr std::string_view kSwipeDistance = "swipe distance";
+// 1: a lane change asked for during a lane change is kept and played right after; default 0.
+inline constexpr std::string_view kInputBuffer = "input buffer";
+// String arrays of "action:binding", only the bindings the player changed.
+inline constexpr std::string_view kKeyBindings = "key bindings";
+inline constexpr std::string_view kPadBindings = "pad bindings";
+// Percent of the world's time scale: 100, 85 or 70; default 100. Runs below 100 never rank.
+inline constexpr std::string_view kGameSpeed = "game speed";
+
+// The leaderboard server, when the player has one: its address (the --server option wins), the
+// anonymous player's id, secret token and chosen name, and the ranked runs still to be sent.
+inline constexpr std::string_view kServer = "server";
+inline constexpr std::string_view kPlayerId = "player id";
+inline constexpr std::string_view kPlayerToken = "player token";
+inline constexpr std::string_view kPlayerName = "player name";
+inline constexpr std::string_view kRankedQueue = "ranked queue";
+
 inline bool MusicOn(platform::SettingsStore& store) {
     return platform::SwitchOn(store, kMusic);
 }
