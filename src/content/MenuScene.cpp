@@ -5,10 +5,12 @@
 #include "content/MenuContent.h"
 #include "content/RecordsContent.h"
 #include "content/Scenes.h"
+#include "content/SettingsContent.h"
 #include "history/RecordsScreen.h"
 #include "menu/Fader.h"
 #include "menu/MenuManager.h"
 #include "menu/OpenHyperlinks.h"
+#include "menu/SettingsScreen.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -144,9 +146,20 @@ void BuildMenuScene(platform::World& world) {
 
     manager.menuElements = {&title, &missions, &buttons};
 
+    // SETTINGS in the top corner, clear of the title; its panel (below) over the whole menu.
+    auto& settingsButton = AddPlaced(canvas, "Settings Button", {1, 1}, {-100, -95}, {150, 150});
+    AddButton(settingsButton, "", kButtonColor, 36, [c] {
+        if (auto* settings = c->Get<menu::SettingsScreen>()) settings->Open();
+    });
+    auto& gear = AddWidget(settingsButton, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -50}, {50, 50});
+    auto& gearImage = gear.Add<platform::ImageView>(platform::Sprite("Settings"), platform::Color{1.0f});
+    gearImage.preserveAspect = true;
+    gearImage.raycastTarget = false;
+
     auto& records = AddRecordsPanel(canvas);
     if (auto* caption = daily.object().Find("Text"))
         records.dailyButtonText = caption->Get<platform::TextLabel>();
+    AddSettingsPanel(canvas);
 
     // The privacy-policy panel, over everything else of the menu.
     auto& alert = AddWidget(canvas, "Privacy Policy", {0, 0}, {1, 1}, {0, 0}, {0, 0});

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "content/MenuContent.h"
+#include "content/SettingsContent.h"
 #include "content/TutorialContent.h"
 #include "menu/FPSDisplay.h"
+#include "menu/SettingsScreen.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
@@ -84,9 +86,17 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     game.enabledTextColor = kSettingOn;
     game.disabledTextColor = kSettingOff;
 
-    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 190});
+    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {130, 190});
     // B leaves the pause screen the way it came.
     AddButton(resume, "RESUME", platform::Rgb(0x00C851), 64, [g] { g->Pause(); }).goesBack = true;
+    // Every other setting, in the panel the menu opens too (added over the run screens by
+    // AddRunOverlays).
+    SceneObject& settings =
+        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {150, 40}, {440, 190});
+    SceneObject* screens = pauseScreen.parent();
+    AddButton(settings, "SETTINGS", kButtonColor, 44, [screens] {
+        if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
+    });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;
@@ -98,9 +108,12 @@ void AddRunOverlays(platform::World& world) {
     if (!ui || !game) return;
     SceneObject& screens = ui->object();
 
-    if (SceneObject* pauseScreen = screens.Find("Pause Screen"))
+    if (SceneObject* pauseScreen = screens.Find("Pause Screen")) {
         FillPauseScreen(*pauseScreen, *game);
-    else
+        auto& settings = AddSettingsPanel(screens);
+        run::GameManager* g = game;
+        settings.onChanged = [g](std::string_view key) { g->SettingsChanged(key); };
+    } else
         world.log.Warning("Run screens without a \"Pause Screen\": the run cannot show its pause screen");
     if (auto* pauseButton = ui->pauseButton ? ui->pauseButton->Get<platform::ButtonView>() : nullptr) {
         run::GameManager* g = game;

@@ -487,6 +487,9 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     animator.keepStateWhenInactive = true;
     auto& ui = root.Add<run::UIManager>();
     ui.pauseButton = hud.pauseButton;
+    for (const char* name : {"Run Coins Box", "Balance Box", "Pause Button"})
+        if (SceneObject* box = root.Find("HUD") ? root.Find("HUD")->Find(name) : nullptr)
+            ui.handedHud.push_back(box->Get<platform::LayoutRect>());
     ui.missionsContainer = &missionsList;
     ui.updatedMissionsContainer = results.updatedMissions;
     ui.missionRowTemplate = MissionRowTemplate();

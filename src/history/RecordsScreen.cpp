@@ -36,6 +36,12 @@ void Say(platform::TextLabel* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
 }
 
+// A run at a lower game speed says so, and that it is not ranked.
+std::string SpeedMark(const RunRow& r) {
+    if (RunCountsForRanking(r)) return {};
+    return fmt::format("  <color=#90A4AE>{} % speed, unranked</color>", r.speed);
+}
+
 }  // namespace
 
 std::string DailyButtonCaption(int attempts, int best) {
@@ -83,9 +89,9 @@ void RecordsScreen::Refresh() {
         const RunRow& r = best[static_cast<std::size_t>(i)];
         rowIds[static_cast<std::size_t>(i)] = r.id;
         Say(rowTexts[static_cast<std::size_t>(i)],
-            fmt::format("{}.  <color=#FFC107>{} m</color>  {}  {}{}", i + 1,
+            fmt::format("{}.  <color=#FFC107>{} m</color>  {}  {}{}{}", i + 1,
                         platform::GroupedNumber(r.distance), ShortDate(r.finishedAt), CarName(r.car),
-                        r.daily.empty() ? "" : "  <color=#FFB74D>daily</color>"));
+                        r.daily.empty() ? "" : "  <color=#FFB74D>daily</color>", SpeedMark(r)));
     }
 }
 

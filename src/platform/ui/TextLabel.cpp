@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
 
 namespace lr::platform {
 
@@ -266,7 +267,8 @@ glm::vec2 TextLabel::LocalSize() const {
 const TextLayout& TextLabel::Layout() const {
     const Canvas* c = canvas();
     LayoutKey key;
-    key.fontSize = fontSize;
+    const auto* ui = world().GetSystem<UiSystem>();
+    key.fontSize = fontSize * (ui ? ui->textScale : 1.0f);
     key.size = LocalSize();
     key.h = horizontalAlign;
     key.v = verticalAlign;
@@ -288,7 +290,7 @@ const TextLayout& TextLabel::Layout() const {
     }
     ParseRichText(content, parsed);
     TextStyle style;
-    style.fontSize = fontSize;
+    style.fontSize = key.fontSize;
     style.horizontalAlign = horizontalAlign;
     style.verticalAlign = verticalAlign;
     style.wrap = wrap;

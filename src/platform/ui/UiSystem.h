@@ -53,6 +53,9 @@ class UiSystem : public WorldSystem {
 public:
     // Pixels a press may travel before it becomes a drag.
     float dragThreshold = 12.0f;
+    // The player's text size: every label of the world is laid out at its font size times
+    // this, in every scene (layouts that must grow with it read it too).
+    float textScale = 1.0f;
 
     // Rebuilds and returns the drawing list.
     const std::vector<UiElement>& BuildDrawList(World& world);
