@@ -116,7 +116,7 @@ void BuildMenuScene(platform::World& world) {
     manager.missionsContainer = &container;
 
     // Start, garage, privacy.
-    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 230}, {400, 620});
+    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 245}, {400, 635});
     auto* m = &manager;
     AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START",
               platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
@@ -136,7 +136,7 @@ void BuildMenuScene(platform::World& world) {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
               });
 
-    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
+    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 140}, {340, 150});
     AddButton(privacyButton, "Privacy Policy", platform::Rgb(0x455A64), 36, [m] { m->OpenPrivacyPolicy(); });
 
     auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
@@ -176,7 +176,7 @@ void BuildMenuScene(platform::World& world) {
                              platform::VerticalAlign::Top});
     policy.raycastTarget = true;
     policyObject.Add<menu::OpenHyperlinks>().linkLabel = &policy;
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 35}, {250, 185}), "CLOSE",
               kButtonColor, 56, [m] { m->ClosePrivacyPolicy(); })
         .goesBack = true;
     alert.SetActive(false);

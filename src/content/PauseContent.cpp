@@ -92,7 +92,7 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     // Every other setting, in the panel the menu opens too (added over the run screens by
     // AddRunOverlays).
     SceneObject& settings =
-        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {150, 40}, {440, 190});
+        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {160, 40}, {440, 190});
     SceneObject* screens = pauseScreen.parent();
     AddButton(settings, "SETTINGS", kButtonColor, 44, [screens] {
         if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();

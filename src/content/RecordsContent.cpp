@@ -21,19 +21,20 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
     AddPanel(panel, kPanelColor, 40);
     screen.panel = &overlay;
 
-    auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -105}, {0, -15});
+    auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -90}, {0, -10});
     AddLabel(title, "RECORDS",
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
-    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-40, -105});
+    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -150}, {-40, -90});
     screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
-    auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
+    auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -250}, {-40, -150});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
-    auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
+    auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -300}, {-40, -250});
     AddLabel(header, "BEST RUNS",
              {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
-    // The rows share what the header and CLOSE leave, one tenth each.
-    constexpr float kRowsTop = -330, kRowsBottom = 135;
+    // The rows share what the header and CLOSE leave, one tenth each: on the 1920 reference
+    // height that is a finger's 48 dp (144 units) for every row's WATCH, and for CLOSE too.
+    constexpr float kRowsTop = -300, kRowsBottom = 175;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
@@ -53,7 +54,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
                   36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 12}, {250, 162}), "CLOSE",
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;
     overlay.SetActive(false);

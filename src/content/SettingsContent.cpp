@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/ControlBindings.h"
 #include "audio/ProfileKeys.h"
 #include "content/MenuContent.h"
 #include "menu/SettingsScreen.h"
@@ -25,6 +26,7 @@ struct RowSpec {
     std::string_view key;
     Kind kind;
     const char* caption;
+    settings::Action action = settings::Action::Left;
 };
 
 // In the order a player looks for them: sound, steering, what the screen shows, the pace.
@@ -43,9 +45,18 @@ constexpr RowSpec kRows[] = {
     {keys::kHighContrast, Kind::Option, "HIGH CONTRAST"},
     {keys::kCaptions, Kind::Option, "CAPTIONS"},
     {keys::kGameSpeed, Kind::Choice, "GAME SPEED"},
+    // The remap list: press a row, then the key or button.
+    {keys::kKeyBindings, Kind::KeyBinding, "KEY: LEFT", settings::Action::Left},
+    {keys::kKeyBindings, Kind::KeyBinding, "KEY: RIGHT", settings::Action::Right},
+    {keys::kKeyBindings, Kind::KeyBinding, "KEY: PAUSE", settings::Action::Pause},
+    {keys::kPadBindings, Kind::PadBinding, "PAD: LEFT", settings::Action::Left},
+    {keys::kPadBindings, Kind::PadBinding, "PAD: RIGHT", settings::Action::Right},
+    {keys::kPadBindings, Kind::PadBinding, "PAD: PAUSE", settings::Action::Pause},
+    {keys::kKeyBindings, Kind::ResetBindings, "KEYS AND BUTTONS"},
 };
 
-constexpr float kRowSpacing = 18;
+// Targets 8 dp apart on the narrowest phone (24 units).
+constexpr float kRowSpacing = 30;
 constexpr float kCaptionSize = 42;
 constexpr float kValueSize = 44;
 // The controls' column: a value button, or - slider + for a volume.
@@ -96,7 +107,7 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
     AddLabel(title, "SETTINGS",
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
-    auto& scrollObject = AddWidget(panel, "Scroll View", {0, 0}, {1, 1}, {20, 190}, {-20, -130});
+    auto& scrollObject = AddWidget(panel, "Scroll View", {0, 0}, {1, 1}, {20, 210}, {-20, -130});
     auto& scroll = scrollObject.Add<platform::ScrollView>();
     auto& content = AddWidget(scrollObject, "Content", {0, 1}, {1, 1}, {0, -10}, {0, 0});
     auto& stack = content.Add<RowStack>();
@@ -111,6 +122,8 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
         row.key = std::string(spec.key);
         row.kind = spec.kind;
         row.baseHeight = kSettingsRowHeight;
+        row.action = static_cast<int>(spec.action);
+        const std::size_t index = screen.rows.size() - 1;
         // RowStack places the row; only its size counts here.
         auto& object = AddWidget(content, std::string(spec.caption), {0.5f, 1}, {0.5f, 1},
                                  {-490, -kSettingsRowHeight}, {490, 0});
@@ -126,11 +139,23 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
             AddVolumeControls(controls, screen, row);
             continue;
         }
-        auto& button =
-            AddButton(controls, "", kValueColor, kValueSize,
-                      spec.kind == Kind::Choice ? std::function<void()>([s, key] { s->Cycle(key); })
-                                                : std::function<void()>([s, key] { s->Toggle(key); }));
-        (void)button;
+        std::function<void()> action;
+        switch (spec.kind) {
+            case Kind::Choice:
+                action = [s, key] { s->Cycle(key); };
+                break;
+            case Kind::KeyBinding:
+            case Kind::PadBinding:
+                action = [s, index] { s->Listen(index); };
+                break;
+            case Kind::ResetBindings:
+                action = [s] { s->ResetBindings(); };
+                break;
+            default:
+                action = [s, key] { s->Toggle(key); };
+                break;
+        }
+        AddButton(controls, "", kValueColor, kValueSize, std::move(action));
         row.value = controls.Find("Text")->Get<platform::TextLabel>();
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
+#include "audio/ControlBindings.h"
 #include "audio/PlayerSettings.h"
 #include "audio/ProfileKeys.h"
 #include "platform/core/SceneObject.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 #include "profile/GlobalController.h"
 
@@ -63,6 +65,7 @@ void SettingsScreen::Open() {
 
 void SettingsScreen::Close() {
     if (!panel || !panel->activeSelf()) return;
+    StopListening();
     panel->SetActive(false);
     if (onClosed) onClosed();
 }
@@ -128,6 +131,72 @@ void SettingsScreen::Cycle(std::string_view key) {
     Changed(key);
 }
 
+void SettingsScreen::Listen(std::size_t row) {
+    if (row >= rows.size()) return;
+    const bool same = waitingRow == static_cast<int>(row);
+    StopListening();
+    // A second press of the waiting row gives up.
+    if (same) return;
+    waitingRow = static_cast<int>(row);
+    waitingSince = world().time.frameCount;
+    world().GetOrAddSystem<platform::UiFocus>().suspended = true;
+    Refresh();
+}
+
+void SettingsScreen::StopListening() {
+    if (waitingRow < 0) return;
+    waitingRow = -1;
+    if (auto* focus = world().GetSystem<platform::UiFocus>()) focus->suspended = false;
+    Refresh();
+}
+
+void SettingsScreen::ResetBindings() {
+    StopListening();
+    settings::ControlBindings().Save(*world().store, world().log);
+    Confirm(true);
+    Changed(keys::kKeyBindings);
+}
+
+void SettingsScreen::OnUpdate() {
+    if (waitingRow < 0) return;
+    const platform::Input& input = world().input;
+    const Row& row = rows[static_cast<std::size_t>(waitingRow)];
+    const auto action = static_cast<settings::Action>(row.action);
+    // The tap that started the wait is long over; a new touch is the player giving up.
+    if (world().time.frameCount > waitingSince && input.pointerPressedThisFrame()) {
+        StopListening();
+        return;
+    }
+    auto& store = *world().store;
+    if (row.kind == Kind::KeyBinding) {
+        if (input.GetKeyDown(platform::Key::Escape)) {
+            StopListening();
+            return;
+        }
+        for (platform::Key key : settings::kBindableKeys)
+            if (input.GetKeyDown(key)) {
+                auto b = settings::ControlBindings::Load(store, world().log);
+                b.BindKey(action, key);
+                b.Save(store, world().log);
+                StopListening();
+                Confirm(true);
+                Changed(keys::kKeyBindings);
+                return;
+            }
+    } else {
+        for (platform::PadButton button : settings::kBindablePadButtons)
+            if (input.GetPadButtonDown(button)) {
+                auto b = settings::ControlBindings::Load(store, world().log);
+                b.BindPad(action, button);
+                b.Save(store, world().log);
+                StopListening();
+                Confirm(true);
+                Changed(keys::kPadBindings);
+                return;
+            }
+    }
+}
+
 void SettingsScreen::Changed(std::string_view key) {
     Refresh();
     if (key == keys::kTextSize) FitRows();
@@ -146,6 +215,18 @@ std::string SettingsScreen::ValueText(const Row& row) const {
             return fmt::format("{} %", settings::Volume(store, row.key));
         case Kind::Choice:
             return fmt::format("{} %", settings::Choice(store, row.key, ChoicesOf(row.key)));
+        case Kind::KeyBinding:
+        case Kind::PadBinding: {
+            const bool key = row.kind == Kind::KeyBinding;
+            if (waitingRow >= 0 && &rows[static_cast<std::size_t>(waitingRow)] == &row)
+                return key ? "PRESS A KEY" : "PRESS A BUTTON";
+            const auto b = settings::ControlBindings::Load(store, world().log);
+            const auto action = static_cast<settings::Action>(row.action);
+            if (key) return b.key(action) ? std::string(settings::KeyName(*b.key(action))) : "NONE";
+            return b.pad(action) ? std::string(settings::PadButtonName(*b.pad(action))) : "NONE";
+        }
+        case Kind::ResetBindings:
+            return "RESET";
     }
     return {};
 }

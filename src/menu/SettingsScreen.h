@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,13 @@ namespace lr::menu {
 class SettingsScreen : public platform::Behaviour {
 public:
     enum class Kind {
-        Switch,  // the four original switches: on until switched off, write 1 or 0
-        Option,  // off until switched on, write 1 or 0
-        Volume,  // 0..100 in steps of kVolumeStep, a slider that can be dragged
-        Choice,  // one of a few percentages, cycled by a press
+        Switch,      // the four original switches: on until switched off, write 1 or 0
+        Option,      // off until switched on, write 1 or 0
+        Volume,      // 0..100 in steps of kVolumeStep, a slider that can be dragged
+        Choice,      // one of a few percentages, cycled by a press
+        KeyBinding,  // the key of `action`: a press waits for the next key
+        PadBinding,  // the pad button of `action`: a press waits for the next button
+        ResetBindings,
     };
     struct Row {
         std::string key;
@@ -36,6 +40,7 @@ public:
         platform::TextLabel* value = nullptr;
         platform::SliderView* slider = nullptr;
         float baseHeight = 0;  // at 100 % text
+        int action = 0;        // a binding row's settings::Action
     };
     static constexpr int kVolumeStep = 10;
 
@@ -57,6 +62,12 @@ public:
     void StepVolume(std::string_view key, int delta);
     void SetVolume(std::string_view key, int percent);
     void Cycle(std::string_view key);
+    // A binding row pressed: the next key or pad button (not a touch, which cancels; Escape
+    // cancels a key) is bound to its action; an action that had it takes the row's old one.
+    void Listen(std::size_t row);
+    bool listening() const { return waitingRow >= 0; }
+    void ResetBindings();
+    void OnUpdate() override;
     // A slider dragged (the refresh's own moves of it are not the player's and are left out).
     void SliderMoved(std::string_view key, float value);
 
@@ -72,6 +83,9 @@ private:
     Row* Find(std::string_view key);
     void Changed(std::string_view key);
     bool refreshing = false;
+    int waitingRow = -1;
+    std::int64_t waitingSince = 0;
+    void StopListening();
 };
 
 // The profile's text size applied to every label of the world.

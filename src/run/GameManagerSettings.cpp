@@ -50,7 +50,15 @@ void GameManager::ReadPad(bool alive) {
     const platform::Input& input = world().input;
     // The tutorial holds the time at 0 itself and waits for any press; START is not a resume there.
     const bool tutorial = uiManager && uiManager->tutorial && uiManager->tutorial->activeInHierarchy();
-    if (input.GetPadButtonDown(platform::PadButton::Start) && !tutorial)
+    // The player's pause button (START unless rebound) and pause key (P unless rebound).
+    const settings::ControlBindings* bound = playerComponent && playerComponent->inputManager
+                                                 ? &playerComponent->inputManager->bindings()
+                                                 : nullptr;
+    const settings::ControlBindings defaults;
+    const auto button = (bound ? *bound : defaults).pad(settings::Action::Pause);
+    const auto key = (bound ? *bound : defaults).key(settings::Action::Pause);
+    const bool asked = (button && input.GetPadButtonDown(*button)) || (key && input.GetKeyDown(*key));
+    if (asked && !tutorial)
         Pause();
     else if (input.padRemovedThisFrame() && alive && world().time.timeScale == runTimeScale && !tutorial)
         // The pad the player steers with went away: stop the car before it meets the traffic.

@@ -18,6 +18,7 @@ void InputManager::ReadControlSetting() {
     tapMode = !keys::SwipeOn(store);
     swipeDistance = settings::SwipeDistance(store);
     bufferOn = settings::InputBuffer(store);
+    bound = settings::ControlBindings::Load(store, world().log);
     if (!bufferOn) kept = MovementDirection::None;
 }
 
@@ -53,9 +54,14 @@ void InputManager::WhileChangingLane() {
     if (direction == MovementDirection::None) direction = TakeGamepad();
     if (direction == MovementDirection::None && world().app.isDebugBuild) {
         using platform::Key;
-        if (input.GetKeyDown(Key::Right) || input.GetKeyDown(Key::D))
+        const bool alternates = bound.AlternateKeys();
+        const auto down = [&](settings::Action a, Key alternate) {
+            const auto key = bound.key(a);
+            return (key && input.GetKeyDown(*key)) || (alternates && input.GetKeyDown(alternate));
+        };
+        if (down(settings::Action::Right, Key::D))
             direction = MovementDirection::Right;
-        else if (input.GetKeyDown(Key::Left) || input.GetKeyDown(Key::A))
+        else if (down(settings::Action::Left, Key::A))
             direction = MovementDirection::Left;
     }
     kept = direction;
@@ -104,10 +110,26 @@ MovementDirection InputManager::Tap() const {
     return MovementDirection::None;
 }
 
+void InputManager::OnUpdate() {
+    const platform::Input& input = world().input;
+    for (const auto& [action, direction] : {std::pair{settings::Action::Left, MovementDirection::Left},
+                                            std::pair{settings::Action::Right, MovementDirection::Right}})
+        if (const auto button = bound.pad(action); button && input.GetPadButtonDown(*button)) {
+            padAsk = direction;
+            padAskAt = world().time.realtimeSinceStartup;
+        }
+}
+
 MovementDirection InputManager::TakeGamepad() {
     platform::Input& input = world().input;
     const platform::PadDirection turn = input.pendingPadTurn();
-    if (turn == platform::PadDirection::None) return MovementDirection::None;
+    if (turn == platform::PadDirection::None) {
+        if (padAsk == MovementDirection::None) return MovementDirection::None;
+        const MovementDirection ask = padAsk;
+        padAsk = MovementDirection::None;
+        return world().time.realtimeSinceStartup - padAskAt <= input.padTurnWindow ? ask
+                                                                                   : MovementDirection::None;
+    }
     input.TakePadTurn();
     return turn == platform::PadDirection::Left ? MovementDirection::Left : MovementDirection::Right;
 }
@@ -115,8 +137,14 @@ MovementDirection InputManager::TakeGamepad() {
 MovementDirection InputManager::Keyboard() const {
     const auto& input = world().input;
     using platform::Key;
-    if (input.GetKey(Key::Right) || input.GetKey(Key::D)) return MovementDirection::Right;
-    if (input.GetKey(Key::Left) || input.GetKey(Key::A)) return MovementDirection::Left;
+    const bool alternates = bound.AlternateKeys();
+    const auto held = [&](settings::Action a, Key alternate) {
+        const auto key = bound.key(a);
+        return (key && input.GetKey(*key)) || (alternates && input.GetKey(alternate));
+    };
+    // Right is asked first, as it always was.
+    if (held(settings::Action::Right, Key::D)) return MovementDirection::Right;
+    if (held(settings::Action::Left, Key::A)) return MovementDirection::Left;
     return MovementDirection::None;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "audio/ControlBindings.h"
 #include "platform/core/Behaviour.h"
 
 namespace lr::run {
@@ -36,6 +37,12 @@ public:
     // default), at the stored swipe distance on this screen.
     float SwipeThresholdPixels() const;
 
+    // The keys and pad buttons the player bound (audio/ControlBindings.h).
+    const settings::ControlBindings& bindings() const { return bound; }
+    // Notes a press of a pad button bound to a lane change: the next step that may change lane
+    // takes it, within the input's padTurnWindow, as it takes a d-pad push.
+    void OnUpdate() override;
+
     // Reads the profile's control settings: the switch ("swipe": absent or 1 swipes, anything
     // else taps), the swipe distance and the input buffer; at the start and whenever one
     // changes, not on every physics step.
@@ -46,6 +53,9 @@ private:
     bool tapMode = false;
     bool bufferOn = false;
     int swipeDistance = 100;
+    settings::ControlBindings bound;
+    MovementDirection padAsk = MovementDirection::None;
+    double padAskAt = 0;
     MovementDirection kept = MovementDirection::None;
     // A swipe's sideways travel since it last counted (with a swipe distance above 100 %),
     // gathered once per frame however many steps read it.

@@ -199,15 +199,24 @@ TEST(SettingsScreen, TextSizeGrowsEveryLabelAndTheRowsWithIt) {
     auto& screen = Screen(*f);
     screen.Open();
     f.world.Frames(1);
+    auto* caption = Row(screen, "CAPTIONS").Find("Caption")->Get<platform::TextLabel>();
     auto* title =
         f->Find("Menu Canvas")->FindInDescendants("Title")->Find("Text")->Get<platform::TextLabel>();
-    const float before = title->Layout().fontSize;
+    const float before = caption->Layout().fontSize;
+    const float titleBefore = title->Layout().fontSize;
     const float rowBefore = Row(screen, "CAPTIONS").Get<platform::LayoutRect>()->rect().height();
     Press(screen, "TEXT SIZE");
     Press(screen, "TEXT SIZE");
     f.world.Frames(1);
     EXPECT_FLOAT_EQ(f->GetSystem<platform::UiSystem>()->textScale, 1.5f);
-    EXPECT_FLOAT_EQ(title->Layout().fontSize, before * 1.5f);
+    EXPECT_FLOAT_EQ(caption->Layout().fontSize, before * 1.5f) << "the row grew, so its caption has the room";
+    // The title has no room for all of it on one line: it grows as far as its box allows and
+    // stays whole.
+    const platform::TextLayout& big = title->Layout();
+    EXPECT_GT(big.fontSize, titleBefore);
+    EXPECT_LT(big.fontSize, titleBefore * 1.5f);
+    EXPECT_FALSE(big.wordBroken);
+    EXPECT_LE(big.bounds.height(), title->LocalSize().y + 0.5f);
     EXPECT_FLOAT_EQ(Row(screen, "CAPTIONS").Get<platform::LayoutRect>()->rect().height(), rowBefore * 1.5f);
     // The next scene is laid out at the size as well.
     f->scenes.LoadScene(2);

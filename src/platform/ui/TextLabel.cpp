@@ -80,7 +80,8 @@ void BuildItems(const ParsedRichText& text, const TextStyle& style, const Sprite
 
 // Greedy word wrap: a line breaks after its last space that fits, or before the item that
 // overflows when a single word is wider than the line.
-void BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::vector<LineSpan>& lines) {
+bool BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::vector<LineSpan>& lines) {
+    bool wordBroken = false;
     std::size_t start = 0;
     while (start <= items.size()) {
         float pen = 0.0f;
@@ -99,7 +100,10 @@ void BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::v
                                 : 0.0f;
             const float right = pen + it.kernBefore + it.advance;
             if (right > maxWidth + 1e-3f && !it.space() && i > start) {
-                if (lastBreak != std::numeric_limits<std::size_t>::max()) i = lastBreak + 1;
+                if (lastBreak != std::numeric_limits<std::size_t>::max())
+                    i = lastBreak + 1;
+                else
+                    wordBroken = true;
                 break;
             }
             it.x = pen + it.kernBefore;
@@ -118,6 +122,7 @@ void BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::v
         if (start >= items.size() && !forced) break;
         // The line after the break starts its pen at zero: recompute positions from there.
     }
+    return wordBroken;
 }
 
 }  // namespace
@@ -143,7 +148,8 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
     const bool wraps = style.wrap && size.x > 0.0f;
     thread_local std::vector<LineSpan> spans;
     spans.clear();
-    BreakLines(items, wraps ? size.x : std::numeric_limits<float>::infinity(), style.fontSize, spans);
+    out.wordBroken =
+        BreakLines(items, wraps ? size.x : std::numeric_limits<float>::infinity(), style.fontSize, spans);
 
     const Font& regular = Font::Get(FontStyle::Regular);
     const float ascent = regular.Ascent(style.fontSize);
@@ -264,6 +270,20 @@ glm::vec2 TextLabel::LocalSize() const {
     return p.rect.size() / SafeScale(p.scale);
 }
 
+namespace {
+
+// Halvings of the gap between the authored size and the player's when a label has no room for
+// the whole of it: within 1 % of the largest size that fits.
+constexpr int kFitSteps = 6;
+
+bool FitsIn(const TextLayout& layout, glm::vec2 size) {
+    constexpr float kSlack = 0.5f;
+    return layout.lines.empty() || (!layout.wordBroken && layout.bounds.width() <= size.x + kSlack &&
+                                    layout.bounds.height() <= size.y + kSlack);
+}
+
+}  // namespace
+
 const TextLayout& TextLabel::Layout() const {
     const Canvas* c = canvas();
     LayoutKey key;
@@ -296,7 +316,23 @@ const TextLayout& TextLabel::Layout() const {
     style.wrap = wrap;
     style.bold = bold;
     style.lineSpacing = lineSpacing;
-    LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+    const SpriteSet* sprites = c ? c->sprites.get() : nullptr;
+    LayoutRichText(parsed, style, key.size, sprites, cached);
+    const float scale = ui ? ui->textScale : 1.0f;
+    if (scale > 1.0f && key.size.x > 0 && key.size.y > 0 && !FitsIn(cached, key.size)) {
+        // A larger text size grows a label as far as its rectangle has room and never below
+        // the size it was made with: text that fitted at 100 % is never cut (layouts that grow
+        // with the size give their labels the room).
+        float fits = 1.0f, overflows = scale;
+        for (int i = 0; i < kFitSteps; ++i) {
+            const float mid = 0.5f * (fits + overflows);
+            style.fontSize = fontSize * mid;
+            LayoutRichText(parsed, style, key.size, sprites, cached);
+            (FitsIn(cached, key.size) ? fits : overflows) = mid;
+        }
+        style.fontSize = fontSize * fits;
+        LayoutRichText(parsed, style, key.size, sprites, cached);
+    }
     // The text is copied into the kept key's own buffer, which keeps its capacity.
     std::string text = std::move(cachedKey.text);
     text.assign(content);

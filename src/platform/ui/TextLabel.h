@@ -75,7 +75,8 @@ struct TextLayout {
     std::vector<TextLine> lines;
     std::vector<TextLinkBox> linkBoxes;
     std::vector<std::string> links;
-    UiRect bounds;  // union of the lines' boxes
+    UiRect bounds;            // union of the lines' boxes
+    bool wordBroken = false;  // a word wider than the line was cut across two lines
 };
 
 // A label with rich text (markup in RichText.h). Layout wraps at the rectangle's width when

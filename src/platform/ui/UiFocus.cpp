@@ -181,6 +181,11 @@ void UiFocus::Update(World& world) {
     if (pressing && (pressing != current || !Find(pressing))) CancelPress();
     if (!Find(current)) current = nullptr;
     if (candidates.empty()) return;
+    if (suspended) {
+        CancelPress();
+        if (const Candidate* c = Find(current)) ShowRing(*c);
+        return;
+    }
 
     // B taps the screen's back button, the topmost when there are several.
     const Candidate* back = nullptr;

@@ -27,6 +27,9 @@ public:
     Color ringColor = Rgb(0xFFC107);
     float ringWidth = 10.0f;
     float ringGap = 7.0f;
+    // While set (a screen waits for the button the player binds), the pad's pushes and buttons
+    // are that screen's: the ring stays where it is and nothing is pressed.
+    bool suspended = false;
 
     // Runs at most once per frame, after pointer routing (Canvas::OnUpdate calls it).
     void Update(World& world);
