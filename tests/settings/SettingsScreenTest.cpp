@@ -14,6 +14,7 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 #include "run/InputManager.h"
 #include "support/FrontEndWorld.h"
@@ -74,6 +75,39 @@ TEST(SettingsScreen, TheMenusGearOpensItAndCloseOrBLeavesIt) {
     f.world.Frames(1);
     f->input.ReleasePadButton(platform::PadButton::B);
     f.world.Frames(1);
+    EXPECT_FALSE(screen.isOpen());
+}
+
+void Key(FrontEndWorld& f, platform::Key k) {
+    f->input.PressKey(k);
+    f.world.Frames(1);
+    f->input.ReleaseKey(k);
+    f.world.Frames(1);
+}
+
+TEST(SettingsScreen, TheKeyboardReachesTheGearChangesARowAndLeaves) {
+    FrontEndWorld f(0);
+    f.world.Seconds(1.5);
+    auto& screen = Screen(*f);
+    auto& focus = f->GetOrAddSystem<platform::UiFocus>();
+    // The first arrow shows the ring on START; the gear is the one button above it.
+    Key(f, platform::Key::Up);
+    ASSERT_TRUE(focus.ringVisible());
+    Key(f, platform::Key::Up);
+    ASSERT_EQ(focus.focused(), f->Find("Menu Canvas")->Find("Settings Button")->Get<platform::ButtonView>());
+    Key(f, platform::Key::Return);
+    ASSERT_TRUE(screen.isOpen());
+    // Down to the first row (MUSIC), RETURN switches it, ESCAPE closes the panel.
+    f.world.Frames(1);
+    Key(f, platform::Key::Down);
+    for (int i = 0;
+         i < 20 &&
+         focus.focused() != Row(screen, "MUSIC").FindInDescendants("Controls")->Get<platform::ButtonView>();
+         ++i)
+        Key(f, platform::Key::Up);
+    Key(f, platform::Key::Return);
+    EXPECT_EQ(f->store->GetInt("music"), 0);
+    Key(f, platform::Key::Escape);
     EXPECT_FALSE(screen.isOpen());
 }
 
