@@ -19,9 +19,9 @@ class World;
 // The d-pad or the stick moves it to the nearest button that way on screen; A presses the
 // focused button as a tap does (down, then the click on release); B taps the button marked
 // `goesBack`. The keyboard plays them the same way: the arrows move the focus, RETURN is A and
-// ESCAPE is B (not on Android, where that key is the system's back and leaves the game). The focus shows as a ring once a pad is used and goes away with the next touch
-// (or mouse press); the first push after that only brings the ring back, so the player sees
-// where it is before anything happens.
+// ESCAPE is B (not on Android, where that key is the system's back and leaves the game). The focus shows as a
+// ring once a pad is used and goes away with the next touch (or mouse press); the first push after that only
+// brings the ring back, so the player sees where it is before anything happens.
 class UiFocus : public WorldSystem {
 public:
     // The ring: canvas units, drawn around the focused button.
