@@ -50,33 +50,38 @@ std::mutex& SimulationLock() {
 
 }  // namespace
 
-Verdict Verify(const Claim& claim, const Limits& limits) {
+Admitted Admit(const Claim& claim, const Limits& limits) {
+    auto no = [](std::string reason) { return Admitted{std::nullopt, std::move(reason)}; };
     const std::string& bytes = claim.replay;
-    if (bytes.size() > limits.maxReplayBytes) return Reject("too-large");
-    if (!platform::Replay::HeaderProblem(bytes).empty()) return Reject("bad-replay");
+    if (bytes.size() > limits.maxReplayBytes) return no("too-large");
+    if (!platform::Replay::HeaderProblem(bytes).empty()) return no("bad-replay");
     // Refused before anything is inflated: a few KB may claim gigabytes.
-    if (DeclaredBodySize(bytes) > limits.maxInflated) return Reject("too-large");
+    if (DeclaredBodySize(bytes) > limits.maxInflated) return no("too-large");
     std::string error;
     auto replay = platform::Replay::Decode(bytes, error);
-    if (!replay) return Reject("bad-replay");
+    if (!replay) return no("bad-replay");
     if (replay->frameTimes.size() > limits.maxFrames || replay->events.size() > limits.maxEvents)
-        return Reject("too-long");
+        return no("too-long");
 
     // The cheap checks first: what the replay says of itself. The run played again decides.
-    if (replay->Tag("daily") != claim.date || replay->Tag("road") != "daily stream")
-        return Reject("wrong-date");
+    if (replay->Tag("daily") != claim.date || replay->Tag("road") != "daily stream") return no("wrong-date");
     if (replay->ProfileInt(std::string(keys::kSelectedCar), limits.stockCar) != limits.stockCar)
-        return Reject("not-stock");
-    if (replay->ProfileInt(std::string(keys::kGameSpeed), 100) != 100) return Reject("not-full-speed");
+        return no("not-stock");
+    if (replay->ProfileInt(std::string(keys::kGameSpeed), 100) != 100) return no("not-full-speed");
     // Every frame's time is in the replay, paused ones too: a run cannot have taken longer than
     // the time from its ticket to its arrival.
-    const double allowed =
-        static_cast<double>(claim.receivedMs - claim.issuedMs) / 1000.0 + limits.clockSlack;
-    if (replay->seconds() > allowed) return Reject("too-fast");
+    const double allowed = static_cast<double>(claim.receivedMs - claim.issuedMs) / 1000.0 + limits.clockSlack;
+    if (!(replay->seconds() <= allowed)) return no("too-fast");
+    return {std::move(replay), ""};
+}
 
+Verdict Verify(const Claim& claim, const Limits& limits) {
+    auto admitted = Admit(claim, limits);
+    if (!admitted.replay) return Reject(admitted.reason);
+    std::string error;
     std::lock_guard hold(SimulationLock());
     const double start = ThreadCpuSeconds();
-    auto world = app::ReplayWorld::Create(std::move(*replay), error);
+    auto world = app::ReplayWorld::Create(std::move(*admitted.replay), error);
     if (!world) return Reject("bad-replay");
     while (!world->done()) {
         for (int i = 0; i < 32 && world->Step(); ++i) {

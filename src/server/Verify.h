@@ -4,6 +4,7 @@
 #include <string>
 
 #include "history/RunRow.h"
+#include "platform/replay/Replay.h"
 #include "server/Store.h"
 
 namespace lr::server {
@@ -28,7 +29,15 @@ struct Claim {
     std::int64_t issuedMs = 0, receivedMs = 0;
 };
 
-// Decodes within the limits, checks the date and the rules, plays the run again with the
+// What comes before playing the run again: the replay decoded within the limits, its date and
+// rules as far as it states them, its game time against the ticket. The replay, or the reason.
+struct Admitted {
+    std::optional<platform::Replay> replay;
+    std::string reason;
+};
+Admitted Admit(const Claim& claim, const Limits& limits);
+
+// Admits, checks the date and the rules, plays the run again with the
 // game's own core and compares. Plays one replay at a time per process (the game keeps a
 // global state per process), so threads only overlap their database work.
 Verdict Verify(const Claim& claim, const Limits& limits);
