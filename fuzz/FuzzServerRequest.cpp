@@ -18,11 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (submission) {
         (void)ValidSubmissionId(submission->at("id").get<std::string>());
         const std::string replay = submission->at("replay").get<std::string>();
-        if (const auto bytes = DecodeBase64(replay); bytes && EncodeBase64(*bytes) != replay) __builtin_trap();
+        if (const auto bytes = DecodeBase64(replay); bytes && EncodeBase64(*bytes) != replay)
+            __builtin_trap();
         if (const auto summary = ParseSummary(submission->at("summary"))) {
             // What is stored is read back the same.
             const auto again = ParseSummary(SummaryJson(*summary));
-            if (!again || again->distance != summary->distance || again->endedBy != summary->endedBy) __builtin_trap();
+            if (!again || again->distance != summary->distance || again->endedBy != summary->endedBy)
+                __builtin_trap();
         }
     }
     if (const auto player = ParseObject(body, {{"name", FieldType::String, false}}))
