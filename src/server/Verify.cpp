@@ -70,7 +70,8 @@ Admitted Admit(const Claim& claim, const Limits& limits) {
     if (replay->ProfileInt(std::string(keys::kGameSpeed), 100) != 100) return no("not-full-speed");
     // Every frame's time is in the replay, paused ones too: a run cannot have taken longer than
     // the time from its ticket to its arrival.
-    const double allowed = static_cast<double>(claim.receivedMs - claim.issuedMs) / 1000.0 + limits.clockSlack;
+    const double allowed =
+        static_cast<double>(claim.receivedMs - claim.issuedMs) / 1000.0 + limits.clockSlack;
     if (!(replay->seconds() <= allowed)) return no("too-fast");
     return {std::move(replay), ""};
 }
