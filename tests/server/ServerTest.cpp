@@ -311,7 +311,8 @@ TEST(Server, ForgedSubmissionsAreRejectedWithTheirReason) {
 
 TEST(Server, RequestsAreParsedStrictlyAndCapped) {
     TempDir dir;
-    Server server("sqlite:" + dir.path() + "/r.db", {"--player-rate", "0.2,4"}, dir.path() + "/r.log");
+    Server server("sqlite:" + dir.path() + "/r.db",
+                  {"--player-rate", "0.2,4", "--cors-origin", "https://game.example"}, dir.path() + "/r.log");
     auto c = server.Client();
     const Player p = NewPlayer(c, "Strict");
     const httplib::Headers auth = {{"Authorization", Bearer(p)}};
@@ -356,6 +357,19 @@ TEST(Server, RequestsAreParsedStrictlyAndCapped) {
         c.Put(("/v1/players/" + other.id + "/name").c_str(), auth, R"({"name": "Mine"})", "application/json")
             ->status,
         401);
+
+    // The web build's origin may call the API; no other origin is named.
+    const auto preflight = c.Options(
+        "/v1/submissions", {{"Origin", "https://game.example"}, {"Access-Control-Request-Method", "POST"}});
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "https://game.example");
+    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Authorization"),
+              std::string::npos);
+    const auto foreign = c.Get("/v1/winners", {{"Origin", "https://other.example"}});
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 200);
+    EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
 
     // A body beyond the cap is refused before it is read whole.
     const auto big = c.Post("/v1/submissions", auth, std::string(3u << 20, ' '), "application/json");
