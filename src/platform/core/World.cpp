@@ -125,8 +125,9 @@ void World::ActiveInHierarchyChanged(Behaviour& b) {
 
 void World::RegisterBehaviour(Behaviour& b) {
     behaviours.push_back(&b);
-    ++liveBehaviours;
     b.order = nextBehaviourOrder++;
+    behaviourOrders.push_back(b.order);
+    ++liveBehaviours;
     // Never more active than registered: activating objects in play needs no room then.
     if (activeBehaviours.capacity() < behaviours.capacity()) activeBehaviours.reserve(behaviours.capacity());
     if (b.owner->activeInHierarchy()) AddActive(b);
@@ -141,9 +142,10 @@ void World::RegisterBehaviour(Behaviour& b) {
 
 void World::UnregisterBehaviour(Behaviour& b) {
     RemoveActive(b);
-    auto it = std::find(behaviours.begin(), behaviours.end(), &b);
-    if (it != behaviours.end()) {
-        *it = nullptr;
+    const auto at = std::lower_bound(behaviourOrders.begin(), behaviourOrders.end(), b.order);
+    const auto i = static_cast<std::size_t>(at - behaviourOrders.begin());
+    if (at != behaviourOrders.end() && *at == b.order && behaviours[i] == &b) {
+        behaviours[i] = nullptr;
         --liveBehaviours;
         behavioursDirty = true;
     }
@@ -309,10 +311,20 @@ void World::Tick(float realDt) {
 
     ProcessDestroys();
     if (scenes.loadPending()) FlushSceneLoad();
-    if (behavioursDirty) {
-        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
-        behavioursDirty = false;
+    if (behavioursDirty) CompactBehaviours();
+}
+
+void World::CompactBehaviours() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        if (!behaviours[i]) continue;
+        behaviours[kept] = behaviours[i];
+        behaviourOrders[kept] = behaviourOrders[i];
+        ++kept;
     }
+    behaviours.resize(kept);
+    behaviourOrders.resize(kept);
+    behavioursDirty = false;
 }
 
 void World::DestroyNow(SceneObject& obj) {

@@ -128,6 +128,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<Behaviour*> behaviours;  // creation order; nullptr marks removed entries
+    // The registration order of each entry of behaviours, kept for removed ones too: a
+    // behaviour is found by binary search, so tearing a scene down is not quadratic.
+    std::vector<std::uint64_t> behaviourOrders;
+    void CompactBehaviours();
     // The behaviours whose objects are active in the hierarchy, in creation order: the frame's
     // passes visit these, not the pooled objects waiting inactive. Room for every behaviour is
     // kept, so activating an object in play takes nothing from the heap.

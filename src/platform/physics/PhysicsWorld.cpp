@@ -206,8 +206,9 @@ void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
     Leave(*e);
     byId.erase(e->id);
     c.entry = nullptr;
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& p) { return p.get() == e; });
-    if (it != entries.end()) entries.erase(it);
+    // Scenes go in reverse creation order: looked for from the back, the entry is near.
+    auto it = std::find_if(entries.rbegin(), entries.rend(), [&](const auto& p) { return p.get() == e; });
+    if (it != entries.rend()) entries.erase(std::next(it).base());
 }
 
 void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
@@ -219,8 +220,10 @@ void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
 
 void PhysicsWorld::Impl::UnregisterBody(PhysicsBody& b) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
-    for (auto& e : entries)
-        if (e->body == &b) e->body = nullptr;
+    // Only colliders on the body's own object ever take it (Register, RegisterBody).
+    for (const auto& behaviour : b.object().Behaviours())
+        if (auto* c = dynamic_cast<BoxCollider*>(behaviour.get()); c && c->entry && c->entry->body == &b)
+            c->entry->body = nullptr;
 }
 
 detail::Shape PhysicsWorld::Impl::Wanted(const ColliderEntry& e) {
