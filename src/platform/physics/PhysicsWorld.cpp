@@ -206,9 +206,10 @@ void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
     Leave(*e);
     byId.erase(e->id);
     c.entry = nullptr;
-    // Scenes go in reverse creation order: looked for from the back, the entry is near.
-    auto it = std::find_if(entries.rbegin(), entries.rend(), [&](const auto& p) { return p.get() == e; });
-    if (it != entries.rend()) entries.erase(std::next(it).base());
+    // Entries are in creation order, so by id: a scene's teardown is not quadratic.
+    const auto it = std::lower_bound(entries.begin(), entries.end(), e->id,
+                                     [](const auto& p, std::uint32_t id) { return p->id < id; });
+    if (it != entries.end() && it->get() == e) entries.erase(it);
 }
 
 void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
