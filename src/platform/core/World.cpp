@@ -57,7 +57,12 @@ std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& obj) {
 }
 
 void World::BeginCreateBatch() {
-    createBatches.emplace_back();
+    if (spareBatches.empty()) {
+        createBatches.emplace_back();
+        return;
+    }
+    createBatches.push_back(std::move(spareBatches.back()));
+    spareBatches.pop_back();
 }
 
 void World::EndCreateBatch() {
@@ -69,6 +74,9 @@ void World::EndCreateBatch() {
         b->Reserve();
         CreateIfReady(*b);
     }
+    // Kept with its room: a scene clones hundreds of templates, each in a batch of its own.
+    batch.clear();
+    spareBatches.push_back(std::move(batch));
     if (createBatches.empty()) DropHeldRoutines();
 }
 

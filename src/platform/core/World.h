@@ -141,6 +141,7 @@ private:
     std::size_t liveBehaviours = 0;
     bool behavioursDirty = false;
     std::vector<std::vector<Behaviour*>> createBatches;
+    std::vector<std::vector<Behaviour*>> spareBatches;  // closed batches, emptied, for the next ones
     std::vector<SceneObject*> destroyQueue;
     // Routines and their states set aside by Behaviour::ReserveRoutines while objects are
     // built; dropped when the outermost batch closes, which leaves their blocks for reuse.
