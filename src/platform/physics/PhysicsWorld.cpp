@@ -166,6 +166,7 @@ PhysicsWorld::Impl::~Impl() {
         e->collider->entry = nullptr;
     }
     for (PhysicsBody* b : bodies) b->physics = nullptr;
+    for (ColliderEntry* e : entries) delete e;
 }
 
 std::uint64_t PhysicsWorld::Impl::PairKey(std::uint32_t a, std::uint32_t b) {
@@ -196,7 +197,7 @@ void PhysicsWorld::Impl::Register(BoxCollider& c) {
     // simulation in the middle of play.
     MakeBody(*e, Wanted(*e));
     byId[e->id] = e.get();
-    entries.push_back(std::move(e));
+    entries.push_back(e.release());
     // It joins the simulation at the next step (or query), at the pose its object has by then.
 }
 
@@ -209,7 +210,10 @@ void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
     // Entries are in creation order, so by id: a scene's teardown is not quadratic.
     const auto it = std::lower_bound(entries.begin(), entries.end(), e->id,
                                      [](const auto& p, std::uint32_t id) { return p->id < id; });
-    if (it != entries.end() && it->get() == e) entries.erase(it);
+    if (it != entries.end() && *it == e) {
+        entries.erase(it);
+        delete e;
+    }
 }
 
 void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
