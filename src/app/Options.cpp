@@ -228,6 +228,10 @@ const std::vector<OptionSpec> kOptions = {
      },
      {},
      -1},
+    {"--ghost", "ID|FILE",
+     "with --daily: race a recorded daily run (a run id of --history, or\n"
+     "an exported file) as a see-through car; --daily alone takes its day",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.ghost); }},
     {"--help", "", "this text",
      [](const std::string&, Options& o) {
          o.help = true;
@@ -301,6 +305,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = fmt::format("{} {}", word, problem);
             return std::nullopt;
         }
+    }
+    // A ghost is a daily run: it only means something on its own road.
+    if (!o.ghost.empty() && !o.daily) {
+        error = "--ghost races a daily run, so it needs --daily";
+        return std::nullopt;
     }
     return o;
 }

@@ -44,6 +44,7 @@ struct Options {
     std::string exportReplayFile;
     bool history = false;              // --history: print the table of runs
     std::optional<std::string> daily;  // --daily [YYYY-MM-DD]: the road of that day (empty: today)
+    std::string ghost;                 // --ghost ID|FILE: a recorded daily run raced as a ghost
     bool help = false;
 };
 

@@ -28,13 +28,17 @@ void RunLog::OnSceneLoaded(platform::World& world) {
     road.reset();
     if (!game) {
         currentDaily.clear();
+        currentGhost.reset();
         return;
     }
     if (!nextDaily.empty()) {
         currentDaily = nextDaily;
         nextDaily.clear();
+        currentGhost = nextGhost && nextGhost->daily == currentDaily ? nextGhost : nullptr;
+        nextGhost.reset();
     } else if (!restart) {
         currentDaily.clear();
+        currentGhost.reset();
     }
     // The road of the day starts from the day's seed, whatever the world drew before.
     if (!currentDaily.empty()) {
