@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kDay = "2026-05-01";
 
 std::string Scratch(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lanerush-bench-ghost-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("lanerush-bench-ghost-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     std::filesystem::remove(path);

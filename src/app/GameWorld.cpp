@@ -60,6 +60,7 @@ GameWorld BuildGameWorld(const Options& options, std::shared_ptr<const history::
         if (options.daily->empty()) runLog->nextDaily = ghost->daily;
         runLog->nextGhost = std::move(ghost);
     }
+    runLog->nextRanked = options.ranked;
     InstallGhostMaker(*runLog);
     world.AddSystem(std::move(runLog));
 

@@ -9,7 +9,8 @@
 
 namespace lr::app {
 
-std::shared_ptr<const history::GhostPath> GhostFromReplay(const platform::Replay& replay, std::string& error) {
+std::shared_ptr<const history::GhostPath> GhostFromReplay(const platform::Replay& replay,
+                                                          std::string& error) {
     const std::string daily = replay.Tag("daily");
     if (daily.empty()) {
         error = "the run was not driven on a daily road";

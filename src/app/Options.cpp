@@ -228,6 +228,16 @@ const std::vector<OptionSpec> kOptions = {
      },
      {},
      -1},
+    {"--ranked",
+     "",
+     "drive the daily road (--daily's day, else today) as a ranked run: the\n"
+     "stock car with no upgrades; your own car and upgrades stay as they are",
+     [](const std::string&, Options& o) {
+         o.ranked = true;
+         return std::string();
+     },
+     {},
+     0},
     {"--ghost", "ID|FILE",
      "with --daily: race a recorded daily run (a run id of --history, or\n"
      "an exported file) as a see-through car; --daily alone takes its day",
@@ -306,6 +316,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (o.ranked && !o.daily) o.daily = "";
     // A ghost is a daily run: it only means something on its own road.
     if (!o.ghost.empty() && !o.daily) {
         error = "--ghost races a daily run, so it needs --daily";

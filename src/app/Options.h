@@ -45,6 +45,7 @@ struct Options {
     bool history = false;              // --history: print the table of runs
     std::optional<std::string> daily;  // --daily [YYYY-MM-DD]: the road of that day (empty: today)
     std::string ghost;                 // --ghost ID|FILE: a recorded daily run raced as a ghost
+    bool ranked = false;               // --ranked: the daily road in the stock car, no upgrades
     bool help = false;
 };
 

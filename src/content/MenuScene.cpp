@@ -113,24 +113,28 @@ void BuildMenuScene(platform::World& world) {
     container.Add<RowStack>().spacing = 30;
     manager.missionsContainer = &container;
 
-    // Start, garage, privacy.
-    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 230}, {400, 620});
+    // Start, garage, privacy. The row under START is wider than START: four buttons share it.
+    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 230}, {500, 620});
     auto* m = &manager;
-    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START",
+    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), "START",
               platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1.0f / 3, 0}, {0, 0}, {-12, 150}), "GARAGE",
-              kButtonColor, 48, [m] { m->GoToGarage(); });
-    // The day's road with its best so far on the button, and the records panel (built over
-    // everything else below).
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-10, 150}), "GARAGE",
+              kButtonColor, 40, [m] { m->GoToGarage(); });
+    // The day's road with its best so far on the button, the same road ranked (the stock car),
+    // and the records panel (built over everything else below).
     auto* c = &canvas;
-    auto& daily =
-        AddButton(AddWidget(buttons, "Daily Button", {1.0f / 3, 0}, {2.0f / 3, 0}, {12, 0}, {-12, 150}),
-                  "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
-                      if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
-                      m->StartGame();
-                  });
-    AddButton(AddWidget(buttons, "Records Button", {2.0f / 3, 0}, {1, 0}, {12, 0}, {0, 150}), "RECORDS",
-              kButtonColor, 38, [c] {
+    auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {10, 0}, {-10, 150}),
+                            "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
+                                if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
+                                m->StartGame();
+                            });
+    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {10, 0}, {-10, 150}), "RANKED",
+              platform::Rgb(0xC62828), 36, [m, c] {
+                  if (auto* records = c->Get<history::RecordsScreen>()) records->ArmRanked();
+                  m->StartGame();
+              });
+    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {10, 0}, {0, 150}), "RECORDS",
+              kButtonColor, 36, [c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
               });
 
@@ -144,7 +148,7 @@ void BuildMenuScene(platform::World& world) {
 
     manager.menuElements = {&title, &missions, &buttons};
 
-    auto& records = AddRecordsPanel(canvas);
+    auto& records = AddRecordsPanel(canvas, [m] { m->StartGame(); });
     if (auto* caption = daily.object().Find("Text"))
         records.dailyButtonText = caption->Get<platform::TextLabel>();
 

@@ -11,7 +11,7 @@
 
 namespace lr::content {
 
-history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
+history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::function<void()> startGame) {
     auto& screen = canvas.Add<history::RecordsScreen>();
     auto& overlay = AddWidget(canvas, "Records", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     overlay.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.85f));  // takes stray taps
@@ -24,8 +24,13 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
     auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -105}, {0, -15});
     AddLabel(title, "RECORDS",
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
-    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-40, -105});
-    screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
+    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-360, -105});
+    screen.dailyText = &AddLabel(daily, "", {34, platform::Color{1.0f}, platform::HorizontalAlign::Left});
+    auto* s = &screen;
+    AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), "RACE THE BEST",
+              platform::Rgb(0x0288D1), 32, [s, startGame] {
+                  if (s->ArmRaceTheBest() && startGame) startGame();
+              });
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
@@ -33,12 +38,13 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
              {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
     // The rows share what the header and CLOSE leave, one tenth each.
-    constexpr float kRowsTop = -330, kRowsBottom = 135;
+    constexpr float kRowsTop = -330, kRowsBottom = 175;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
+    auto& race = AddWidget(panel, "Race Line", {0, 0}, {1, 0}, {40, 128}, {-40, kRowsBottom});
+    screen.raceText = &AddLabel(race, "", {32, platform::Rgb(0xFFB74D)});
 
-    auto* s = &screen;
     constexpr float kShare = 1.0f / history::RecordsScreen::kRows;
     for (int i = 0; i < history::RecordsScreen::kRows; ++i) {
         const float top = 1.0f - static_cast<float>(i) * kShare;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 namespace lr::history {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "history/GhostPath.h"
+#include "history/RankedRun.h"
 #include "history/RunRow.h"
 #include "platform/core/Random.h"
 #include "platform/core/WorldSystem.h"
@@ -39,6 +40,11 @@ public:
     // Plays a replay through and keeps where its car went (nothing and the reason when it
     // cannot): the program installs it, as only the program can play a replay.
     std::function<std::shared_ptr<const GhostPath>(const platform::Replay&, std::string& error)> makeGhost;
+    // Set with nextDaily: the run is RANKED, driven in the stock car with no upgrades (a
+    // restart of it is ranked too). The player's own car and upgrades come back with the next
+    // scene.
+    bool nextRanked = false;
+    bool ranked() const { return currentRanked; }
     // The ghost racing the current run (nullptr: none) and the game time the run's scene loaded.
     const GhostPath* ghost() const { return currentGhost.get(); }
     double runStartTime() const { return startTime; }
@@ -72,6 +78,8 @@ private:
     bool inRun = false;
     std::string currentDaily;
     std::shared_ptr<const GhostPath> currentGhost;
+    bool currentRanked = false;
+    std::optional<HeldOutfit> held;
     std::optional<platform::Random> road;
     std::uint64_t seed = 0;
     double startTime = 0;

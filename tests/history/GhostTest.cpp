@@ -184,7 +184,8 @@ TEST(Ghost, JoinsOnlyARunOfItsOwnRoad) {
     options.ghost = file;
     options.daily = "2026-05-02";
     EXPECT_FALSE(app::LoadGhostOption(options, error));
-    EXPECT_NE(error.find("drove the daily road of 2026-05-01, not of 2026-05-02"), std::string::npos) << error;
+    EXPECT_NE(error.find("drove the daily road of 2026-05-01, not of 2026-05-02"), std::string::npos)
+        << error;
     options.daily = "";
     const auto loaded = app::LoadGhostOption(options, error);
     ASSERT_TRUE(loaded) << error;
