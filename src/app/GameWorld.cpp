@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/Ghosts.h"
+#include "app/OnlineModes.h"
 #include "app/StartUp.h"
 #include "content/Scenes.h"
 #include "content/SoundLibrary.h"
@@ -63,6 +64,8 @@ GameWorld BuildGameWorld(const Options& options, std::shared_ptr<const history::
     runLog->nextRanked = options.ranked;
     InstallGhostMaker(*runLog);
     world.AddSystem(std::move(runLog));
+    // The online parts, only with a server (after the run log: the client reads what it saw).
+    InstallLeaderboardClient(world, options);
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;

@@ -9,6 +9,8 @@
 #include "menu/Fader.h"
 #include "menu/MenuManager.h"
 #include "menu/OpenHyperlinks.h"
+#include "online/BoardView.h"
+#include "online/LeaderboardClient.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -143,6 +145,11 @@ void BuildMenuScene(platform::World& world) {
 
     auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
     manager.version = &AddLabel(versionObject, "", {38, kMutedText, platform::HorizontalAlign::Right});
+    // The leaderboard's one short line (a run sent, a server out of reach), when there is one.
+    if (online::Client(world)) {
+        auto& notice = AddPlaced(canvas, "Online Notice", {0.5f, 0}, {0, 205}, {1040, 46});
+        notice.Add<online::ClientNotice>().text = &AddLabel(notice, "", {32, platform::Rgb(0xFFB74D)});
+    }
     auto& creditObject = AddPlaced(canvas, "Credit", {0.5f, 0}, {0, 40}, {1000, 60});
     manager.dev = &AddLabel(creditObject, "", {34, kMutedText});
 

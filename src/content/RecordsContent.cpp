@@ -4,12 +4,38 @@
 
 #include "content/MenuContent.h"
 #include "history/RecordsScreen.h"
+#include "online/BoardView.h"
+#include "online/LeaderboardClient.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
+
+namespace {
+
+void AddBoardView(platform::SceneObject& panel, platform::SceneObject& list, platform::TextLabel& header,
+                  float top, float bottom) {
+    auto& board = AddWidget(panel, "Board", {0, 0}, {1, 1}, {40, bottom}, {-40, top});
+    auto& view = panel.Add<online::BoardView>();
+    view.bestRuns = &list;
+    view.boardPanel = &board;
+    view.boardText =
+        &AddLabel(board, "",
+                  {40, platform::Color{1.0f}, platform::HorizontalAlign::Left, platform::VerticalAlign::Top});
+    header.SetText("TODAY'S BOARD");
+    auto* v = &view;
+    auto& toggle = AddButton(AddWidget(panel, "Board Toggle", {1, 1}, {1, 1}, {-290, -335}, {-30, -270}),
+                             "BEST RUNS", kButtonColor, 30, [v, &header] {
+                                 v->Toggle();
+                                 header.SetText(v->showingBoard ? "TODAY'S BOARD" : "BEST RUNS");
+                             });
+    if (auto* caption = toggle.object().Find("Text"))
+        view.toggleCaption = caption->Get<platform::TextLabel>();
+}
+
+}  // namespace
 
 history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::function<void()> startGame) {
     auto& screen = canvas.Add<history::RecordsScreen>();
@@ -34,9 +60,9 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
-    AddLabel(header, "BEST RUNS",
-             {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
-              true});
+    auto& headerText = AddLabel(header, "BEST RUNS",
+                                {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                 platform::VerticalAlign::Middle, true});
     // The rows share what the header and CLOSE leave, one tenth each.
     constexpr float kRowsTop = -330, kRowsBottom = 175;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
@@ -59,6 +85,9 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
                   36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
+    // With a leaderboard server, the day's board shares the list's room (BOARD / BEST RUNS).
+    if (online::Client(canvas.world())) AddBoardView(panel, list, headerText, kRowsTop, kRowsBottom);
+
     AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), "CLOSE",
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;

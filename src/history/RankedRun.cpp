@@ -35,7 +35,8 @@ void PutBack(profile::GlobalController& global, const HeldOutfit& held) {
 namespace {
 
 // The stored forms of the two values, written the way the profile itself writes them.
-std::vector<std::pair<std::string, platform::Replay::Value>> StockValues(const profile::GlobalController& global) {
+std::vector<std::pair<std::string, platform::Replay::Value>> StockValues(
+    const profile::GlobalController& global) {
     platform::MemoryStore store;
     platform::Log log;
     log.echo = false;

@@ -74,8 +74,7 @@ TEST_P(RankedRun, DrivesTheCarItShouldAndLeavesThePlayersOwnAlone) {
     options.daily = kDay;
     options.ranked = c.ranked;
     options.adsMode = "off";
-    const auto rows =
-        test::PlayRuns(options, 1, {}, [](platform::World& w) { return PastDistance(w, 250); });
+    const auto rows = test::PlayRuns(options, 1, {}, [](platform::World& w) { return PastDistance(w, 250); });
     ASSERT_EQ(rows.size(), 1u);
     for (const auto& row : rows) {
         EXPECT_EQ(row.daily, kDay);
@@ -150,14 +149,18 @@ TEST(RankedRun, AReplayIsRankedOnlyWithTheStockCarAndNoUpgrades) {
         void (*apply)(platform::Replay&);
     };
     const Edit edits[] = {
-        {"another car", [](platform::Replay& r) { r.profile = {{"Selected Car", 3}}; }},
+        {"another car",
+         [](platform::Replay& r) {
+             r.profile = {{"Selected Car", 3}};
+         }},
         {"not tagged", [](platform::Replay& r) { r.SetTag(history::kRankedTag, ""); }},
         {"no daily road", [](platform::Replay& r) { r.SetTag("daily", ""); }},
         {"an upgrade",
          [](platform::Replay& r) {
              platform::MemoryStore store;
              platform::Log log;
-             platform::ArrayPrefs(store, log).SetStringArray("upgrades", std::vector<std::string>{"1,0", "2,3"});
+             platform::ArrayPrefs(store, log)
+                 .SetStringArray("upgrades", std::vector<std::string>{"1,0", "2,3"});
              r.profile.emplace_back("upgrades", store.GetString("upgrades"));
          }},
     };
