@@ -25,6 +25,8 @@ void AddBoardView(platform::SceneObject& panel, platform::SceneObject& list, pla
         &AddLabel(board, "",
                   {40, platform::Color{1.0f}, platform::HorizontalAlign::Left, platform::VerticalAlign::Top});
     header.SetText("TODAY'S BOARD");
+    // Left of the toggle: the heading gives it the right-hand end of its row.
+    header.horizontalAlign = platform::HorizontalAlign::Left;
     auto* v = &view;
     auto& toggle = AddButton(AddWidget(panel, "Board Toggle", {1, 1}, {1, 1}, {-290, -335}, {-30, -270}),
                              "BEST RUNS", kButtonColor, 30, [v, &header] {
