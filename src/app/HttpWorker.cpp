@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include "platform/replay/Replay.h"
+
 namespace lr::app {
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 // of a long run to go up a slow one.
 constexpr int kConnectSeconds = 5;
 constexpr int kTransferSeconds = 20;
+constexpr std::size_t kMaxBody = platform::Replay::kMaxFileSize;
 
 }  // namespace
 
@@ -88,13 +91,19 @@ online::HttpResponse HttpWorker::Perform(const online::HttpRequest& request) {
                                  ? client.Post(request.path, headers, request.body, "application/json")
                              : request.method == "PUT"
                                  ? client.Put(request.path, headers, request.body, "application/json")
-                                 : client.Get(request.path, headers);
+                                 : client.Get(request.path, headers, [&](const char* data, std::size_t size) {
+                                       // A replay is at most this large; a server sending
+                                       // more is cut off, not read into memory whole.
+                                       if (out.body.size() + size > kMaxBody) return false;
+                                       out.body.append(data, size);
+                                       return true;
+                                   });
     if (!result) {
         out.error = httplib::to_string(result.error());
         return out;
     }
     out.status = result->status;
-    out.body = result->body;
+    if (request.method == "POST" || request.method == "PUT") out.body = result->body;
     if (result->has_header("Retry-After")) {
         const std::string after = result->get_header_value("Retry-After");
         int seconds = 0;

@@ -34,7 +34,8 @@ void InstallLeaderboardClient(platform::World& world, const Options& options) {
     const std::string server = ServerOf(options, world, why);
     if (!why.empty()) world.log.Warning("Leaderboard: " + why + "; the game plays offline");
     if (server.empty()) return;
-    world.AddSystem(std::make_unique<online::LeaderboardClient>(server, std::make_unique<HttpWorker>(server)));
+    world.AddSystem(
+        std::make_unique<online::LeaderboardClient>(server, std::make_unique<HttpWorker>(server)));
 #endif
 }
 
@@ -74,7 +75,8 @@ bool Drive(platform::World& world, online::LeaderboardClient& client, Done done,
 int RunOnlineMode(const Options& options) {
     platform::World world(1);
     world.log.echoInfo = false;
-    world.store = platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
+    world.store =
+        platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
     std::string why;
     const std::string server = ServerOf(options, world, why);
     if (server.empty()) {
@@ -82,14 +84,16 @@ int RunOnlineMode(const Options& options) {
                      why.empty() ? "no leaderboard server: give one with --server URL" : why.c_str());
         return 2;
     }
-    auto* client = static_cast<online::LeaderboardClient*>(
-        &world.AddSystem(std::make_unique<online::LeaderboardClient>(server, std::make_unique<HttpWorker>(server))));
+    auto* client = static_cast<online::LeaderboardClient*>(&world.AddSystem(
+        std::make_unique<online::LeaderboardClient>(server, std::make_unique<HttpWorker>(server))));
 
     if (options.leaderboard) {
         const std::string date = options.leaderboard->empty() ? history::TodayUtc() : *options.leaderboard;
         const std::string you = client->playerId(world);
         client->RequestBoard(date, you);
-        if (!Drive(world, *client, [&] { return client->boardSerial() > 0; }, 30) || !client->board()) {
+        if (!Drive(
+                world, *client, [&] { return client->boardSerial() > 0; }, 30) ||
+            !client->board()) {
             std::fprintf(stderr, "lanerush: %s: %s\n", server.c_str(),
                          client->boardProblem().empty() ? "no answer" : client->boardProblem().c_str());
             return 1;
@@ -101,7 +105,8 @@ int RunOnlineMode(const Options& options) {
             for (std::size_t i = 0; i < line.size(); ++i) {
                 if (line[i] == '<') {
                     const auto close = line.find('>', i);
-                    if (close != std::string::npos && (line.compare(i, 7, "<color=") == 0 || line.compare(i, 8, "</color>") == 0)) {
+                    if (close != std::string::npos &&
+                        (line.compare(i, 7, "<color=") == 0 || line.compare(i, 8, "</color>") == 0)) {
                         i = close;
                         continue;
                     }
@@ -119,13 +124,16 @@ int RunOnlineMode(const Options& options) {
     const std::int64_t id = std::stoll(options.submit);
     const auto row = tables ? history::RunHistory(*tables).ById(id, true) : std::nullopt;
     if (!row || row->replay.empty()) {
-        std::fprintf(stderr, "lanerush: the history has no replay of run %s (see --history)\n", options.submit.c_str());
+        std::fprintf(stderr, "lanerush: the history has no replay of run %s (see --history)\n",
+                     options.submit.c_str());
         return 1;
     }
     std::string error;
     const auto replay = platform::Replay::Decode(row->replay, error);
     if (!replay || !history::IsRankedReplay(*replay)) {
-        std::fprintf(stderr, "lanerush: run %s is not a ranked run (--ranked, or RANKED in the menu): the board takes only those\n",
+        std::fprintf(stderr,
+                     "lanerush: run %s is not a ranked run (--ranked, or RANKED in the menu): the board "
+                     "takes only those\n",
                      options.submit.c_str());
         return 1;
     }
@@ -138,15 +146,16 @@ int RunOnlineMode(const Options& options) {
         return std::optional<online::QueuedRun>();
     };
     const bool settled = Drive(
-        world, *client, [&] {
+        world, *client,
+        [&] {
             const auto q = queued();
             return !q || q->attempts > 0;
         },
         120);
     const auto left = queued();
     if (!left) return client->line().rfind("Ranked run on the board", 0) == 0 ? 0 : 1;
-    std::fprintf(stderr, "lanerush: run %s %s; it stays queued and is sent again later\n", options.submit.c_str(),
-                 settled ? "was not sent" : "has no verdict yet");
+    std::fprintf(stderr, "lanerush: run %s %s; it stays queued and is sent again later\n",
+                 options.submit.c_str(), settled ? "was not sent" : "has no verdict yet");
     return 1;
 }
 

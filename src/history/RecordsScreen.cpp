@@ -123,6 +123,20 @@ bool RecordsScreen::ArmRaceTheBest() {
     const std::string today = TodayUtc();
     const auto best = tables ? RunHistory(*tables).BestDaily(today, true) : std::nullopt;
     std::string why;
+    // The day's leader, once the board was seen, when that run is longer than the player's own.
+    if (log && log->makeGhost && log->boardBest.date == today && !log->boardBest.replay.empty() &&
+        (!best || log->boardBest.distance > best->distance)) {
+        std::string error;
+        auto replay = platform::Replay::Decode(log->boardBest.replay, error);
+        if (replay && replay->Tag("daily") == today)
+            if (auto ghost = log->makeGhost(*replay, error)) {
+                Say(raceText, "");
+                log->nextDaily = today;
+                log->nextGhost = std::move(ghost);
+                return true;
+            }
+        world().log.Warning("RACE THE BEST: the board's best run cannot be raced: " + error);
+    }
     if (!log || !log->makeGhost) {
         why = "Ghosts are not in this build.";
     } else if (!best) {

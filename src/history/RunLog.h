@@ -45,6 +45,14 @@ public:
     // scene.
     bool nextRanked = false;
     bool ranked() const { return currentRanked; }
+    // The day's best run on the leaderboard, downloaded when RECORDS showed its board: RACE THE
+    // BEST races it when it beats the player's own (empty: none came).
+    struct BoardBest {
+        std::string date, driver;
+        int distance = 0;
+        std::string replay;  // the replay file's bytes, as the server sent them
+    };
+    BoardBest boardBest;
     // The ghost racing the current run (nullptr: none) and the game time the run's scene loaded.
     const GhostPath* ghost() const { return currentGhost.get(); }
     double runStartTime() const { return startTime; }

@@ -24,8 +24,10 @@ bool ReadEntry(const json& j, BoardEntry& e) {
     e.rank = static_cast<int>(r);
     e.distance = static_cast<int>(d);
     e.name = name->get<std::string>().substr(0, 64);
-    if (auto p = j.find("player"); p != j.end() && p->is_string()) e.player = p->get<std::string>().substr(0, 64);
-    if (auto p = j.find("replay"); p != j.end() && p->is_string()) e.replay = p->get<std::string>().substr(0, 64);
+    if (auto p = j.find("player"); p != j.end() && p->is_string())
+        e.player = p->get<std::string>().substr(0, 64);
+    if (auto p = j.find("replay"); p != j.end() && p->is_string())
+        e.replay = p->get<std::string>().substr(0, 64);
     return true;
 }
 

@@ -46,13 +46,14 @@ void BoardView::Refresh() {
     } else if (!client->board() || client->board()->date != history::TodayUtc()) {
         text = client->boardProblem().empty() ? "No board for today yet" : client->boardProblem();
     } else {
-        for (const auto& line : BoardLines(*client->board(), client->playerId(world()),
-                                           static_cast<std::size_t>(topRows))) {
+        for (const auto& line :
+             BoardLines(*client->board(), client->playerId(world()), static_cast<std::size_t>(topRows))) {
             if (!text.empty()) text += '\n';
             text += line;
         }
         // An older board while a fresher one is on its way, or could not come.
-        if (!client->boardProblem().empty()) text += "\n<color=#90A4AE>" + client->boardProblem() + "</color>";
+        if (!client->boardProblem().empty())
+            text += "\n<color=#90A4AE>" + client->boardProblem() + "</color>";
     }
     Say(boardText, text);
 }

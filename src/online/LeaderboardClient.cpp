@@ -9,6 +9,7 @@
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
 #include "platform/core/World.h"
+#include "platform/replay/Replay.h"
 #include "platform/store/Base64.h"
 #include "platform/store/ProfileTables.h"
 
@@ -25,7 +26,8 @@ constexpr std::int64_t kVerdictPoll = 2;
 std::string ErrorCode(const HttpResponse& r) {
     const json j = json::parse(r.body, nullptr, false);
     if (j.is_object())
-        if (auto e = j.find("error"); e != j.end() && e->is_string()) return e->get<std::string>().substr(0, 32);
+        if (auto e = j.find("error"); e != j.end() && e->is_string())
+            return e->get<std::string>().substr(0, 32);
     return r.status > 0 ? fmt::format("HTTP {}", r.status) : "no answer";
 }
 
@@ -44,7 +46,8 @@ std::string StringField(const json& j, const char* key) {
 bool PlainId(const std::string& s) {
     if (s.empty() || s.size() > 128) return false;
     for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
             return false;
     return true;
 }
@@ -90,7 +93,8 @@ LeaderboardClient* Client(platform::World& world) {
 
 std::int64_t LeaderboardClient::Now() const {
     if (clock) return clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -198,7 +202,8 @@ void LeaderboardClient::AskTicket(platform::World& world, const std::string& dat
                         q.ticket = ticket;
                         Update(world, q);
                     }
-            if (ticket.empty() && r.status != 401) Say("Ranked run: no ticket from the server, it may not count");
+            if (ticket.empty() && r.status != 401)
+                Say("Ranked run: no ticket from the server, it may not count");
             if (r.status == 401) {
                 world.store->DeleteKey(keys::kPlayerToken);
                 world.store->DeleteKey(keys::kPlayerId);
@@ -222,7 +227,8 @@ void LeaderboardClient::CreatePlayer(platform::World& world) {
     if (queueBusy) return;
     queueBusy = true;
     json body = json::object();
-    if (const std::string name = world.store->GetString(keys::kPlayerName); !name.empty()) body["name"] = name;
+    if (const std::string name = world.store->GetString(keys::kPlayerName); !name.empty())
+        body["name"] = name;
     transport->Send({"POST", "/v1/players", body.dump(), {}}, [this, &world](const HttpResponse& r) {
         queueBusy = false;
         if (r.status == 201 || r.status == 200)
@@ -252,80 +258,84 @@ void LeaderboardClient::Submit(platform::World& world, QueuedRun run) {
         Say("A ranked run waiting to be sent is no longer in the history");
         return;
     }
-    json summary = {{"distance", row->distance}, {"coins", row->coins},   {"sapphires", row->sapphires},
-                    {"boosts", row->boosts},     {"cones", row->cones},   {"helicopter", row->helicopter},
-                    {"endedBy", row->endedBy},   {"experience", row->experience},
-                    {"seconds", row->seconds}};
-    json body = {{"id", run.id},
-                 {"ticket", run.ticket},
-                 {"date", run.date},
-                 {"replay", platform::Base64Encode(std::span(
-                                reinterpret_cast<const std::uint8_t*>(row->replay.data()), row->replay.size()))},
-                 {"summary", summary}};
+    json summary = {
+        {"distance", row->distance}, {"coins", row->coins},           {"sapphires", row->sapphires},
+        {"boosts", row->boosts},     {"cones", row->cones},           {"helicopter", row->helicopter},
+        {"endedBy", row->endedBy},   {"experience", row->experience}, {"seconds", row->seconds}};
+    json body = {
+        {"id", run.id},
+        {"ticket", run.ticket},
+        {"date", run.date},
+        {"replay", platform::Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(row->replay.data()),
+                                                    row->replay.size()))},
+        {"summary", summary}};
     queueBusy = true;
     const std::string token = world.store->GetString(keys::kPlayerToken);
-    transport->Send({"POST", "/v1/submissions", body.dump(), token}, [this, &world, run](const HttpResponse& r) {
-        queueBusy = false;
-        if (r.status == 200 || r.status == 202) {
-            QueuedRun sent = run;
-            sent.state = QueuedRun::State::Sent;
-            sent.attempts = 0;
-            sent.nextTry = Now() + kVerdictPoll;
-            Update(world, sent);
-            Say("Ranked run sent: the server is checking it");
-            return;
-        }
-        if (r.status == 401) {
-            // The server knows this player no more: a new one is made, and the run sent again.
-            world.store->DeleteKey(keys::kPlayerToken);
-            world.store->DeleteKey(keys::kPlayerId);
-            Failed(world, run, r);
-            return;
-        }
-        if (Transient(r)) {
-            Failed(world, run, r);
-            return;
-        }
-        Drop(world, run.id);
-        Say("Ranked run not sent: " + ReasonText(ErrorCode(r)));
-    });
+    transport->Send({"POST", "/v1/submissions", body.dump(), token},
+                    [this, &world, run](const HttpResponse& r) {
+                        queueBusy = false;
+                        if (r.status == 200 || r.status == 202) {
+                            QueuedRun sent = run;
+                            sent.state = QueuedRun::State::Sent;
+                            sent.attempts = 0;
+                            sent.nextTry = Now() + kVerdictPoll;
+                            Update(world, sent);
+                            Say("Ranked run sent: the server is checking it");
+                            return;
+                        }
+                        if (r.status == 401) {
+                            // The server knows this player no more: a new one is made, and the run sent
+                            // again.
+                            world.store->DeleteKey(keys::kPlayerToken);
+                            world.store->DeleteKey(keys::kPlayerId);
+                            Failed(world, run, r);
+                            return;
+                        }
+                        if (Transient(r)) {
+                            Failed(world, run, r);
+                            return;
+                        }
+                        Drop(world, run.id);
+                        Say("Ranked run not sent: " + ReasonText(ErrorCode(r)));
+                    });
 }
 
 void LeaderboardClient::AskVerdict(platform::World& world, QueuedRun run) {
     queueBusy = true;
     const std::string token = world.store->GetString(keys::kPlayerToken);
-    transport->Send({"GET", "/v1/submissions/" + run.id, {}, token}, [this, &world, run](const HttpResponse& r) {
-        queueBusy = false;
-        const auto j = r.status == 200 ? JsonObject(r.body) : std::nullopt;
-        if (j) {
-            const std::string status = StringField(*j, "status");
-            if (status == "accepted") {
-                Drop(world, run.id);
-                const auto rank = j->find("rank");
-                Say(rank != j->end() && rank->is_number_integer()
-                        ? fmt::format("Ranked run on the board: #{}", rank->get<long long>())
-                        : std::string("Ranked run on the board"));
-                return;
-            }
-            if (status == "rejected") {
-                Drop(world, run.id);
-                Say("Ranked run not counted: " + ReasonText(StringField(*j, "reason")));
-                return;
-            }
-            QueuedRun waiting = run;
-            waiting.nextTry = Now() + kVerdictPoll;
-            Update(world, waiting);
-            return;
-        }
-        if (r.status == 404) {
-            // The server lost it (or never kept it): sent again, under the same id.
-            QueuedRun again = run;
-            again.state = QueuedRun::State::Send;
-            Update(world, again);
-            return;
-        }
-        Failed(world, run, r);
-    });
+    transport->Send({"GET", "/v1/submissions/" + run.id, {}, token},
+                    [this, &world, run](const HttpResponse& r) {
+                        queueBusy = false;
+                        const auto j = r.status == 200 ? JsonObject(r.body) : std::nullopt;
+                        if (j) {
+                            const std::string status = StringField(*j, "status");
+                            if (status == "accepted") {
+                                Drop(world, run.id);
+                                const auto rank = j->find("rank");
+                                Say(rank != j->end() && rank->is_number_integer()
+                                        ? fmt::format("Ranked run on the board: #{}", rank->get<long long>())
+                                        : std::string("Ranked run on the board"));
+                                return;
+                            }
+                            if (status == "rejected") {
+                                Drop(world, run.id);
+                                Say("Ranked run not counted: " + ReasonText(StringField(*j, "reason")));
+                                return;
+                            }
+                            QueuedRun waiting = run;
+                            waiting.nextTry = Now() + kVerdictPoll;
+                            Update(world, waiting);
+                            return;
+                        }
+                        if (r.status == 404) {
+                            // The server lost it (or never kept it): sent again, under the same id.
+                            QueuedRun again = run;
+                            again.state = QueuedRun::State::Send;
+                            Update(world, again);
+                            return;
+                        }
+                        Failed(world, run, r);
+                    });
 }
 
 void LeaderboardClient::Pump(platform::World& world) {
@@ -351,6 +361,7 @@ void LeaderboardClient::Pump(platform::World& world) {
 }
 
 void LeaderboardClient::OnAnimate(platform::World& world) {
+    home = &world;
     if (!world.store) return;
     transport->Poll();
     if (auto* log = world.GetSystem<history::RunLog>(); log && log->lastRowId != seenRow) {
@@ -366,6 +377,25 @@ void LeaderboardClient::OnAnimate(platform::World& world) {
         lastPump = now;
         Pump(world);
     }
+}
+
+void LeaderboardClient::FetchBest() {
+    auto* log = home ? home->GetSystem<history::RunLog>() : nullptr;
+    if (!log || !lastBoard || lastBoard->top.empty() || !PlainId(lastBoard->top[0].replay)) return;
+    const BoardEntry leader = lastBoard->top[0];
+    const std::string date = lastBoard->date;
+    if (log->boardBest.date == date && log->boardBest.distance == leader.distance &&
+        !log->boardBest.replay.empty())
+        return;
+    transport->Send(
+        {"GET", "/v1/replays/" + leader.replay, {}, {}}, [this, leader, date](const HttpResponse& r) {
+            auto* runLog = home ? home->GetSystem<history::RunLog>() : nullptr;
+            // Only what reads as a replay is kept; RACE THE BEST checks it again before it plays.
+            if (!runLog || r.status != 200 ||
+                !platform::Replay::HeaderProblem(r.body.substr(0, platform::Replay::kHeaderSize)).empty())
+                return;
+            runLog->boardBest = {date, leader.name, leader.distance, r.body};
+        });
 }
 
 void LeaderboardClient::RequestBoard(const std::string& date, const std::string& player) {
@@ -389,6 +419,7 @@ void LeaderboardClient::RequestBoard(const std::string& date, const std::string&
                         }
                         boardError.clear();
                         lastBoard = std::move(b);
+                        FetchBest();
                     });
 }
 

@@ -58,15 +58,20 @@ private:
     void Say(std::string text);
     void Pump(platform::World& world);
     void CreatePlayer(platform::World& world);
-    void AskTicket(platform::World& world, const std::string& date, std::uint64_t forLoad, std::int64_t forRun);
+    void AskTicket(platform::World& world, const std::string& date, std::uint64_t forLoad,
+                   std::int64_t forRun);
     void Submit(platform::World& world, QueuedRun run);
     void AskVerdict(platform::World& world, QueuedRun run);
     void Update(platform::World& world, const QueuedRun& run);
     void Drop(platform::World& world, const std::string& id);
     void Failed(platform::World& world, QueuedRun run, const HttpResponse& response);
 
+    // The day's leader's replay, for RACE THE BEST (kept on the run log).
+    void FetchBest();
+
     std::string address;
     std::unique_ptr<HttpTransport> transport;
+    platform::World* home = nullptr;  // the world this client is a system of
     bool queueBusy = false;
     bool boardInFlight = false;
     std::optional<Board> lastBoard;

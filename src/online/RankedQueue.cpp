@@ -23,8 +23,8 @@ bool ReadInt(std::string_view text, std::int64_t& out) {
 // its commas.
 bool PlainToken(std::string_view text) {
     return text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '_';
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_';
            });
 }
 
@@ -92,8 +92,8 @@ std::string NewSubmissionId() {
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) id += '-';
         unsigned n = nibble(device);
-        if (i == 12) n = 4;                  // version 4: random
-        if (i == 16) n = 8 | (n & 3);        // the variant of RFC 4122
+        if (i == 12) n = 4;            // version 4: random
+        if (i == 16) n = 8 | (n & 3);  // the variant of RFC 4122
         id += "0123456789abcdef"[n];
     }
     return id;

@@ -22,9 +22,9 @@ struct QueuedRun {
     // answer is the same submission to the server, never a second one.
     std::string id;
     std::string date;
-    std::string ticket;  // empty: none was issued (the run began offline)
-    int attempts = 0;    // failed tries in a row
-    std::int64_t nextTry = 0;  // Unix seconds; 0: at once
+    std::string ticket;         // empty: none was issued (the run began offline)
+    int attempts = 0;           // failed tries in a row
+    std::int64_t nextTry = 0;   // Unix seconds; 0: at once
     State state = State::Send;  // Sent: the server has it; its verdict is being asked for
 };
 

@@ -45,16 +45,15 @@ TEST(Board, AnUnknownPlayerSeesHowManyAreOnIt) {
 
 TEST(Board, AnythingButABoardIsRefused) {
     for (const char* body : {
-             "",
-             "[]",
-             "not json",
-             R"({"players":3})",                                                            // no date
-             R"({"date":"2027-01-02","players":-1})",                                      // negative count
-             R"({"date":"2027-01-02","players":"3"})",                                     // a string count
-             R"({"date":"2027-01-02","players":3,"top":{}})",                               // not a list
-             R"({"date":"2027-01-02","players":3,"top":[{"rank":0,"name":"a","distance":1}]})",  // rank 0
-             R"({"date":"2027-01-02","players":3,"top":[{"rank":1,"name":5,"distance":1}]})",    // a number name
-             R"({"date":"2027-01-02","players":3,"top":[{"rank":1,"name":"a","distance":-5}]})", // negative
+             "", "[]", "not json",
+             R"({"players":3})",                               // no date
+             R"({"date":"2027-01-02","players":-1})",          // negative count
+             R"({"date":"2027-01-02","players":"3"})",         // a string count
+             R"({"date":"2027-01-02","players":3,"top":{}})",  // not a list
+             R"({"date":"2027-01-02","players":3,"top":[{"rank":0,"name":"a","distance":1}]})",   // rank 0
+             R"({"date":"2027-01-02","players":3,"top":[{"rank":1,"name":5,"distance":1}]})",     // a number
+                                                                                                  // name
+             R"({"date":"2027-01-02","players":3,"top":[{"rank":1,"name":"a","distance":-5}]})",  // negative
          }) {
         std::string error;
         EXPECT_FALSE(online::ParseBoard(body, error)) << body;
@@ -63,9 +62,9 @@ TEST(Board, AnythingButABoardIsRefused) {
 }
 
 TEST(Board, EveryReasonReadsInPlainWords) {
-    for (const char* code : {"unknown-ticket", "ticket-used", "wrong-date", "too-large", "too-long", "bad-replay",
-                             "not-stock", "not-full-speed", "too-much-cpu", "too-fast", "no-run", "summary-mismatch",
-                             "bad-token", "rate-limited"})
+    for (const char* code : {"unknown-ticket", "ticket-used", "wrong-date", "too-large", "too-long",
+                             "bad-replay", "not-stock", "not-full-speed", "too-much-cpu", "too-fast",
+                             "no-run", "summary-mismatch", "bad-token", "rate-limited"})
         EXPECT_EQ(online::ReasonText(code).find(code), std::string::npos) << code;
     EXPECT_EQ(online::ReasonText("brand-new"), "the server refused it (brand-new)");
 }

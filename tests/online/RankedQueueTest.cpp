@@ -41,17 +41,17 @@ TEST(RankedQueue, EntriesReadBackAsWrittenAndDamagedOnesAreRefused) {
     EXPECT_TRUE(online::QueuedRunOf(online::EntryOf(r)));
 
     for (const char* damaged : {
-             "",                                                       // nothing
-             "42,137ec362-43f9,2027-01-02,t,0,0",                      // a field short
-             "42,137ec362-43f9,2027-01-02,t,0,0,send,x",               // a field too many
-             "0,137ec362-43f9,2027-01-02,t,0,0,send",                  // no such row
-             "x,137ec362-43f9,2027-01-02,t,0,0,send",                  // not a number
-             "42,short,2027-01-02,t,0,0,send",                         // an id too short to be one
-             "42,137ec362 43f9,2027-01-02,t,0,0,send",                 // a space in the id
-             "42,137ec362-43f9,2027-01-02,t:x,0,0,send",               // a ticket the server never gives
-             "42,137ec362-43f9,2027-01-02,t,-1,0,send",                // negative attempts
-             "42,137ec362-43f9,2027-1-2,t,0,0,send",                   // not a date
-             "42,137ec362-43f9,2027-01-02,t,0,0,done",                 // unknown state
+             "",                                          // nothing
+             "42,137ec362-43f9,2027-01-02,t,0,0",         // a field short
+             "42,137ec362-43f9,2027-01-02,t,0,0,send,x",  // a field too many
+             "0,137ec362-43f9,2027-01-02,t,0,0,send",     // no such row
+             "x,137ec362-43f9,2027-01-02,t,0,0,send",     // not a number
+             "42,short,2027-01-02,t,0,0,send",            // an id too short to be one
+             "42,137ec362 43f9,2027-01-02,t,0,0,send",    // a space in the id
+             "42,137ec362-43f9,2027-01-02,t:x,0,0,send",  // a ticket the server never gives
+             "42,137ec362-43f9,2027-01-02,t,-1,0,send",   // negative attempts
+             "42,137ec362-43f9,2027-1-2,t,0,0,send",      // not a date
+             "42,137ec362-43f9,2027-01-02,t,0,0,done",    // unknown state
          })
         EXPECT_FALSE(online::QueuedRunOf(damaged)) << damaged;
 }
@@ -63,7 +63,8 @@ TEST(RankedQueue, WaitsLongerAfterEachFailureUpToAnHour) {
     };
     for (const Case c : {Case{1, 0, 5}, Case{2, 0, 10}, Case{3, 0, 20}, Case{10, 0, 2560}, Case{11, 0, 3600},
                          Case{1000, 0, 3600}, Case{1, 120, 120}, Case{5, 30, 80}})
-        EXPECT_EQ(online::Backoff(c.attempts, c.retryAfter), c.wait) << c.attempts << " attempts, " << c.retryAfter;
+        EXPECT_EQ(online::Backoff(c.attempts, c.retryAfter), c.wait)
+            << c.attempts << " attempts, " << c.retryAfter;
 }
 
 TEST(RankedQueue, SubmissionIdsAreFreshUuids) {
@@ -161,7 +162,8 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
     platform::Log quiet;
     quiet.echo = false;
     std::string whyNot;
-    auto store = platform::SqliteStore::Open(options.profilePath, quiet, whyNot, &history::RunHistory::Schema());
+    auto store =
+        platform::SqliteStore::Open(options.profilePath, quiet, whyNot, &history::RunHistory::Schema());
     ASSERT_TRUE(store) << whyNot;
     const auto stored = online::LoadQueue(*store, quiet);
     ASSERT_EQ(stored.size(), 1u);

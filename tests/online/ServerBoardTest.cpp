@@ -59,7 +59,8 @@ public:
             if (in && std::fgets(line, sizeof line, in)) {
                 const std::string text = line;
                 const auto colon = text.rfind(':');
-                if (text.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos && text.back() == '\n')
+                if (text.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos &&
+                    text.back() == '\n')
                     address = "http://127.0.0.1:" + std::to_string(std::atoi(text.c_str() + colon + 1));
             }
             if (in) std::fclose(in);
@@ -146,6 +147,15 @@ TEST(ServerBoard, ARankedRunSentByTheGameIsOnTheDaysBoardOnce) {
     const auto lines = online::BoardLines(*seen, client->playerId(world), 10);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "You: #1 of 1 (top 100 %)");
+
+    // The leader's replay comes down with the board, for RACE THE BEST: the very run sent.
+    for (int i = 0; i < 1000 && log->boardBest.replay.empty(); ++i) {
+        world.Tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(log->boardBest.date, history::TodayUtc());
+    EXPECT_EQ(log->boardBest.distance, run.distance);
+    EXPECT_TRUE(log->boardBest.replay == run.replay) << "the downloaded replay differs from the one sent";
 
     // The same submission again, as after an answer that never came: the server keeps one.
     ASSERT_TRUE(sent);
