@@ -28,6 +28,7 @@ HttpWorker::~HttpWorker() {
         std::lock_guard lock(mutex);
         stopping = true;
         outbox.clear();
+        if (current) current->stop();
     }
     wake.notify_all();
     thread.join();
@@ -85,6 +86,18 @@ online::HttpResponse HttpWorker::Perform(const online::HttpRequest& request) {
     client.set_read_timeout(kTransferSeconds);
     client.set_write_timeout(kTransferSeconds);
     client.enable_server_certificate_verification(true);
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return out;
+        current = &client;
+    }
+    struct Unregister {
+        HttpWorker& worker;
+        ~Unregister() {
+            std::lock_guard lock(worker.mutex);
+            worker.current = nullptr;
+        }
+    } unregister{*this};
     httplib::Headers headers;
     if (!request.token.empty()) headers.emplace("Authorization", "Bearer " + request.token);
     httplib::Result result = request.method == "POST"

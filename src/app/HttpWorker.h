@@ -11,6 +11,10 @@
 
 #include "online/HttpTransport.h"
 
+namespace httplib {
+class Client;
+}
+
 namespace lr::app {
 
 // The desktop's way to the leaderboard server: cpp-httplib on a worker thread of its own, so
@@ -37,6 +41,8 @@ private:
     std::vector<std::pair<online::HttpResponse, Done>> inbox;
     int inFlight = 0;
     bool stopping = false;
+    // The request under way, so that closing the game cuts it short instead of waiting for it.
+    httplib::Client* current = nullptr;
     std::thread thread;
 };
 
