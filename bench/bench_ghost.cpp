@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
 #include "app/Ghosts.h"
@@ -94,8 +95,13 @@ void BM_GameFrame(benchmark::State& state) {
     bot.Attach();
     for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
     // The bot restarts the road after each crash, as a player racing the ghost again would.
+    const long before = allocations.load(std::memory_order_relaxed);
     for (auto _ : state) world.Tick(1.0f / 60.0f);
     state.counters["ghost"] = world.Find("Ghost") ? 1 : 0;
+    // The same with and without a ghost: it takes nothing from the heap (restarts included).
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load(std::memory_order_relaxed) - before) /
+        static_cast<double>(state.iterations());
 }
 
 // Making the ghost: the recorded run played through once, before the race starts.
