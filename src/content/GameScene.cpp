@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "content/DataLoader.h"
+#include "content/GhostContent.h"
 #include "content/HeliContent.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
@@ -429,6 +430,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     gameManager.mapController = &map;
 
     AddHelicopter(world, gameManager, car, DefaultHeliTuning());
+    AddGhost(world);
     AddRunScreens(world, gameManager);
 }
 
