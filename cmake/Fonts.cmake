@@ -1,9 +1,9 @@
 # The game's fonts, cut at build time to the glyphs its sources, data and catalogues can draw
 # (cmake/web/SubsetFonts.py) into build/<preset>/fonts, which the desktop and the web build
-# both read (LR_FONT_DIR). The text tests (tests/platform) are read too, for their known
-# cases. Whole Noto CJK collections are 20 MB each; the cut faces are what a player downloads
-# on the web. Each entry is SOURCE[#FACE][@LANGS]=NAME; the order is the
-# fallback order of src/platform/ui/Font.cpp, which names the same files.
+# both read (LR_FONT_DIR). The text tests (tests/platform, tests/warm) are read too, for their
+# known cases. Whole Noto CJK collections are 20 MB each; the cut faces are what a player
+# downloads on the web. Each entry is SOURCE[#FACE][@LANGS]=NAME; the order is the fallback
+# order of src/platform/ui/Font.cpp, which names the same files.
 set(_lr_noto /usr/share/fonts/truetype/noto)
 set(_lr_cjk /usr/share/fonts/opentype/noto)
 set(LR_FONTS
@@ -44,10 +44,10 @@ foreach(font ${LR_FONTS})
 endforeach()
 list(REMOVE_DUPLICATES _lr_font_sources)
 file(GLOB_RECURSE _lr_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
-  ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/tests/platform/*Text*.cpp)
+  ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp ${CMAKE_SOURCE_DIR}/tests/warm/*.cpp)
 add_custom_command(OUTPUT ${LR_FONT_FILES}
   COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${LR_FONT_OUTPUT_DIR}
-    --text ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/tests/platform --fonts ${LR_FONTS}
+    --text ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/tests/platform ${CMAKE_SOURCE_DIR}/tests/warm --fonts ${LR_FONTS}
   DEPENDS ${_lr_font_sources} ${_lr_text_files} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
   COMMENT "Cutting the fonts to the game's glyphs"
   VERBATIM)

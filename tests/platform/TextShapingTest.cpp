@@ -46,7 +46,7 @@ TEST(TextShaping, TheGameFontsOfEveryScriptAreThere) {
         char32_t codepoint;
         const char* file;
     } cases[] = {
-        {U'W', "DejaVuSans"},        {U'Ж', "DejaVuSans"},   {U'ب', "NotoSansArabic"},
+        {U'W', "DejaVuSans"},         {U'Ж', "DejaVuSans"},     {U'ب', "NotoSansArabic"},
         {U'क', "NotoSansDevanagari"}, {U'ゲ', "NotoSansCJKjp"}, {U'한', "NotoSansCJKkr"},
     };
     for (const auto& c : cases) {
@@ -70,7 +70,8 @@ TEST(TextShaping, ArabicLettersTakeTheirJoinedFormsInsideAWord) {
         const std::vector<ShapedGlyph> alone = Shape(letter, true);
         ASSERT_EQ(alone.size(), 1u);
         const int index = static_cast<int>(Utf32("بيت").find(Utf32(letter)[0]));
-        const auto joined = std::find_if(word.begin(), word.end(), [&](const auto& g) { return g.cluster == index; });
+        const auto joined =
+            std::find_if(word.begin(), word.end(), [&](const auto& g) { return g.cluster == index; });
         ASSERT_NE(joined, word.end());
         EXPECT_NE(joined->glyph, alone[0].glyph) << "letter " << index << " kept its isolated form";
         EXPECT_NE(joined->glyph, 0);
@@ -108,7 +109,8 @@ TEST(TextShaping, ALatinNameInsideAnArabicSentenceReadsLeftToRightInItsPlace) {
             ADD_FAILURE() << "no glyph for " << cluster;
             return 0.0f;
         };
-        const int firstArabic = 0, lane = static_cast<int>(cps.find(U'L')), rush = static_cast<int>(cps.find(U'R'));
+        const int firstArabic = 0, lane = static_cast<int>(cps.find(U'L')),
+                  rush = static_cast<int>(cps.find(U'R'));
         const int lastArabic = static_cast<int>(cps.size()) - 1;
         // The sentence starts at the right: its first word is rightmost, its last leftmost, and
         // the name keeps its own order between them.
@@ -127,10 +129,8 @@ TEST(TextShaping, VisualOrderReversesEachLevelFromTheHighestDown) {
         std::vector<std::int8_t> levels;
         std::vector<int> order;
     } cases[] = {
-        {{0, 0, 0}, {0, 1, 2}},
-        {{1, 1, 1}, {2, 1, 0}},
-        {{0, 1, 1, 0}, {0, 2, 1, 3}},
-        {{1, 1, 2, 2, 1}, {4, 2, 3, 1, 0}},
+        {{0, 0, 0}, {0, 1, 2}},       {{1, 1, 1}, {2, 1, 0}},
+        {{0, 1, 1, 0}, {0, 2, 1, 3}}, {{1, 1, 2, 2, 1}, {4, 2, 3, 1, 0}},
         {{1, 2, 1}, {2, 1, 0}},
     };
     std::vector<int> order;
@@ -146,8 +146,8 @@ TEST(TextShaping, BidiLevelsFollowTheFirstStrongLetterOrTheCanvas) {
         bool rtlBase;
         int paragraph;
     } cases[] = {
-        {"Run", false, 0}, {"Run", true, 0}, {"بيت", false, 1}, {"بيت 42", false, 1},
-        {"42", true, 1},   {"42", false, 0},
+        {"Run", false, 0},    {"Run", true, 0}, {"بيت", false, 1},
+        {"بيت 42", false, 1}, {"42", true, 1},  {"42", false, 0},
     };
     std::vector<std::int8_t> levels;
     for (const auto& c : cases) {
@@ -196,8 +196,8 @@ TEST(TextShaping, LineBreakOpportunities) {
         char32_t before, after;
         bool breaks;
     } cases[] = {
-        {U' ', U'a', true},  {U'a', U'b', false}, {U'a', U' ', false}, {U'走', U'っ', false},
-        {U'て', U'、', false}, {U'、', U'コ', true},  {U'コ', U'イ', true},  {U'「', U'走', false},
+        {U' ', U'a', true},    {U'a', U'b', false},  {U'a', U' ', false},  {U'走', U'っ', false},
+        {U'て', U'、', false}, {U'、', U'コ', true}, {U'コ', U'イ', true}, {U'「', U'走', false},
         {U'한', U'국', false}, {U'1', U'2', false},
     };
     for (const auto& c : cases)
@@ -210,10 +210,7 @@ TEST(TextShaping, AMissingGlyphIsReportedOnlyWhenNoFaceHasTheCharacter) {
         const char* text;
         bool missing;
     } cases[] = {
-        {"Run 7,535 m", false},
-        {"بيت", false},
-        {"क्ष", false},
-        {"ゲーム", false},
+        {"Run 7,535 m", false},         {"بيت", false}, {"क्ष", false}, {"ゲーム", false},
         {"Run \xF0\x90\x8D\x88", true},  // a Gothic letter: in no face of the game
     };
     for (const auto& c : cases) {
@@ -230,6 +227,37 @@ TEST(TextShaping, RightToLeftCanvasStartsLinesAtTheRight) {
     EXPECT_NEAR(rtl.bounds.max.x, 1000.0f, 1e-3f);
     // A Latin word keeps its letters' order under a right-to-left canvas.
     EXPECT_LT(rtl.glyphs[0].origin.x, rtl.glyphs[2].origin.x);
+}
+
+TEST(TextShaping, PreparingALanguageChoosesItsHanFormAndRecordsItsGlyphs) {
+    const std::uint64_t before = ShapingGeneration();
+    struct Case {
+        const char* code;
+        const char* file;
+    } cases[] = {{"zh-CN", "NotoSansCJKsc"}, {"ko", "NotoSansCJKkr"}, {"ja", "NotoSansCJKjp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::vector<std::string> texts = {"<b>中文</b> 开始", "بيت"};
+        PrepareLanguage(c.code, texts);
+        // Han in the language's form; kana stays Japanese whatever the language.
+        const Font& han = Font::ById(FaceFor(U'中', FontStyle::Regular, -1));
+        EXPECT_NE(han.path().find(c.file), std::string::npos) << han.path();
+        EXPECT_NE(Font::ById(FaceFor(U'ゲ', FontStyle::Regular, -1)).path().find("NotoSansCJKjp"),
+                  std::string::npos);
+        // The glyphs the texts use, per face and both weights, the digits among them.
+        const std::span<const int> hanGlyphs = PreparedGlyphs(han.id());
+        EXPECT_TRUE(std::binary_search(hanGlyphs.begin(), hanGlyphs.end(), han.GlyphIndex(U'中')));
+        const Font& bold = Font::ById(FaceFor(U'中', FontStyle::Bold, -1));
+        EXPECT_FALSE(PreparedGlyphs(bold.id()).empty());
+        const Font& latin = Font::Get(FontStyle::Regular);
+        const std::span<const int> digits = PreparedGlyphs(latin.id());
+        EXPECT_TRUE(std::binary_search(digits.begin(), digits.end(), latin.GlyphIndex(U'7')));
+        const int arabic = FaceFor(U'ب', FontStyle::Regular, -1);
+        EXPECT_GE(PreparedGlyphs(arabic).size(), 3u);
+    }
+    // Every change tells the layouts and the atlas to start over.
+    EXPECT_EQ(ShapingGeneration(), before + 3);
+    PrepareLanguage("en", {});
 }
 
 }  // namespace

@@ -105,10 +105,10 @@ TEST(TextExtent, TellsWhenTextLeavesItsBox) {
         bool leaves;
     } cases[] = {
         {"Play", 400.0f, false, false},
-        {"Collect coins in one run", 200.0f, false, true},   // one line, too wide
-        {"Collect coins in one run", 420.0f, true, false},   // wraps into its height
+        {"Collect coins in one run", 200.0f, false, true},                    // one line, too wide
+        {"Collect coins in one run", 420.0f, true, false},                    // wraps into its height
         {"Collect coins in one run and then some more", 200.0f, true, true},  // too many lines
-        {"ゲームを始めましょう", 100.0f, true, true},  // five lines of two
+        {"ゲームを始めましょう", 100.0f, true, true},                         // five lines of two
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

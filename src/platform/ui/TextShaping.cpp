@@ -3,12 +3,12 @@
 #include <fribidi.h>
 #include <hb.h>
 
-#include "platform/ui/RichText.h"
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <string>
+
+#include "platform/ui/RichText.h"
 
 namespace lr::platform {
 
@@ -82,9 +82,8 @@ const Font* CjkFace(std::span<const Font* const> chain, HanForm form) {
 bool IsHanOrKana(char32_t c) {
     return (c >= 0x3040 && c <= 0x30FF) ||  // kana
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x3FFFF) ||
-           (c >= 0x3000 && c <= 0x303F) ||  // CJK punctuation
-           (c >= 0xFF00 && c <= 0xFFEF);    // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF) || (c >= 0x3000 && c <= 0x303F) ||  // CJK punctuation
+           (c >= 0xFF00 && c <= 0xFFEF);                                      // full-width forms
 }
 
 bool ClosesLine(char32_t c) {
@@ -145,8 +144,8 @@ void ShapeStretch(const Font& face, std::span<const char32_t> text, int begin, i
     hb_buffer_t* buf = ThreadBuffer();
     hb_buffer_clear_contents(buf);
     static_assert(sizeof(char32_t) == sizeof(std::uint32_t));
-    hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
-                        static_cast<unsigned>(begin), end - begin);
+    hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()),
+                        static_cast<int>(text.size()), static_cast<unsigned>(begin), end - begin);
     hb_buffer_set_direction(buf, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_language(buf, Language());
     hb_buffer_guess_segment_properties(buf);
@@ -214,8 +213,8 @@ int BidiLevels(std::span<const char32_t> paragraph, bool rtlBase, std::vector<st
     }
     out.resize(n);
     FriBidiParType base = rtlBase ? FRIBIDI_PAR_WRTL : FRIBIDI_PAR_WLTR;
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &base,
-                                             out.data()))
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                             &base, out.data()))
         return 0;
     for (std::size_t i = 0; i < n; ++i) levels[i] = static_cast<std::int8_t>(out[i]);
     Answer& slot = *std::min_element(answers.begin(), answers.end(),
@@ -249,7 +248,8 @@ void VisualOrder(std::span<const std::int8_t> levels, std::vector<int>& order) {
             }
             std::size_t j = i;
             while (j < levels.size() && levels[static_cast<std::size_t>(order[j])] >= level) ++j;
-            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                         order.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }
@@ -289,10 +289,11 @@ void PrepareLanguage(std::string_view code, std::span<const std::string> texts) 
             std::size_t j = i + 1;
             while (j < cps.size() && FaceFor(cps[j], style, face) == face && levels[j] == levels[i]) ++j;
             shaped.clear();
-            ShapeStretch(Font::ById(face), cps, static_cast<int>(i), static_cast<int>(j), levels[i] % 2 == 1, 32.0f,
-                         shaped);
+            ShapeStretch(Font::ById(face), cps, static_cast<int>(i), static_cast<int>(j), levels[i] % 2 == 1,
+                         32.0f, shaped);
             for (const ShapedGlyph& g : shaped) {
-                if (static_cast<std::size_t>(g.face) >= glyphs.size()) glyphs.resize(static_cast<std::size_t>(g.face) + 1);
+                if (static_cast<std::size_t>(g.face) >= glyphs.size())
+                    glyphs.resize(static_cast<std::size_t>(g.face) + 1);
                 glyphs[static_cast<std::size_t>(g.face)].push_back(g.glyph);
             }
             i = j;

@@ -24,7 +24,7 @@ struct ShapedGlyph {
     int face = 0;  // Font::id()
     int glyph = 0;
     int cluster = 0;
-    float advance = 0.0f;     // em-size units
+    float advance = 0.0f;    // em-size units
     glm::vec2 offset{0.0f};  // from the pen, y up
 };
 
