@@ -268,3 +268,31 @@ TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
     EXPECT_GT(green, 20);
     EXPECT_EQ(outside, 0);
 }
+
+TEST_F(Offscreen, EveryScriptsFaceDrawsItsGlyphsInsideTheRectangle) {
+    auto& root = w->CreateObject("Canvas");
+    root.Add<Canvas>().referenceResolution = {kW, kH};
+    w->input.screenWidth = kW;
+    w->input.screenHeight = kH;
+    // Arabic, Devanagari and Japanese come from the Noto faces, drawn by FreeType like DejaVu.
+    auto& label = Widget(*w, root, {5, 60}, {85, 100}).Add<TextLabel>("x");
+    label.fontSize = 20;
+    label.color = Rgb(0x00FF00);
+    label.verticalAlign = VerticalAlign::Middle;
+    for (const char* text : {"بيت", "क्ष", "ゲーム", "Ж"}) {
+        SCOPED_TRACE(text);
+        label.SetText(text);
+        ASSERT_FALSE(label.HasMissingGlyph());
+        Draw();
+        int ink = 0, outside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Pixel p = At(x, y);
+                if (p.Near(background, 20)) continue;
+                if (!(x >= 5 && x < 85 && y >= 55 && y < 105)) ++outside;
+                if (p.g > 150 && p.r < 80) ++ink;
+            }
+        EXPECT_GT(ink, 10);
+        EXPECT_EQ(outside, 0);
+    }
+}
