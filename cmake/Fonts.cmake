@@ -43,11 +43,15 @@ foreach(font ${LR_FONTS})
   list(APPEND _lr_font_sources "${source}")
 endforeach()
 list(REMOVE_DUPLICATES _lr_font_sources)
+set(LR_FONT_SOURCE_FILES ${_lr_font_sources})
+set(LR_FONT_TEXT_ROOTS ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/tests/platform
+  ${CMAKE_SOURCE_DIR}/tests/warm)
 file(GLOB_RECURSE _lr_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
   ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp ${CMAKE_SOURCE_DIR}/tests/warm/*.cpp)
+set(LR_FONT_TEXT_FILES ${_lr_text_files})
 add_custom_command(OUTPUT ${LR_FONT_FILES}
   COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${LR_FONT_OUTPUT_DIR}
-    --text ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/tests/platform ${CMAKE_SOURCE_DIR}/tests/warm --fonts ${LR_FONTS}
+    --text ${LR_FONT_TEXT_ROOTS} --fonts ${LR_FONTS}
   DEPENDS ${_lr_font_sources} ${_lr_text_files} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
   COMMENT "Cutting the fonts to the game's glyphs"
   VERBATIM)

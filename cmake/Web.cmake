@@ -74,14 +74,36 @@ target_compile_definitions(lanerush PRIVATE
   LR_DATA_DIR="/data"
   LR_WEB_MAX_PIXEL_RATIO=${LR_WEB_MAX_PIXEL_RATIO})
 
-# The fonts, cut at build time (cmake/Fonts.cmake), preloaded into /fonts.
+# The fonts, cut at build time (cmake/Fonts.cmake), preloaded into /fonts. A CJK face cut for
+# its language's whole catalogue is a few hundred KiB, so the page starts with small cuts of the
+# CJK faces (the menus' own texts, cut without the catalogues) and fetches the full cut from
+# dist/fonts/ when the language is chosen (PrepareLanguage); the service worker keeps it.
 include(${CMAKE_SOURCE_DIR}/cmake/Fonts.cmake)
-set(_lr_fonts ${LR_FONT_FILES})
+set(_lr_boot_font_dir "${CMAKE_BINARY_DIR}/fonts-boot")
+set(_lr_fonts "")
 set(_lr_font_preloads "")
-foreach(font ${LR_FONT_FILES})
+set(_lr_boot_specs "")
+set(_lr_boot_fonts "")
+set(_lr_fetched_fonts "")
+foreach(spec font IN ZIP_LISTS LR_FONTS LR_FONT_FILES)
   get_filename_component(name "${font}" NAME)
-  list(APPEND _lr_font_preloads "--preload-file=${font}@/fonts/${name}")
+  if(name MATCHES "^NotoSansCJK")
+    list(APPEND _lr_boot_specs "${spec}")
+    list(APPEND _lr_boot_fonts "${_lr_boot_font_dir}/${name}")
+    list(APPEND _lr_fetched_fonts "${font}")
+    list(APPEND _lr_font_preloads "--preload-file=${_lr_boot_font_dir}/${name}@/fonts/${name}")
+  else()
+    list(APPEND _lr_font_preloads "--preload-file=${font}@/fonts/${name}")
+  endif()
 endforeach()
+add_custom_command(OUTPUT ${_lr_boot_fonts}
+  COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${_lr_boot_font_dir}
+    --text ${LR_FONT_TEXT_ROOTS} --fonts ${_lr_boot_specs} --no-catalogues
+  DEPENDS ${LR_FONT_SOURCE_FILES} ${LR_FONT_TEXT_FILES} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
+  COMMENT "Cutting the CJK faces the page starts with"
+  VERBATIM)
+add_custom_target(lanerush_boot_fonts DEPENDS ${_lr_boot_fonts})
+set(_lr_fonts ${LR_FONT_FILES} ${_lr_boot_fonts})
 target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/imgui/lib/libimgui.a
   ${LR_WEB_DEPS}/libsdl2/lib/libSDL2.a
@@ -106,7 +128,12 @@ target_link_options(lanerush PRIVATE
   ${_lr_font_preloads}
   "--exclude-file=*.md")
 set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data ${_lr_fonts})
-add_dependencies(lanerush lanerush_fonts)
+add_dependencies(lanerush lanerush_fonts lanerush_boot_fonts)
+# The full CJK cuts, fetched when their language is chosen.
+add_custom_command(TARGET lanerush POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_lr_fetched_fonts} ${CMAKE_BINARY_DIR}/dist/fonts/
+  VERBATIM)
 
 # The page around the program: copied next to it, with the service worker's list of files and
 # cache name (the build's content hash) written in.

@@ -10,7 +10,11 @@ to OUT_FOLDER/NAME. With @LANG only those languages' catalogues are read for it,
 Japanese, Korean and Chinese faces of Noto CJK keeps its own language's characters (and those of
 the sources, which name every language in itself).
 
-    python3 SubsetFonts.py OUT_FOLDER --text ROOT... --fonts FONT...
+With --no-catalogues the catalogues are not read: the web page starts with such small cuts of
+the CJK faces (enough for the menus' own texts, the languages' names among them) and fetches
+the full cut when that language is chosen.
+
+    python3 SubsetFonts.py OUT_FOLDER --text ROOT... --fonts FONT... [--no-catalogues]
 """
 import argparse
 import os
@@ -39,13 +43,15 @@ def catalogue_language(name):
     return re.split(r"[_\-.@]", name, maxsplit=1)[0].lower()
 
 
-def characters(roots, languages=None):
+def characters(roots, languages=None, catalogues=True):
     seen = set(chr(c) for c in range(0x20, 0x7F))
     for root in roots:
         for folder, _, files in os.walk(root):
             for name in sorted(files):
                 path = os.path.join(folder, name)
                 if name.endswith(".po") or name.endswith(".pot"):
+                    if not catalogues:
+                        continue
                     if name.endswith(".po") and languages is not None and \
                             catalogue_language(name) not in languages:
                         continue
@@ -70,6 +76,7 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--text", nargs="+", required=True)
     parser.add_argument("--fonts", nargs="+", required=True)
+    parser.add_argument("--no-catalogues", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     options = subset.Options()
@@ -83,7 +90,7 @@ def main():
             raise SystemExit(f"fonts: {path} is missing (scripts/setup installs the game's fonts)")
         key = tuple(sorted(langs)) if langs else None
         if key not in texts:
-            texts[key] = characters(args.text, langs)
+            texts[key] = characters(args.text, langs, not args.no_catalogues)
         text = texts[key]
         font = TTFont(path, fontNumber=index, lazy=True)
         cutter = subset.Subsetter(options)

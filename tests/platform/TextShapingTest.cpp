@@ -260,5 +260,27 @@ TEST(TextShaping, PreparingALanguageChoosesItsHanFormAndRecordsItsGlyphs) {
     PrepareLanguage("en", {});
 }
 
+TEST(TextShaping, ALanguagesOwnFontsCanBeReadAgainWhenTheyArrive) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"ja", {"NotoSansCJKjp-Regular.otf", "NotoSansCJKjp-Bold.otf"}},
+        {"ko", {"NotoSansCJKkr-Regular.otf", "NotoSansCJKkr-Bold.otf"}},
+        {"zh-CN", {"NotoSansCJKsc-Regular.otf", "NotoSansCJKsc-Bold.otf"}},
+        {"ar", {}},
+        {"pt_BR", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LanguageFontFiles(c.code), c.files) << c.code;
+    // Read again, a face answers as before; a name no face has reloads nothing.
+    const Font& jp = Font::ById(FaceFor(U'ゲ', FontStyle::Regular, -1));
+    const int glyph = jp.GlyphIndex(U'ゲ');
+    EXPECT_TRUE(Font::Reload("NotoSansCJKjp-Regular.otf"));
+    EXPECT_TRUE(jp.loaded());
+    EXPECT_EQ(jp.GlyphIndex(U'ゲ'), glyph);
+    EXPECT_FALSE(Font::Reload("jp-Regular.otf"));
+    EXPECT_FALSE(Font::Reload("Missing.otf"));
+}
+
 }  // namespace
 }  // namespace lr::platform

@@ -61,7 +61,7 @@ struct FontTable {
                 auto* font = new Font(std::string(LR_FONT_DIR) + "/" + (style ? f.bold : f.regular), id,
                                       style ? FontStyle::Bold : FontStyle::Regular, f.cjk);
                 all.push_back(font);
-                if (i == 0 || font->loaded()) chains[static_cast<std::size_t>(style)].push_back(font);
+                chains[static_cast<std::size_t>(style)].push_back(font);
             }
         }
     }
@@ -74,6 +74,19 @@ struct FontTable {
 
 Font::Font(std::string path, int id, FontStyle style, bool cjk)
     : filePath(std::move(path)), faceId(id), faceStyle(style), isCjk(cjk) {
+    Load();
+}
+
+void Font::Unload() {
+    if (ftFace) FT_Done_Face(ftFace);
+    if (hbFont) hb_font_destroy(hbFont);
+    ftFace = nullptr;
+    hbFont = nullptr;
+    isLoaded = false;
+    data.clear();
+}
+
+void Font::Load() {
     std::ifstream in(filePath, std::ios::binary);
     if (!in) return;
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -105,8 +118,21 @@ Font::Font(std::string path, int id, FontStyle style, bool cjk)
 }
 
 Font::~Font() {
-    if (ftFace) FT_Done_Face(ftFace);
-    if (hbFont) hb_font_destroy(hbFont);
+    Unload();
+}
+
+bool Font::Reload(std::string_view fileName) {
+    bool any = false;
+    for (Font* f : FontTable::Get().all) {
+        const std::string_view p = f->filePath;
+        if (!p.ends_with(fileName) ||
+            (p.size() > fileName.size() && p[p.size() - fileName.size() - 1] != '/'))
+            continue;
+        f->Unload();
+        f->Load();
+        any = any || f->loaded();
+    }
+    return any;
 }
 
 const Font& Font::Get(FontStyle style) {

@@ -28,9 +28,13 @@ public:
     // The first face of the style's chain; never null. When its file cannot be read it
     // reports loaded() == false and answers with fixed metrics so that layout still works.
     static const Font& Get(FontStyle style);
-    // Every face of the style in fallback order (faces whose file is missing are left out,
-    // except the first).
+    // Every face of the style in fallback order; a face whose file is not there (yet) reports
+    // loaded() == false and fallback passes it by.
     static std::span<const Font* const> Chain(FontStyle style);
+    // Reads the faces of a font file again (one the web fetched when its language was chosen,
+    // replacing the small cut the page started with); true when a face of that name loaded.
+    // For the drawing thread, between frames.
+    static bool Reload(std::string_view fileName);
     // The face with the given id() (the ids TextGlyph::face carries); the regular first face
     // for an unknown id.
     static const Font& ById(int id);
@@ -54,7 +58,7 @@ public:
 
     // 0 is the face's missing glyph (.notdef).
     int GlyphIndex(char32_t codepoint) const;
-    bool Has(char32_t codepoint) const { return GlyphIndex(codepoint) != 0; }
+    bool Has(char32_t codepoint) const { return isLoaded && GlyphIndex(codepoint) != 0; }
     float Advance(int glyph, float size) const;
     // The glyph's ink box relative to its origin on the baseline, y up; empty for spaces.
     void GlyphBox(int glyph, float size, glm::vec2& min, glm::vec2& max) const;
@@ -71,6 +75,8 @@ public:
 
 private:
     Font(std::string path, int id, FontStyle style, bool cjk);
+    void Load();
+    void Unload();
     friend struct FontTable;
 
     std::string filePath;

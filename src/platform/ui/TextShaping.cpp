@@ -10,6 +10,10 @@
 
 #include "platform/ui/RichText.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace lr::platform {
 
 namespace {
@@ -271,7 +275,64 @@ void SetShapingLanguage(std::string_view code) {
     generation.fetch_add(1);
 }
 
+std::vector<std::string> LanguageFontFiles(std::string_view code) {
+    const std::string_view primary = code.substr(0, code.find_first_of("-_"));
+    const char* form = primary == "ja" ? "jp" : primary == "ko" ? "kr" : primary == "zh" ? "sc" : nullptr;
+    if (!form) return {};
+    return {std::string("NotoSansCJK") + form + "-Regular.otf",
+            std::string("NotoSansCJK") + form + "-Bold.otf"};
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The language prepared last, prepared again when its fonts arrive.
+std::string lastCode;
+std::vector<std::string> lastTexts;
+std::vector<std::string> asked;  // font files fetched or being fetched
+
+void FontArrived(unsigned, void*, const char* file) {
+    const std::string_view path(file);
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    if (Font::Reload(name)) {
+        const std::vector<std::string> texts = lastTexts;
+        PrepareLanguage(lastCode, texts);
+    } else {
+        emscripten_log(EM_LOG_WARN, "fonts: %s arrived but could not be read", file);
+    }
+}
+
+void FontFailed(unsigned, void* arg, int status) {
+    const auto index = reinterpret_cast<std::uintptr_t>(arg);
+    const std::string name = index < asked.size() ? asked[index] : std::string("a font");
+    emscripten_log(EM_LOG_WARN,
+                   "fonts: fetching %s failed (HTTP %d); its language keeps the page's small cut",
+                   name.c_str(), status);
+    // Asked again at the next choice of the language.
+    if (index < asked.size()) asked[index].clear();
+}
+
+void FetchLanguageFonts(std::string_view code) {
+    for (const std::string& name : LanguageFontFiles(code)) {
+        if (std::find(asked.begin(), asked.end(), name) != asked.end()) continue;
+        asked.push_back(name);
+        const std::string url = "fonts/" + name, file = std::string(LR_FONT_DIR) + "/" + name;
+        emscripten_async_wget2(url.c_str(), file.c_str(), "GET", "",
+                               reinterpret_cast<void*>(asked.size() - 1), FontArrived, FontFailed, nullptr);
+    }
+}
+
+}  // namespace
+#endif
+
 void PrepareLanguage(std::string_view code, std::span<const std::string> texts) {
+#ifdef __EMSCRIPTEN__
+    if (lastCode != code || texts.data() != lastTexts.data()) {
+        lastCode.assign(code);
+        lastTexts.assign(texts.begin(), texts.end());
+    }
+    FetchLanguageFonts(code);
+#endif
     SetShapingLanguage(code);
     std::vector<std::vector<int>> glyphs;
     std::vector<char32_t> cps;
