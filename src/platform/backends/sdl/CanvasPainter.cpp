@@ -211,8 +211,10 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int face, int glyph, int pi
             }
             // And the glyphs the language needs (PrepareLanguage), while the atlas has room for
             // them: a language change, not the middle of a run, is when they are made.
+            // Once the atlas has overflowed they are left to first use: making them again at
+            // every start-over would only fill it sooner.
             for (const int prepared : PreparedGlyphs(face)) {
-                if (shelfY > atlasSize * 3 / 4) break;
+                if (atlasOverflowed || shelfY > atlasSize / 2) break;
                 if (prepared != glyph && prepared != 0) Glyph(face, prepared, pixelSize);
             }
         }
@@ -226,6 +228,7 @@ const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int face, int glyph, int pi
                 if (!Allocate(w, h, r)) {
                     // Full: start over; what this frame drew already may show stale letters once.
                     ResetAtlas();
+                    atlasOverflowed = true;
                     if (!Allocate(w, h, r)) return nullptr;
                 }
                 scratch.resize(static_cast<std::size_t>(w * h * 4));
@@ -512,6 +515,7 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
     if (const std::uint64_t now = ShapingGeneration(); now != shapingGeneration) {
         shapingGeneration = now;
         ResetAtlas();
+        atlasOverflowed = false;
     }
     verts.clear();
     batches.clear();

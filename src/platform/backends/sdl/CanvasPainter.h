@@ -91,6 +91,7 @@ private:
     AtlasRect white;
     std::unordered_map<std::uint64_t, AtlasRect> glyphs;
     std::uint64_t shapingGeneration = 0;  // the language the atlas's glyphs were made for
+    bool atlasOverflowed = false;         // started over since, for want of room
     std::unordered_map<std::string, SpriteSlot> sprites;
     std::vector<Vertex> verts;
     std::vector<Batch> batches;
