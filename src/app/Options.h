@@ -44,6 +44,10 @@ struct Options {
     std::string exportReplayFile;
     bool history = false;              // --history: print the table of runs
     std::optional<std::string> daily;  // --daily [YYYY-MM-DD]: the road of that day (empty: today)
+    // The language: --lang CODE (the page's ?lang=), else the player's pick, else the
+    // system's (--system-languages, the browser's list; LC_ALL, LC_MESSAGES, LANG otherwise).
+    std::string language;
+    std::optional<std::string> systemLanguages;
     bool help = false;
 };
 

@@ -5,11 +5,14 @@
 #include "content/MenuContent.h"
 #include "history/RecordsScreen.h"
 #include "platform/core/SceneObject.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
     auto& screen = canvas.Add<history::RecordsScreen>();
@@ -22,14 +25,14 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
     screen.panel = &overlay;
 
     auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -105}, {0, -15});
-    AddLabel(title, "RECORDS",
+    AddLabel(title, Tr("RECORDS"),
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
     auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-40, -105});
     screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
-    AddLabel(header, "BEST RUNS",
+    AddLabel(header, Tr("BEST RUNS"),
              {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
     // The rows share what the header and CLOSE leave, one tenth each.
@@ -49,11 +52,11 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
         screen.rowTexts[static_cast<std::size_t>(i)] =
             &AddLabel(text, "", {36, platform::Color{1.0f}, platform::HorizontalAlign::Left});
         // The whole height of the row: the button is what a finger aims at.
-        AddButton(AddWidget(row, "Watch Button", {1, 0}, {1, 1}, {-210, 0}, {0, 0}), "WATCH", kButtonColor,
-                  36, [s, i] { s->Watch(i); });
+        AddButton(AddWidget(row, "Watch Button", {1, 0}, {1, 1}, {-210, 0}, {0, 0}), Tr("WATCH"),
+                  kButtonColor, 36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), Tr("CLOSE"),
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;
     overlay.SetActive(false);

@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Wiring.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/GroupedNumber.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
@@ -21,6 +22,8 @@
 #include "run/UIManager.h"
 
 namespace lr::run {
+
+using lr::platform::i18n::TrValue;
 
 using missions::MissionType;
 
@@ -106,7 +109,9 @@ void GameManager::FillLevelDisplay() {
     const float fraction =
         total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;
     if (experienceBar) experienceBar->SetValue(fraction);
-    Show(percentageComplete, std::to_string(static_cast<int>(std::floor(fraction * 100.0f))) + "%");
+    // TRANSLATORS: how far the experience bar is filled, a whole percentage.
+    Show(percentageComplete,
+         TrValue("{0}%", std::to_string(static_cast<int>(std::floor(fraction * 100.0f)))));
 }
 
 void GameManager::UpdateMissionsProgress() {
@@ -114,7 +119,7 @@ void GameManager::UpdateMissionsProgress() {
 }
 
 void GameManager::ShowDistance() {
-    Show(distanceText, platform::GroupedNumber(distanceTraveled) + "m");
+    Show(distanceText, TrValue("{0}m", platform::GroupedNumber(distanceTraveled)));
 }
 
 void GameManager::OnUpdate() {

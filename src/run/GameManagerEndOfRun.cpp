@@ -19,6 +19,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
@@ -35,6 +36,12 @@
 #include "run/UIManager.h"
 
 namespace lr::run {
+
+using lr::platform::i18n::TrValue;
+
+using lr::platform::i18n::TrF;
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -253,7 +260,7 @@ platform::StagedRoutine GameManager::CheckExperience() {
             total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
         if (experienceBar) experienceBar->SetValue(currentPercentage);
         const std::string percentage =
-            std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))) + "%";
+            TrValue("{0}%", std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))));
         Show(percentageComplete, percentage);
         Show(level, std::to_string(levels.level));
 
@@ -267,20 +274,20 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (tone) tone->pitch = 1;
         Show(level, std::to_string(levels.level));
 
-        fmt::memory_buffer newCars;
+        std::string newCars;
         for (const auto& car : global->cars) {
             if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired)
                 continue;
-            if (newCars.size() > 0) fmt::format_to(std::back_inserter(newCars), " and ");
-            fmt::format_to(std::back_inserter(newCars), "the {0}", car.name);
+            // TRANSLATORS: a car's name ({0}) in the list of cars a new level unlocks.
+            std::string named = TrF("the {0}", Tr(car.name));
+            // TRANSLATORS: joins the cars a new level unlocks: {0} the ones so far, {1} the next.
+            newCars = newCars.empty() ? std::move(named) : TrF("{0} and {1}", newCars, named);
         }
-        if (newCars.size() > 0 && alert) {
+        if (!newCars.empty() && alert) {
             alert->Show();
-            alert->SetTitle("NEW CARS!");
-            fmt::memory_buffer description;
-            fmt::format_to(std::back_inserter(description), "You can now buy {0}. Head over to the garage!",
-                           fmt::string_view(newCars.data(), newCars.size()));
-            alert->SetDescription({description.data(), description.size()});
+            alert->SetTitle(Tr("NEW CARS!"));
+            // TRANSLATORS: {0} is the list of new cars ("the Thunder and the Arrow").
+            alert->SetDescription(TrF("You can now buy {0}. Head over to the garage!", newCars));
             alert->HideCancelButton();
             alert->ConfirmButtonAction([alert] { alert->Hide(); });
         }

@@ -293,3 +293,20 @@ TEST(Language, ActiveCatalogueTranslatesAndFallsBackToEnglish) {
     ASSERT_TRUE(SetLanguage("en", dir.string(), error));
     std::filesystem::remove_all(dir);
 }
+
+TEST(Language, ABrokenTranslationFormatsTheEnglishText) {
+    const struct {
+        const char* translated;
+        const char* shown;
+    } cases[] = {
+        {"{1} Münzen für {0}", "12 Münzen für Rookie"},  // placeholders reordered: fine
+        {"{2} Münzen", "Rookie: 12 coins"},              // a value the text does not have
+        {"{0 Münzen", "Rookie: 12 coins"},               // an unclosed brace
+        {"{0:d} Münzen", "Rookie: 12 coins"},            // a format the value does not take
+    };
+    const std::string name = "Rookie";
+    const int coins = 12;
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFormat(c.translated, "{0}: {1} coins", fmt::make_format_args(name, coins)), c.shown)
+            << c.translated;
+}

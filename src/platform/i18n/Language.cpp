@@ -229,6 +229,33 @@ const std::string& TrN(const std::string& singular, const std::string& plural, u
     return n == 1 ? singular : plural;
 }
 
+std::string SafeFormat(std::string_view translated, std::string_view english, fmt::format_args args) {
+    try {
+        return fmt::vformat(translated, args);
+    } catch (const fmt::format_error&) {
+    }
+    try {
+        return fmt::vformat(english, args);
+    } catch (const fmt::format_error&) {
+        // The English text is ours and checked by the tests; shown as it is rather than lost.
+        return std::string(english);
+    }
+}
+
+std::string TrValue(const char* msgid, std::string_view value) {
+    std::string_view pattern = Tr(msgid);
+    std::size_t at = pattern.find("{0}");
+    if (at == std::string_view::npos) {
+        pattern = msgid;
+        at = pattern.find("{0}");
+    }
+    std::string out;
+    if (at == std::string_view::npos) return out.append(pattern);
+    out.reserve(pattern.size() - 3 + value.size());
+    out.append(pattern.substr(0, at)).append(value).append(pattern.substr(at + 3));
+    return out;
+}
+
 std::string FormatNumber(long long value, const NumberStyle& style) {
     char digits[24];
     int count = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,35 @@ const char* TrC(const char* context, const char* msgid);
 // The plural form for a count (the English pair chooses by n != 1).
 const char* TrN(const char* singular, const char* plural, unsigned long long n);
 const std::string& TrN(const std::string& singular, const std::string& plural, unsigned long long n);
+
+// Formats a translated text with fmt's {0} placeholders. A translation is data and may be
+// broken ("{2}" where the text has two values, an unclosed brace): then the English text is
+// formatted instead, so a bad catalogue shows English, never stops the game.
+std::string SafeFormat(std::string_view translated, std::string_view english, fmt::format_args args);
+
+template <class... Args>
+std::string TrF(const char* msgid, const Args&... args) {
+    return SafeFormat(Tr(msgid), msgid, fmt::make_format_args(args...));
+}
+template <class... Args>
+std::string TrF(const std::string& msgid, const Args&... args) {
+    return SafeFormat(Tr(msgid), msgid, fmt::make_format_args(args...));
+}
+// A plural text for n, formatted; n is usually one of the values too.
+template <class... Args>
+std::string TrNF(const char* singular, const char* plural, unsigned long long n, const Args&... args) {
+    return SafeFormat(TrN(singular, plural, n), n == 1 ? singular : plural, fmt::make_format_args(args...));
+}
+template <class... Args>
+std::string TrNF(const std::string& singular, const std::string& plural, unsigned long long n,
+                 const Args&... args) {
+    return SafeFormat(TrN(singular, plural, n), n == 1 ? singular : plural, fmt::make_format_args(args...));
+}
+
+// The translation of a text with one value, "{0}", filled in ("{0}m", "{0}%"): for counters
+// rewritten every frame, it allocates nothing beyond its result (short ones stay in the
+// string's own buffer). A translation without "{0}" is broken and the English one is used.
+std::string TrValue(const char* msgid, std::string_view value);
 
 // A whole number as the active language groups it ("7,535", "7.535", "7 535", "12,34,567").
 std::string FormatNumber(long long value);
