@@ -10,6 +10,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TextShaping.h"
+#include "platform/ui/UiSystem.h"
 
 namespace lr::content {
 
@@ -51,6 +53,12 @@ void ShowLanguage(platform::World& world, std::string_view code) {
     std::string error;
     if (!platform::i18n::SetLanguage(code, LocaleDirectory(), error) || !error.empty())
         world.log.Warning("Language: " + error);
+    const auto& shown = platform::i18n::CurrentLanguage();
+    // Shaped once now, so that no glyph of the language is first met in the middle of a run.
+    const std::vector<std::string> texts = platform::i18n::CurrentTexts();
+    platform::PrepareLanguage(shown.code, texts);
+    // Arabic's menus, garage rows and dialogs mirror; the road, being 3D, never does.
+    world.GetOrAddSystem<platform::UiSystem>().rightToLeft = shown.rightToLeft;
 }
 
 SceneObject& AddLanguageScreen(SceneObject& canvas, bool rebuild) {

@@ -237,6 +237,14 @@ const std::string* Catalog::FindPlural(std::string_view msgid, unsigned long lon
     return &(*forms)[index];
 }
 
+std::vector<std::string> Catalog::Texts() const {
+    std::vector<std::string> out;
+    for (const auto& [key, forms] : entries)
+        for (const auto& form : forms)
+            if (!form.empty()) out.push_back(form);
+    return out;
+}
+
 std::string Catalog::Header(std::string_view field) const {
     std::size_t start = 0;
     while (start < header.size()) {

@@ -34,6 +34,8 @@ public:
     // A header field ("Language", "Plural-Forms"); empty when absent.
     std::string Header(std::string_view field) const;
     std::size_t size() const { return entries.size(); }
+    // Every translation, each form of the plural ones (for readying the glyphs they use).
+    std::vector<std::string> Texts() const;
 
 private:
     struct Hash {

@@ -194,6 +194,11 @@ const LanguageInfo& CurrentLanguage() {
     return a ? *a->info : Languages().front();
 }
 
+std::vector<std::string> CurrentTexts() {
+    const Catalog* c = ActiveCatalog();
+    return c ? c->Texts() : std::vector<std::string>{};
+}
+
 const char* Tr(const char* msgid) {
     const Catalog* c = ActiveCatalog();
     if (!c) return msgid;

@@ -53,6 +53,8 @@ std::vector<std::string> SplitList(std::string_view list);
 // what it has.
 bool SetLanguage(std::string_view code, const std::string& localeDir, std::string& error);
 const LanguageInfo& CurrentLanguage();
+// The active catalogue's translations (none for English).
+std::vector<std::string> CurrentTexts();
 
 // The active language's text for an English msgid, the msgid itself when the catalogue has no
 // translation. Tr's string literals are what scripts/i18n-update extracts; texts from the data
