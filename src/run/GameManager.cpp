@@ -23,6 +23,7 @@
 
 namespace lr::run {
 
+using lr::platform::i18n::TrF;
 using lr::platform::i18n::TrValue;
 
 using missions::MissionType;
@@ -103,8 +104,9 @@ void GameManager::FillLevelDisplay() {
     if (!global) return;
     const profile::LevelSystem& levels = global->levelSystem;
     Show(level, std::to_string(levels.level));
-    Show(experienceBarText, platform::GroupedNumber(levels.experience) + " / " +
-                                platform::GroupedNumber(levels.experience + levels.experienceToNextLevel));
+    // TRANSLATORS: the experience bar: {0} the experience so far, {1} what the level needs.
+    Show(experienceBarText, TrF("{0} / {1}", platform::GroupedNumber(levels.experience),
+                                platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)));
     const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
     const float fraction =
         total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;

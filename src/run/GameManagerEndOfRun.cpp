@@ -49,14 +49,6 @@ void Show(platform::TextLabel* label, std::string_view text) {
     if (label && label->text() != text) label->SetText(text);
 }
 
-// Formatted on the stack: the tallies rewrite their labels every frame.
-template <class... Args>
-void ShowFormatted(platform::TextLabel* label, fmt::format_string<Args...> format, Args&&... args) {
-    fmt::memory_buffer text;
-    fmt::format_to(std::back_inserter(text), format, std::forward<Args>(args)...);
-    Show(label, {text.data(), text.size()});
-}
-
 // Mission points a completed mission pays: its rarity's value. A stored entry may carry any
 // integer, which shows as Common, so it pays as Common too instead of taking points away.
 int MissionPointsOf(const missions::Mission& mission) {
@@ -254,7 +246,7 @@ platform::StagedRoutine GameManager::CheckExperience() {
         const std::string numbers[2] = {
             platform::GroupedNumber(levels.experience),
             platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)};
-        ShowFormatted(experienceBarText, "{0} / {1}", numbers[0], numbers[1]);
+        Show(experienceBarText, TrF("{0} / {1}", numbers[0], numbers[1]));
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
         const float currentPercentage =
             total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
@@ -296,7 +288,7 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (rankUp) {
             PlayOneShot("Level Up 100");
             Show(level, std::to_string(levels.level));
-            ShowFormatted(experienceBarText, "{0}/{1}", numbers[0], numbers[1]);
+            Show(experienceBarText, TrF("{0}/{1}", numbers[0], numbers[1]));
             Show(percentageComplete, percentage);
             co_await platform::WaitSeconds{3};
             if (uiManager) {
