@@ -29,9 +29,12 @@ TEST(LanguageChoice, ForcedThenPickedThenTheSystemsThenEnglish) {
         std::vector<std::string> system;
         const char* shown;
     } cases[] = {
-        {"", nullptr, {"de-AT", "en"}, "de"}, {"", nullptr, {"sv-SE"}, "en"}, {"", "ja", {"de-AT"}, "ja"},
-        {"", "pt_BR", {}, "pt_BR"},           {"", "xx", {"fr-FR"}, "fr"},  // a code no longer shipped: the
-                                                                            // system's again
+        {"", nullptr, {"de-AT", "en"}, "de"},
+        {"", nullptr, {"sv-SE"}, "en"},
+        {"", "ja", {"de-AT"}, "ja"},
+        {"", "pt_BR", {}, "pt_BR"},
+        {"", "xx", {"fr-FR"}, "fr"},  // a code no longer shipped: the
+                                      // system's again
         {"ru", "ja", {"de"}, "ru"},
     };
     for (const auto& c : cases) {
