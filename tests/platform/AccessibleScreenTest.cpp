@@ -19,8 +19,8 @@ using test::UiScene;
 std::vector<std::string> Read(World& world) {
     std::vector<std::string> out;
     for (const AccessibleItem& item : DescribeScreen(world))
-        out.push_back(std::string(item.role == AccessibleItem::Role::Button ? "button " : "text ") + item.name +
-                      (item.enabled ? "" : " (disabled)"));
+        out.push_back(std::string(item.role == AccessibleItem::Role::Button ? "button " : "text ") +
+                      item.name + (item.enabled ? "" : " (disabled)"));
     return out;
 }
 
@@ -57,8 +57,9 @@ struct DeadScreen {
 TEST(AccessibleScreen, ReadsTheButtonsAndTextsAPlayerSeesInDrawingOrder) {
     DeadScreen dead;
     dead.garage->interactable = false;  // still fading in: shown, but takes no tap yet
-    EXPECT_EQ(Read(*dead.ui.world), (std::vector<std::string>{"text CRASHED!", "text 1 234 metres", "button RESTART",
-                                                             "button GARAGE (disabled)", "button Pause"}));
+    EXPECT_EQ(Read(*dead.ui.world),
+              (std::vector<std::string>{"text CRASHED!", "text 1 234 metres", "button RESTART",
+                                        "button GARAGE (disabled)", "button Pause"}));
 }
 
 TEST(AccessibleScreen, AModalHidesWhatIsUnderItUntilItCloses) {
@@ -110,13 +111,15 @@ TEST(AccessibleScreen, SiblingsOfOneNameKeepIdsOfTheirOwn) {
     std::vector<std::string> clicks;
     SceneObject& list = ui.Widget(*ui.root, "Rows", {0, 0}, {1080, 1920});
     for (int row = 0; row < 3; ++row) {
-        ButtonView& watch = ui.Button(list, "Watch", {100.0f, 300.0f * row}, {500.0f, 300.0f * row + 200}, &clicks);
+        ButtonView& watch =
+            ui.Button(list, "Watch", {100.0f, 300.0f * row}, {500.0f, 300.0f * row + 200}, &clicks);
         Caption(ui, watch.object(), "Text", "WATCH " + std::to_string(row), {0, 0}, {400, 200});
     }
     ui.world.Frames(1);
     std::vector<std::string> ids;
     for (const AccessibleItem& item : DescribeScreen(*ui.world)) ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"Canvas/Rows/Watch", "Canvas/Rows/Watch#1", "Canvas/Rows/Watch#2"}));
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"Canvas/Rows/Watch", "Canvas/Rows/Watch#1", "Canvas/Rows/Watch#2"}));
     const auto second = TapPointOf(*ui.world, "Canvas/Rows/Watch#1");
     ASSERT_TRUE(second.has_value());
     EXPECT_NEAR(second->y, 400.0f * ui.canvas->ScaleFactor(), 1.0f);

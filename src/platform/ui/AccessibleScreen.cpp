@@ -97,8 +97,9 @@ std::vector<AccessibleItem> DescribeScreen(World& world) {
     std::vector<AccessibleItem> items;
     auto& ui = world.GetOrAddSystem<UiSystem>();
     const std::vector<UiElement>& list = ui.BuildDrawList(world);
-    const UiRect screen{{0.0f, 0.0f},
-                        {static_cast<float>(world.input.screenWidth), static_cast<float>(world.input.screenHeight)}};
+    const UiRect screen{
+        {0.0f, 0.0f},
+        {static_cast<float>(world.input.screenWidth), static_cast<float>(world.input.screenHeight)}};
     for (std::size_t i = 0; i < list.size(); ++i) {
         const UiElement& e = list[i];
         if (!e.object || !e.layout || e.alpha < kShownAlpha) continue;
@@ -121,7 +122,8 @@ std::vector<AccessibleItem> DescribeScreen(World& world) {
             continue;
         }
         const auto* label = e.object->Get<TextLabel>();
-        if (!label || !label->enabled || label->color.a * e.alpha < kShownAlpha || InsideButton(*e.object)) continue;
+        if (!label || !label->enabled || label->color.a * e.alpha < kShownAlpha || InsideButton(*e.object))
+            continue;
         // Something drawn later that catches taps lies over it (a backdrop, a panel).
         if (hit && hit > &e && !IsAncestorOf(*e.object, hit->object)) continue;
         std::string words = Readable(label->text());
@@ -138,7 +140,8 @@ std::vector<AccessibleItem> DescribeScreen(World& world) {
 
 std::optional<glm::vec2> TapPointOf(World& world, std::string_view id) {
     for (const AccessibleItem& item : DescribeScreen(world))
-        if (item.id == id) return item.enabled ? std::optional<glm::vec2>(item.screenRect.center()) : std::nullopt;
+        if (item.id == id)
+            return item.enabled ? std::optional<glm::vec2>(item.screenRect.center()) : std::nullopt;
     return std::nullopt;
 }
 

@@ -24,8 +24,8 @@ struct AccessibleItem {
     // What is read out: the text, or a button's captions (its object's name, less " Button",
     // when its captions are a sign rather than words, as the pause button's "II").
     std::string name;
-    UiRect screenRect;     // the part on screen, pixels, y up
-    bool enabled = true;   // a button that takes a tap now (the dead screen's wait as they fade in)
+    UiRect screenRect;    // the part on screen, pixels, y up
+    bool enabled = true;  // a button that takes a tap now (the dead screen's wait as they fade in)
     bool operator==(const AccessibleItem&) const = default;
 };
 
