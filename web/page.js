@@ -366,6 +366,11 @@
     // enabled}] in canvas pixels; and what the layer last read out.
     screen: () => lastScreen.slice(),
     announced: () => announcer.textContent,
+    // Holds the road's resolution at that share of the canvas's (0 gives it back to the
+    // game's own choice): for measuring where a frame's time goes.
+    holdRenderScale: (scale) => {
+      if (runtimeReady) window.Module.ccall("lr_web_hold_scale", null, ["number"], [Number(scale) || 0]);
+    },
     // Whether the page holds the screen awake (a run is being driven).
     screenHeld: () => wakeLock !== null,
   };

@@ -106,6 +106,9 @@ struct WebGame {
     std::int64_t watchedRun = 0;
     // A run is being driven (the page keeps the screen awake and lets its side bars steer).
     bool running = false;
+    // A road resolution held by hand (bench/web measures frames at each), 0 while the scaler
+    // chooses.
+    float fixedScale = 0;
     // The screen as last sent to the page's screen-reader layer, and when it was looked at.
     std::string screenSent;
     double screenCheckedAt = -1e9;
@@ -374,7 +377,7 @@ void Frame() {
     if (!g.window.PumpEvents(world)) return;
     FeedReaderTap(g);
     const double now = emscripten_get_now();
-    g.renderer.SetSceneScale(g.scaler.Frame(now - g.lastFrame));
+    g.renderer.SetSceneScale(g.fixedScale > 0 ? g.fixedScale : g.scaler.Frame(now - g.lastFrame));
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
     g.lastFrame = now;
     if (g.window.overlay) g.overlay.NewFrame();
@@ -522,6 +525,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lr_web_press(const char* id) {
     g->tapAt = *at;
     g->tapPhase = 1;
     return 1;
+}
+
+// Holds the road's resolution at that share of the canvas's (0.25..1), or gives it back to the
+// scaler (0): where a frame's time goes, pixels or the rest, shows in the frame rate at each.
+extern "C" EMSCRIPTEN_KEEPALIVE void lr_web_hold_scale(double scale) {
+    if (!lr::app::game) return;
+    lr::app::game->fixedScale = scale > 0 ? static_cast<float>(std::clamp(scale, 0.25, 1.0)) : 0.0f;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lr_web_status() {
