@@ -61,7 +61,7 @@ private:
     bool justStepped = false;
     double meanBeforeDown = 0;  // the mean interval a step down has to beat (0: none to judge)
     double meanBeforeUp = 0;    // the mean a step up taken while late must not worsen (0: none)
-    int holdDown = 0;             // frames before another step down may be tried
+    int holdDown = 0;           // frames before another step down may be tried
     float current = 1;
 };
 
