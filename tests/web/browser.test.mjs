@@ -744,14 +744,19 @@ describe("web build", () => {
     await readerPress(page, cdp, "START");
     await waitForStatus(page, (s) => s.scene === "game" && s.tutorial, "the first run's tutorial", 20000);
 
-    // The tutorial asks for a touch: its words are what a reader touches.
+    // The tutorial asks for a touch: its words are what a reader touches. As with a finger
+    // (passTutorial), a touch while the card still comes in is not yet taken: touched again.
     let prompt = null;
     for (let i = 0; i < 50 && !prompt; ++i) {
       prompt = await readerTextNode(cdp, "TOUCH THE SCREEN TO START");
       if (!prompt) await page.waitForTimeout(200);
     }
     assert.ok(prompt, "the tutorial's prompt is not in the reader's tree");
-    await readerActivate(cdp, prompt);
+    for (let i = 0; i < 10 && (await status(page)).tutorial; ++i) {
+      const words = await readerTextNode(cdp, "TOUCH THE SCREEN TO START");
+      if (words) await readerActivate(cdp, words);
+      await page.waitForTimeout(400);
+    }
     await waitForStatus(page, (s) => !s.tutorial && s.distance > 5, "the run to start", 20000);
 
     await waitForReaderButtons(page, cdp, ["Pause"], "the run");
