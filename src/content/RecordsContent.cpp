@@ -7,11 +7,14 @@
 #include "online/BoardView.h"
 #include "online/LeaderboardClient.h"
 #include "platform/core/SceneObject.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -24,14 +27,14 @@ void AddBoardView(platform::SceneObject& panel, platform::SceneObject& list, pla
     view.boardText =
         &AddLabel(board, "",
                   {40, platform::Color{1.0f}, platform::HorizontalAlign::Left, platform::VerticalAlign::Top});
-    header.SetText("TODAY'S BOARD");
+    header.SetText(Tr("TODAY'S BOARD"));
     // Left of the toggle: the heading gives it the right-hand end of its row.
     header.horizontalAlign = platform::HorizontalAlign::Left;
     auto* v = &view;
     auto& toggle = AddButton(AddWidget(panel, "Board Toggle", {1, 1}, {1, 1}, {-290, -335}, {-30, -270}),
-                             "BEST RUNS", kButtonColor, 30, [v, &header] {
+                             Tr("BEST RUNS"), kButtonColor, 30, [v, &header] {
                                  v->Toggle();
-                                 header.SetText(v->showingBoard ? "TODAY'S BOARD" : "BEST RUNS");
+                                 header.SetText(v->showingBoard ? Tr("TODAY'S BOARD") : Tr("BEST RUNS"));
                              });
     if (auto* caption = toggle.object().Find("Text"))
         view.toggleCaption = caption->Get<platform::TextLabel>();
@@ -49,22 +52,22 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     AddPanel(panel, kPanelColor, 40);
     screen.panel = &overlay;
 
-    auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -90}, {0, -10});
-    AddLabel(title, "RECORDS",
+    auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -95}, {0, -5});
+    AddLabel(title, Tr("RECORDS"),
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
-    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -150}, {-40, -90});
+    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -150}, {-40, -95});
     screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
     auto* s = &screen;
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -250}, {-40, -150});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
-    auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -300}, {-40, -250});
-    auto& headerText = AddLabel(header, "BEST RUNS",
+    auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -305}, {-40, -250});
+    auto& headerText = AddLabel(header, Tr("BEST RUNS"),
                                 {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                  platform::VerticalAlign::Middle, true});
     // The rows share what the header and the bottom buttons leave, one tenth each: on the 1920
     // reference height that is a finger's 48 dp (144 units) for every row's WATCH, and for
     // RACE THE BEST and CLOSE below them too.
-    constexpr float kRowsTop = -300, kRowsBottom = 175;
+    constexpr float kRowsTop = -305, kRowsBottom = 175;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
@@ -81,18 +84,18 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
         screen.rowTexts[static_cast<std::size_t>(i)] =
             &AddLabel(text, "", {36, platform::Color{1.0f}, platform::HorizontalAlign::Left});
         // The whole height of the row: the button is what a finger aims at.
-        AddButton(AddWidget(row, "Watch Button", {1, 0}, {1, 1}, {-210, 0}, {0, 0}), "WATCH", kButtonColor,
-                  36, [s, i] { s->Watch(i); });
+        AddButton(AddWidget(row, "Watch Button", {1, 0}, {1, 1}, {-210, 0}, {0, 0}), Tr("WATCH"),
+                  kButtonColor, 36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
     // With a leaderboard server, the day's board shares the list's room (BOARD / BEST RUNS).
     if (online::Client(canvas.world())) AddBoardView(panel, list, headerText, kRowsTop, kRowsBottom);
 
-    AddButton(AddWidget(panel, "Race Button", {0.5f, 0}, {0.5f, 0}, {15, 12}, {490, 162}), "RACE THE BEST",
-              platform::Rgb(0x0288D1), 40, [s, startGame] {
+    AddButton(AddWidget(panel, "Race Button", {0.5f, 0}, {0.5f, 0}, {15, 12}, {490, 162}),
+              Tr("RACE THE BEST"), platform::Rgb(0x0288D1), 40, [s, startGame] {
                   if (s->ArmRaceTheBest() && startGame) startGame();
               });
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-490, 12}, {-15, 162}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-490, 12}, {-15, 162}), Tr("CLOSE"),
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;
     overlay.SetActive(false);

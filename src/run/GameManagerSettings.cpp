@@ -6,6 +6,7 @@
 #include "audio/PlayerSettings.h"
 #include "audio/ProfileKeys.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
@@ -16,6 +17,8 @@
 #include "run/UIManager.h"
 
 namespace lr::run {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -93,7 +96,7 @@ void GameManager::RefreshUISound() {
         {musicUIImage, keys::kMusic}, {soundsUIImage, keys::kSounds}, {vibrateUIImage, keys::kVibrate}};
     for (const auto& [image, key] : icons)
         if (image) image->color = SwitchOn(store, key) ? enabledTextColor : disabledTextColor;
-    if (movementUIText) movementUIText->SetText(keys::SwipeOn(store) ? "SWIPE" : "TAP");
+    if (movementUIText) movementUIText->SetText(keys::SwipeOn(store) ? Tr("SWIPE") : Tr("TAP"));
 }
 
 void GameManager::ToggleMusic() {

@@ -90,11 +90,14 @@ TEST(SettingsScreen, TheKeyboardReachesTheGearChangesARowAndLeaves) {
     f.world.Seconds(1.5);
     auto& screen = Screen(*f);
     auto& focus = f->GetOrAddSystem<platform::UiFocus>();
-    // The first arrow shows the ring on START; the gear is the one button above it.
+    // The first arrow shows the ring on START; the gear is in the top corner above it.
     Key(f, platform::Key::Up);
     ASSERT_TRUE(focus.ringVisible());
     Key(f, platform::Key::Up);
-    ASSERT_EQ(focus.focused(), f->Find("Menu Canvas")->Find("Settings Button")->Get<platform::ButtonView>());
+    auto* gear = f->Find("Menu Canvas")->Find("Settings Button")->Get<platform::ButtonView>();
+    // LANGUAGE shares the top edge: the gear is left of it.
+    for (int i = 0; i < 3 && focus.focused() != gear; ++i) Key(f, platform::Key::Left);
+    ASSERT_EQ(focus.focused(), gear);
     Key(f, platform::Key::Return);
     ASSERT_TRUE(screen.isOpen());
     // Down to the first row (MUSIC), RETURN switches it, ESCAPE closes the panel.
