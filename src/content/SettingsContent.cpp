@@ -8,6 +8,7 @@
 #include "content/MenuContent.h"
 #include "menu/SettingsScreen.h"
 #include "platform/core/SceneObject.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
@@ -21,6 +22,7 @@ namespace {
 
 using Kind = menu::SettingsScreen::Kind;
 using platform::SceneObject;
+using platform::i18n::Tr;
 
 struct RowSpec {
     std::string_view key;
@@ -40,7 +42,7 @@ constexpr RowSpec kRows[] = {
     {keys::kSwipeDistance, Kind::Choice, "SWIPE DISTANCE"},
     {keys::kInputBuffer, Kind::Option, "KEEP A SECOND LANE CHANGE"},
     {keys::kLeftHanded, Kind::Option, "LEFT-HANDED"},
-    {keys::kTextSize, Kind::Choice, "TEXT SIZE"},
+    {keys::kTextSize, Kind::Choice, "TEXT SCALE"},
     {keys::kReducedMotion, Kind::Option, "REDUCED MOTION"},
     {keys::kHighContrast, Kind::Option, "HIGH CONTRAST"},
     {keys::kCaptions, Kind::Option, "CAPTIONS"},
@@ -56,6 +58,15 @@ constexpr RowSpec kRows[] = {
 };
 
 // Targets 8 dp apart on the narrowest phone (24 units).
+// The rows' captions as the catalogue knows them (the table above names the rows in English).
+[[maybe_unused]] void MarkCaptions() {
+    Tr("MUSIC"), Tr("MUSIC VOLUME"), Tr("SOUNDS"), Tr("EFFECTS VOLUME"), Tr("VIBRATION"), Tr("STEERING"),
+        Tr("SWIPE DISTANCE"), Tr("KEEP A SECOND LANE CHANGE"), Tr("LEFT-HANDED"), Tr("TEXT SCALE"),
+        Tr("REDUCED MOTION"), Tr("HIGH CONTRAST"), Tr("CAPTIONS"), Tr("GAME SPEED"), Tr("KEY: LEFT"),
+        Tr("KEY: RIGHT"), Tr("KEY: PAUSE"), Tr("PAD: LEFT"), Tr("PAD: RIGHT"), Tr("PAD: PAUSE"),
+        Tr("KEYS AND BUTTONS");
+}
+
 constexpr float kRowSpacing = 30;
 constexpr float kCaptionSize = 42;
 constexpr float kValueSize = 44;
@@ -69,9 +80,9 @@ const platform::Color kValueColor = platform::Rgb(0x2F80ED);
 void AddVolumeControls(SceneObject& controls, menu::SettingsScreen& screen, menu::SettingsScreen::Row& row) {
     auto* s = &screen;
     const std::string key(row.key);
-    AddButton(AddWidget(controls, "Less", {0, 0}, {0, 1}, {0, 0}, {kStepWidth, 0}), "-", kValueColor, 72,
+    AddButton(AddWidget(controls, "Less", {0, 0}, {0, 1}, {0, 0}, {kStepWidth, 0}), Tr("-"), kValueColor, 72,
               [s, key] { s->StepVolume(key, -1); });
-    AddButton(AddWidget(controls, "More", {1, 0}, {1, 1}, {-kStepWidth, 0}, {0, 0}), "+", kValueColor, 72,
+    AddButton(AddWidget(controls, "More", {1, 0}, {1, 1}, {-kStepWidth, 0}, {0, 0}), Tr("+"), kValueColor, 72,
               [s, key] { s->StepVolume(key, 1); });
     auto& bar = AddWidget(controls, "Slider", {0, 0}, {1, 1}, {kStepWidth + 16, 0}, {-kStepWidth - 16, 0});
     AddPanel(bar, platform::Rgb(0x1B2430, 0.95f), 30);
@@ -104,7 +115,7 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
     screen.panel = &overlay;
 
     auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -120}, {0, -15});
-    AddLabel(title, "SETTINGS",
+    AddLabel(title, Tr("SETTINGS"),
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
     auto& scrollObject = AddWidget(panel, "Scroll View", {0, 0}, {1, 1}, {20, 210}, {-20, -130});
@@ -130,7 +141,7 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
         AddPanel(object, kRowColor, 24);
         row.object = &object;
         auto& caption = AddWidget(object, "Caption", {0, 0}, {1, 1}, {24, 0}, {-kControlsWidth - 36, 0});
-        AddLabel(caption, spec.caption,
+        AddLabel(caption, Tr(spec.caption),
                  {kCaptionSize, platform::Color{1.0f}, platform::HorizontalAlign::Left,
                   platform::VerticalAlign::Middle, true});
         auto& controls = AddWidget(object, "Controls", {1, 0}, {1, 1}, {-kControlsWidth - 12, 0}, {-12, 0});
@@ -159,7 +170,7 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
         row.value = controls.Find("Text")->Get<platform::TextLabel>();
     }
 
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 25}, {250, 175}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 25}, {250, 175}), Tr("CLOSE"),
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;
     overlay.SetActive(false);

@@ -58,7 +58,8 @@ void Say(platform::TextLabel* label, const std::string& text) {
 // A run at a lower game speed says so, and that it is not ranked.
 std::string SpeedMark(const RunRow& r) {
     if (RunCountsForRanking(r)) return {};
-    return fmt::format("  <color=#90A4AE>{} % speed, unranked</color>", r.speed);
+    // TRANSLATORS: marks a run played at a lower game speed in the records' rows.
+    return TrF("  <color=#90A4AE>{0} % speed, unranked</color>", r.speed);
 }
 
 }  // namespace

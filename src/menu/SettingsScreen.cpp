@@ -11,6 +11,7 @@
 #include "audio/ProfileKeys.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
@@ -45,6 +46,14 @@ void ApplyVolumes(platform::World& world) {
     if (!audio || !world.store) return;
     audio->SetVolumes(static_cast<float>(settings::MusicVolume(*world.store)) / 100.0f,
                       static_cast<float>(settings::EffectsVolume(*world.store)) / 100.0f);
+}
+
+// The key and button names as the catalogue knows them (ValueText shows them through Tr).
+[[maybe_unused]] void MarkBindingNames() {
+    using platform::i18n::Tr;
+    Tr("LEFT"), Tr("RIGHT"), Tr("UP"), Tr("DOWN"), Tr("A"), Tr("D"), Tr("W"), Tr("S"), Tr("SPACE"),
+        Tr("RETURN"), Tr("P"), Tr("M"), Tr("B"), Tr("X"), Tr("Y"), Tr("BACK"), Tr("START"), Tr("LB"),
+        Tr("RB");
 }
 
 void SettingsScreen::OnStart() {
@@ -204,29 +213,31 @@ void SettingsScreen::Changed(std::string_view key) {
 }
 
 std::string SettingsScreen::ValueText(const Row& row) const {
+    using platform::i18n::Tr;
+    using platform::i18n::TrValue;
     auto& store = *world().store;
     switch (row.kind) {
         case Kind::Switch:
-            if (row.key == keys::kSwipe) return keys::SwipeOn(store) ? "SWIPE" : "TAP";
-            return platform::SwitchOn(store, row.key) ? "ON" : "OFF";
+            if (row.key == keys::kSwipe) return keys::SwipeOn(store) ? Tr("SWIPE") : Tr("TAP");
+            return platform::SwitchOn(store, row.key) ? Tr("ON") : Tr("OFF");
         case Kind::Option:
-            return settings::Option(store, row.key) ? "ON" : "OFF";
+            return settings::Option(store, row.key) ? Tr("ON") : Tr("OFF");
         case Kind::Volume:
-            return fmt::format("{} %", settings::Volume(store, row.key));
+            return TrValue("{0} %", std::to_string(settings::Volume(store, row.key)));
         case Kind::Choice:
-            return fmt::format("{} %", settings::Choice(store, row.key, ChoicesOf(row.key)));
+            return TrValue("{0} %", std::to_string(settings::Choice(store, row.key, ChoicesOf(row.key))));
         case Kind::KeyBinding:
         case Kind::PadBinding: {
             const bool key = row.kind == Kind::KeyBinding;
             if (waitingRow >= 0 && &rows[static_cast<std::size_t>(waitingRow)] == &row)
-                return key ? "PRESS A KEY" : "PRESS A BUTTON";
+                return key ? Tr("PRESS A KEY") : Tr("PRESS A BUTTON");
             const auto b = settings::ControlBindings::Load(store, world().log);
             const auto action = static_cast<settings::Action>(row.action);
-            if (key) return b.key(action) ? std::string(settings::KeyName(*b.key(action))) : "NONE";
-            return b.pad(action) ? std::string(settings::PadButtonName(*b.pad(action))) : "NONE";
+            if (key) return b.key(action) ? Tr(std::string(settings::KeyName(*b.key(action)))) : Tr("NONE");
+            return b.pad(action) ? Tr(std::string(settings::PadButtonName(*b.pad(action)))) : Tr("NONE");
         }
         case Kind::ResetBindings:
-            return "RESET";
+            return Tr("RESET");
     }
     return {};
 }

@@ -136,7 +136,7 @@ TEST(SettingsScreen, EachPressWritesItsKeyAtOnceAndARestartShowsTheSame) {
          {"200 %", "300 %", "400 %", "100 %"}},
         {"KEEP A SECOND LANE CHANGE", "input buffer", "Controls", {1, 0}, {"ON", "OFF"}},
         {"LEFT-HANDED", "left handed", "Controls", {1, 0}, {"ON", "OFF"}},
-        {"TEXT SIZE", "text size", "Controls", {125, 150, 100}, {"125 %", "150 %", "100 %"}},
+        {"TEXT SCALE", "text size", "Controls", {125, 150, 100}, {"125 %", "150 %", "100 %"}},
         {"REDUCED MOTION", "reduced motion", "Controls", {1, 0}, {"ON", "OFF"}},
         {"HIGH CONTRAST", "high contrast", "Controls", {1, 0}, {"ON", "OFF"}},
         {"CAPTIONS", "captions", "Controls", {1, 0}, {"ON", "OFF"}},
@@ -242,8 +242,8 @@ TEST(SettingsScreen, TextSizeGrowsEveryLabelAndTheRowsWithIt) {
     const float before = caption->Layout().fontSize;
     const float titleBefore = title->Layout().fontSize;
     const float rowBefore = Row(screen, "CAPTIONS").Get<platform::LayoutRect>()->rect().height();
-    Press(screen, "TEXT SIZE");
-    Press(screen, "TEXT SIZE");
+    Press(screen, "TEXT SCALE");
+    Press(screen, "TEXT SCALE");
     f.world.Frames(1);
     EXPECT_FLOAT_EQ(f->GetSystem<platform::UiSystem>()->textScale, 1.5f);
     EXPECT_FLOAT_EQ(caption->Layout().fontSize, before * 1.5f) << "the row grew, so its caption has the room";
