@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "content/CaptionsContent.h"
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
 #include "content/Look.h"
@@ -424,6 +425,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
 
     AddHelicopter(world, gameManager, car, DefaultHeliTuning());
     AddRunScreens(world, gameManager);
+    AddCaptions(world, gameManager, player, camera);
 }
 
 }  // namespace lr::content
