@@ -34,15 +34,15 @@ run::Captions& AddCaptions(platform::World& world, run::GameManager& gameManager
     captions.camera = &camera;
     for (int i = 0; i < run::Captions::kLines; ++i) {
         const float top = kFirstLineTop + static_cast<float>(i) * (kLineHeight + kLineGap);
-        platform::SceneObject& line =
-            AddWidget(root, "Caption " + std::to_string(i + 1), {0.12f, 1}, {0.88f, 1}, {0, -top - kLineHeight},
-                      {0, -top});
+        platform::SceneObject& line = AddWidget(root, "Caption " + std::to_string(i + 1), {0.12f, 1},
+                                                {0.88f, 1}, {0, -top - kLineHeight}, {0, -top});
         // Near black under white: the words read over the sky, the road and an explosion alike.
         AddPanel(line, platform::Rgb(0x000000, 0.8f), 20);
         platform::SceneObject& words = AddWidget(line, "Text", {0, 0}, {1, 1}, {16, 0}, {-16, 0});
         captions.texts[static_cast<std::size_t>(i)] =
-            &AddLabel(words, "", {44, platform::Rgb(0xFFFFFF), platform::HorizontalAlign::Center,
-                                  platform::VerticalAlign::Middle, true});
+            &AddLabel(words, "",
+                      {44, platform::Rgb(0xFFFFFF), platform::HorizontalAlign::Center,
+                       platform::VerticalAlign::Middle, true});
         captions.lines[static_cast<std::size_t>(i)] = &line;
         line.SetActive(false);
     }

@@ -37,7 +37,8 @@ void Captions::OnStart() {
 CueSide Captions::SideOf(const glm::vec3& at) const {
     if (!camera) return CueSide::Centre;
     const float width = static_cast<float>(world().input.screenWidth > 0 ? world().input.screenWidth : 1080);
-    const float height = static_cast<float>(world().input.screenHeight > 0 ? world().input.screenHeight : 1920);
+    const float height =
+        static_cast<float>(world().input.screenHeight > 0 ? world().input.screenHeight : 1920);
     const glm::vec3 p = camera->WorldToScreenPoint(at, width, height);
     if (p.z <= 0) return CueSide::Behind;
     // The middle lane fills about the middle third of the picture.

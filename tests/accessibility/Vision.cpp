@@ -34,15 +34,12 @@ using Matrix = std::array<std::array<double, 3>, 3>;
 // vision deficiency" (2009), table of severity 1.0.
 const Matrix& MatrixOf(Vision v) {
     static const Matrix identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    static const Matrix protanopia{{{0.152286, 1.052583, -0.204868},
-                                    {0.114503, 0.786281, 0.099216},
-                                    {-0.003882, -0.048116, 1.051998}}};
-    static const Matrix deuteranopia{{{0.367322, 0.860646, -0.227968},
-                                      {0.280085, 0.672501, 0.047413},
-                                      {-0.011820, 0.042940, 0.968881}}};
-    static const Matrix tritanopia{{{1.255528, -0.076749, -0.178779},
-                                    {-0.078411, 0.930809, 0.147602},
-                                    {0.004733, 0.691367, 0.303900}}};
+    static const Matrix protanopia{
+        {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+    static const Matrix deuteranopia{
+        {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+    static const Matrix tritanopia{
+        {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
     switch (v) {
         case Vision::Protanopia:
             return protanopia;
@@ -72,8 +69,8 @@ Frame Grab(platform::OffscreenRenderer& renderer, platform::World& world) {
                 (static_cast<std::size_t>(f.height - 1 - y) * static_cast<std::size_t>(f.width) +
                  static_cast<std::size_t>(x)) *
                 4;
-            f.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) + static_cast<std::size_t>(x)] = {
-                rgba[from], rgba[from + 1], rgba[from + 2]};
+            f.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
+                     static_cast<std::size_t>(x)] = {rgba[from], rgba[from + 1], rgba[from + 2]};
         }
     return f;
 }
@@ -238,7 +235,8 @@ int FlashMeter::WorstField(const Channel& c) const {
             histogram.assign(static_cast<std::size_t>(window) + 1, 0);
             for (int y = y0; y < y0 + side; ++y)
                 for (int x = x0; x < x0 + side; ++x) {
-                    const std::size_t flashes = c.transitions[static_cast<std::size_t>(y * width + x)].size() / 2;
+                    const std::size_t flashes =
+                        c.transitions[static_cast<std::size_t>(y * width + x)].size() / 2;
                     ++histogram[std::min(flashes, histogram.size() - 1)];
                 }
             // The most flashes a quarter of the field reaches.

@@ -22,7 +22,8 @@ struct Frame {
     int width = 0, height = 0;
     std::vector<std::array<std::uint8_t, 3>> pixels;
     const std::array<std::uint8_t, 3>& At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     }
 };
 
