@@ -9,6 +9,7 @@
 #include "content/CaptionsContent.h"
 #include "content/DataLoader.h"
 #include "content/HeliContent.h"
+#include "content/HudContrastContent.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunScreens.h"
@@ -426,6 +427,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     AddHelicopter(world, gameManager, car, DefaultHeliTuning());
     AddRunScreens(world, gameManager);
     AddCaptions(world, gameManager, player, camera);
+    AddHudContrast(world);
 }
 
 }  // namespace lr::content

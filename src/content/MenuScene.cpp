@@ -117,7 +117,7 @@ void BuildMenuScene(platform::World& world) {
     auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 230}, {400, 620});
     auto* m = &manager;
     AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START",
-              platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
+              platform::Rgb(0x00843D), 84, [m] { m->StartGame(); });
     AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1.0f / 3, 0}, {0, 0}, {-12, 150}), "GARAGE",
               kButtonColor, 48, [m] { m->GoToGarage(); });
     // The day's road with its best so far on the button, and the records panel (built over
@@ -125,7 +125,7 @@ void BuildMenuScene(platform::World& world) {
     auto* c = &canvas;
     auto& daily =
         AddButton(AddWidget(buttons, "Daily Button", {1.0f / 3, 0}, {2.0f / 3, 0}, {12, 0}, {-12, 150}),
-                  "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
+                  "DAILY", platform::Rgb(0x9A4E00), 34, [m, c] {
                       if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
                       m->StartGame();
                   });

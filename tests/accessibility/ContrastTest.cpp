@@ -1,0 +1,218 @@
+// Every text of the game against what is behind it: 4.5:1, or 3:1 for large text (WCAG 2.2,
+// 1.4.3), measured on rendered frames of the screens over the road, the sky and the dimmed
+// backdrops, in the default and the high-contrast colours, on a 9:16 and a 3:4 screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Vision.h"
+#include "audio/ProfileKeys.h"
+#include "heli/HeliFixture.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "run/CameraBehaviour.h"
+#include "run/GameManager.h"
+#include "support/FrontEndWorld.h"
+
+namespace lr {
+namespace {
+
+using test::Frame;
+
+// What a label shows on screen: its alpha times every group's above it.
+float ShownAlpha(const platform::TextLabel& label) {
+    float alpha = label.color.a;
+    for (const platform::SceneObject* o = &label.object(); o; o = o->parent())
+        if (const auto* group = o->Get<platform::CanvasGroup>(); group && group->enabled)
+            alpha *= group->alpha;
+    return alpha;
+}
+
+// The guideline leaves out the words of a control that cannot be used now (the dead screen's
+// buttons, faded until the tally is over).
+bool OnAnInactiveButton(const platform::TextLabel& label) {
+    for (const platform::SceneObject* o = &label.object(); o; o = o->parent())
+        if (const auto* button = o->Get<platform::ButtonView>()) return !button->interactable;
+    return false;
+}
+
+// The label's colour and the colours its markup gives some of its words.
+std::vector<platform::Color> TextColours(const platform::TextLabel& label) {
+    std::vector<platform::Color> colours{label.color};
+    const std::string& t = label.text();
+    for (std::size_t at = t.find("<color=#"); at != std::string::npos; at = t.find("<color=#", at + 1)) {
+        if (at + 14 > t.size()) break;
+        const unsigned rgb = static_cast<unsigned>(std::stoul(t.substr(at + 8, 6), nullptr, 16));
+        colours.push_back(platform::Rgb(rgb));
+    }
+    return colours;
+}
+
+std::array<std::uint8_t, 3> Over(const platform::Color& c, float alpha,
+                                 const std::array<std::uint8_t, 3>& bg) {
+    std::array<std::uint8_t, 3> out{};
+    const float rgb[3] = {c.r, c.g, c.b};
+    for (std::size_t i = 0; i < 3; ++i)
+        out[i] = static_cast<std::uint8_t>(std::lround(
+            std::clamp(alpha * rgb[i] * 255.0f + (1 - alpha) * static_cast<float>(bg[i]), 0.0f, 255.0f)));
+    return out;
+}
+
+struct Reading {
+    std::string text;
+    double contrast = 0, needed = 0;
+};
+
+// Large text: 18 pt, or 14 pt bold, on a phone held at reading distance (the 1080-unit wide
+// canvas spans about 410 CSS pixels).
+double Needed(const platform::TextLabel& label) {
+    const bool large = label.fontSize >= 63 || (label.bold && label.fontSize >= 49);
+    return large ? 3.0 : 4.5;
+}
+
+// Every text shown now: the frame as it is and without its texts; each text's pixels are
+// where the two differ inside its box, and what is behind them is the second frame there.
+// The contrast a text reaches is the one nine of its ten pixels reach.
+std::vector<Reading> ReadTexts(platform::OffscreenRenderer& renderer, platform::World& world) {
+    std::vector<platform::TextLabel*> labels;
+    world.FindObjectsOfType(labels);
+    std::erase_if(labels, [](const platform::TextLabel* l) {
+        return !l->enabled || l->text().empty() || ShownAlpha(*l) < 0.05f ||
+               !l->object().Get<platform::LayoutRect>() || OnAnInactiveButton(*l);
+    });
+    const Frame with = test::Grab(renderer, world);
+    for (auto* l : labels) l->enabled = false;
+    const Frame without = test::Grab(renderer, world);
+    for (auto* l : labels) l->enabled = true;
+
+    std::vector<Reading> readings;
+    for (const platform::TextLabel* l : labels) {
+        const platform::UiRect r = l->object().Get<platform::LayoutRect>()->screenRect();
+        const int x0 = std::max(0, static_cast<int>(r.min.x)),
+                  x1 = std::min(with.width, static_cast<int>(r.max.x));
+        const int y0 = std::max(0, with.height - static_cast<int>(r.max.y));
+        const int y1 = std::min(with.height, with.height - static_cast<int>(r.min.y));
+        std::vector<std::pair<int, int>> glyphs, box;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                box.emplace_back(x, y);
+                const auto &a = with.At(x, y), &b = without.At(x, y);
+                for (std::size_t c = 0; c < 3; ++c)
+                    if (std::abs(int{a[c]} - int{b[c]}) > 24) {
+                        glyphs.emplace_back(x, y);
+                        break;
+                    }
+            }
+        if (box.empty()) continue;  // off screen
+        // A text that hardly shows is judged against everything in its box.
+        const auto& pixels = glyphs.size() >= 8 ? glyphs : box;
+        double worst = 1e9;
+        for (const platform::Color& colour : TextColours(*l)) {
+            std::vector<double> ratios;
+            for (const auto& [x, y] : pixels) {
+                const auto& bg = without.At(x, y);
+                ratios.push_back(test::ContrastRatio(
+                    test::RelativeLuminance(Over(colour, ShownAlpha(*l), bg)), test::RelativeLuminance(bg)));
+            }
+            std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 10),
+                             ratios.end());
+            worst = std::min(worst, ratios[ratios.size() / 10]);
+        }
+        readings.push_back({l->object().name + ": \"" + l->text() + "\"", worst, Needed(*l)});
+    }
+    return readings;
+}
+
+struct Screen {
+    int width, height;
+    const char* name;
+};
+constexpr Screen kScreens[] = {{270, 480, "9:16"}, {360, 480, "3:4"}};
+
+void Check(platform::OffscreenRenderer& renderer, platform::World& world, const char* moment) {
+    SCOPED_TRACE(moment);
+    const std::vector<Reading> readings = ReadTexts(renderer, world);
+    EXPECT_FALSE(readings.empty()) << "texts to read";
+    for (const Reading& r : readings)
+        EXPECT_GE(r.contrast, r.needed) << r.text << " against what is behind it";
+}
+
+// The run: the heads-up display over the road and the sky, the attack's warning and captions
+// with the lens turned round, the pause screen, and the dead screen over its dimmed road.
+TEST(Contrast, EveryTextOfTheRunReadsOverWhatIsBehindIt) {
+    for (const Screen& s : kScreens) {
+        for (const bool high : {false, true}) {
+            SCOPED_TRACE(testing::Message() << s.name << (high ? ", high contrast" : ", default"));
+            platform::OffscreenRenderer renderer;
+            std::string error;
+            if (!renderer.Init(s.width, s.height, error))
+                GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
+            test::HeliFixture f;
+            f->input.screenWidth = s.width;
+            f->input.screenHeight = s.height;
+            f->store->SetInt(keys::kHighContrast, high ? 1 : 0);
+            // Sounds off: the captions show.
+            f->store->SetInt(keys::kSounds, 0);
+            run::Player& car = f.player();
+            car.forwardSpeed = car.maxForwardSpeed = car.accelerationSpeed = car.difficultySpeed = 0;
+            f.Seconds(3);
+            Check(renderer, f.world(), "driving");
+            // High contrast goes further than the rule: the counters on solid black reach 7:1
+            // (the guideline's enhanced level) wherever the road and the sky are.
+            if (high)
+                for (const Reading& r : ReadTexts(renderer, f.world()))
+                    for (const char* counter : {"Distance:", "Run Coins:", "Balance:"})
+                        if (r.text.rfind(counter, 0) == 0) {
+                            EXPECT_GE(r.contrast, 7.0) << r.text;
+                        }
+            f.StartAttack();
+            f.Seconds(1);
+            Check(renderer, f.world(), "the warning");
+            f.Seconds(7);
+            f.heli().enabled = false;
+            Check(renderer, f.world(), "the attack");
+            f.game().Pause();
+            f.Frames(30);
+            Check(renderer, f.world(), "paused");
+            f.game().Pause();
+            f.Frames(2);
+            car.Dead();
+            f.Seconds(3);
+            Check(renderer, f.world(), "the dead screen");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lr
+
+namespace lr {
+namespace {
+
+// The front end: the menu and the garage's shop and showroom, each once its fade has lifted.
+TEST(Contrast, EveryTextOfTheMenuAndTheGarageReadsOverWhatIsBehindIt) {
+    for (const Screen& s : kScreens) {
+        for (const int scene : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << s.name << (scene == 0 ? ", menu" : ", garage"));
+            platform::OffscreenRenderer renderer;
+            std::string error;
+            if (!renderer.Init(s.width, s.height, error))
+                GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
+            test::FrontEndWorld w(scene);
+            w->input.screenWidth = s.width;
+            w->input.screenHeight = s.height;
+            w.world.Seconds(2);
+            Check(renderer, *w, scene == 0 ? "the menu" : "the garage");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lr
