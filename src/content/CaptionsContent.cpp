@@ -18,9 +18,10 @@ namespace {
 // Over the run's screens, so a caption shows on the pause and dead screens too; under the fade
 // (90) and the mission banner (100).
 constexpr int kCaptionsSortOrder = 20;
-// Below the helicopter warning's panel (which ends 670 below the top), in canvas units.
-constexpr float kFirstLineTop = 700;
-constexpr float kLineHeight = 84;
+// Low on the screen, under the car: the road behind it, where nothing the player must watch
+// comes from in either of the lens's framings. Canvas units from the bottom edge.
+constexpr float kFirstLineBottom = 100;
+constexpr float kLineHeight = 76;
 constexpr float kLineGap = 12;
 
 }  // namespace
@@ -33,15 +34,15 @@ run::Captions& AddCaptions(platform::World& world, run::GameManager& gameManager
     captions.player = &player;
     captions.camera = &camera;
     for (int i = 0; i < run::Captions::kLines; ++i) {
-        const float top = kFirstLineTop + static_cast<float>(i) * (kLineHeight + kLineGap);
-        platform::SceneObject& line = AddWidget(root, "Caption " + std::to_string(i + 1), {0.12f, 1},
-                                                {0.88f, 1}, {0, -top - kLineHeight}, {0, -top});
+        const float bottom = kFirstLineBottom + static_cast<float>(i) * (kLineHeight + kLineGap);
+        platform::SceneObject& line = AddWidget(root, "Caption " + std::to_string(i + 1), {0.06f, 0},
+                                                {0.94f, 0}, {0, bottom}, {0, bottom + kLineHeight});
         // Near black under white: the words read over the sky, the road and an explosion alike.
         AddPanel(line, platform::Rgb(0x000000, 0.8f), 20);
         platform::SceneObject& words = AddWidget(line, "Text", {0, 0}, {1, 1}, {16, 0}, {-16, 0});
         captions.texts[static_cast<std::size_t>(i)] =
             &AddLabel(words, "",
-                      {44, platform::Rgb(0xFFFFFF), platform::HorizontalAlign::Center,
+                      {42, platform::Rgb(0xFFFFFF), platform::HorizontalAlign::Center,
                        platform::VerticalAlign::Middle, true});
         captions.lines[static_cast<std::size_t>(i)] = &line;
         line.SetActive(false);

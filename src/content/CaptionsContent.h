@@ -13,7 +13,7 @@ class Player;
 namespace lr::content {
 
 // The run's captions on a canvas of their own, above the run's screens and below the fade:
-// three lines under the helicopter warning's panel, each on a dark strip.
+// three lines low on the screen, under the car, each on a dark strip.
 run::Captions& AddCaptions(platform::World& world, run::GameManager& gameManager, run::Player& player,
                            platform::Camera& camera);
 

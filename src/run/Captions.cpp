@@ -52,6 +52,9 @@ void Captions::Post(Cue cue, const glm::vec3* at) {
 }
 
 void Captions::Show(Cue cue, CueSide side) {
+    // After the crash the attack is no longer the player's business, and the dead screen's
+    // buttons take the bottom of the screen.
+    if (player && player->isDead) return;
     if (!menu::CaptionsShown(world())) return;
     // The line the same cue from the same side already holds, else a free one, else the one
     // that has shown longest.
@@ -93,12 +96,12 @@ void Captions::Write(std::size_t line, Cue cue, CueSide side) {
 void Captions::OnUpdate() {
     // The run's own clock: a paused run keeps its captions where they were.
     const float dt = world().time.deltaTime;
+    const bool dead = player && player->isDead;
     for (std::size_t i = 0; i < kLines; ++i) {
         if (shown[i].left <= 0) continue;
-        shown[i].left -= dt;
+        shown[i].left = dead ? 0 : shown[i].left - dt;
         if (shown[i].left <= 0 && lines[i]) lines[i]->SetActive(false);
     }
-    const bool dead = player && player->isDead;
     // The helicopter is heard from the start of the warning, before it is seen.
     const bool warning = gameManager && gameManager->gameSection == GameSection::PreMissiles;
     // It flies in from behind the car, where the lens does not look until the attack.

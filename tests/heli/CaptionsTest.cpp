@@ -85,5 +85,23 @@ TEST(Captions, TheBoostsEndShowsOnceCaptionsAreSwitchedOn) {
         EXPECT_FALSE(captions->lines[line]->activeInHierarchy());
 }
 
+// A crash takes the captions off the screen, whose bottom is then the dead screen's buttons,
+// and no cue comes after it.
+TEST(Captions, TheCrashClearsThemAndNoneFollows) {
+    HeliFixture f;
+    f->store->SetInt(keys::kCaptions, 1);
+    auto* captions = f->FindObjectOfType<run::Captions>();
+    ASSERT_NE(captions, nullptr);
+    f.player().Boost();
+    const glm::vec3 left = f.carPosition() + glm::vec3(-3, 0, 10);
+    captions->Post(run::Cue::RocketLockOn, &left);
+    f.Frames(1);
+    ASSERT_TRUE(captions->lines[0]->activeInHierarchy());
+    f.player().Dead();
+    EXPECT_TRUE(CaptionsSeen(f, *captions, 4).empty()) << "the boost wore off after the crash, unannounced";
+    captions->Post(run::Cue::RocketLaunch, &left);
+    EXPECT_TRUE(CaptionsSeen(f, *captions, 0.5).empty());
+}
+
 }  // namespace
 }  // namespace lr
