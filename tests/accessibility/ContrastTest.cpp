@@ -11,6 +11,7 @@
 #include "Vision.h"
 #include "audio/ProfileKeys.h"
 #include "heli/HeliFixture.h"
+#include "history/RecordsScreen.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ButtonView.h"
@@ -80,9 +81,13 @@ double Needed(const platform::TextLabel& label) {
 // Every text shown now: the frame as it is and without its texts; each text's pixels are
 // where the two differ inside its box, and what is behind them is the second frame there.
 // The contrast a text reaches is the one nine of its ten pixels reach.
-std::vector<Reading> ReadTexts(platform::OffscreenRenderer& renderer, platform::World& world) {
+std::vector<Reading> ReadTexts(platform::OffscreenRenderer& renderer, platform::World& world,
+                               const platform::SceneObject* within = nullptr) {
     std::vector<platform::TextLabel*> labels;
-    world.FindObjectsOfType(labels);
+    if (within)
+        within->GetAllInChildren(labels);
+    else
+        world.FindObjectsOfType(labels);
     std::erase_if(labels, [](const platform::TextLabel* l) {
         return !l->enabled || l->text().empty() || ShownAlpha(*l) < 0.05f ||
                !l->object().Get<platform::LayoutRect>() || OnAnInactiveButton(*l);
@@ -136,9 +141,10 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{270, 480, "9:16"}, {360, 480, "3:4"}};
 
-void Check(platform::OffscreenRenderer& renderer, platform::World& world, const char* moment) {
+void Check(platform::OffscreenRenderer& renderer, platform::World& world, const char* moment,
+           const platform::SceneObject* within = nullptr) {
     SCOPED_TRACE(moment);
-    const std::vector<Reading> readings = ReadTexts(renderer, world);
+    const std::vector<Reading> readings = ReadTexts(renderer, world, within);
     EXPECT_FALSE(readings.empty()) << "texts to read";
     for (const Reading& r : readings)
         EXPECT_GE(r.contrast, r.needed) << r.text << " against what is behind it";
@@ -196,6 +202,34 @@ TEST(Contrast, EveryTextOfTheRunReadsOverWhatIsBehindIt) {
 namespace lr {
 namespace {
 
+// The first run's card that shows how to drive, over the dimmed road.
+TEST(Contrast, TheTutorialCardReadsOverTheDimmedRoad) {
+    for (const Screen& s : kScreens) {
+        for (const bool high : {false, true}) {
+            SCOPED_TRACE(testing::Message() << s.name << (high ? ", high contrast" : ", default"));
+            platform::OffscreenRenderer renderer;
+            std::string error;
+            if (!renderer.Init(s.width, s.height, error))
+                GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
+            test::GameFixture::Setup setup;
+            setup.returningPlayer = false;
+            setup.profile = [high](platform::SettingsStore& store) {
+                store.SetInt(keys::kHighContrast, high ? 1 : 0);
+            };
+            test::GameFixture f(setup);
+            f->input.screenWidth = s.width;
+            f->input.screenHeight = s.height;
+            f.Seconds(1.5);
+            ASSERT_NE(f->Find("Run Screens")->Find("Tutorial"), nullptr);
+            const std::vector<Reading> readings = ReadTexts(renderer, f.world());
+            EXPECT_TRUE(std::any_of(readings.begin(), readings.end(), [](const Reading& r) {
+                return r.text.find("HOW TO DRIVE") != std::string::npos;
+            })) << "the card shows";
+            for (const Reading& r : readings) EXPECT_GE(r.contrast, r.needed) << r.text;
+        }
+    }
+}
+
 // The front end: the menu and the garage's shop and showroom, each once its fade has lifted.
 TEST(Contrast, EveryTextOfTheMenuAndTheGarageReadsOverWhatIsBehindIt) {
     for (const Screen& s : kScreens) {
@@ -210,6 +244,14 @@ TEST(Contrast, EveryTextOfTheMenuAndTheGarageReadsOverWhatIsBehindIt) {
             w->input.screenHeight = s.height;
             w.world.Seconds(2);
             Check(renderer, *w, scene == 0 ? "the menu" : "the garage");
+            if (scene == 0) {
+                // The records, over the menu, whose texts under its dark cover are not for reading.
+                auto* records = w->FindObjectOfType<history::RecordsScreen>();
+                ASSERT_NE(records, nullptr);
+                records->Open();
+                w.world.Seconds(1);
+                Check(renderer, *w, "the records", records->object().Find("Records"));
+            }
         }
     }
 }
