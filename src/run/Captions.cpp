@@ -29,6 +29,9 @@ void Captions::PostIn(platform::World& world, Cue cue, const glm::vec3* at) {
 }
 
 void Captions::OnStart() {
+    // Read once now: the store notes a key the first time it is read, and that first time
+    // belongs to the scene's start, not to the frame of the first cue.
+    (void)menu::CaptionsShown(world());
     for (platform::SceneObject* line : lines)
         if (line) line->SetActive(false);
     for (Line& l : shown) l.left = 0;
