@@ -259,7 +259,7 @@ std::optional<std::string>& DirectoryOverride() {
 
 struct Cache {
     bool loaded = false;
-    std::unique_ptr<GameData> data;
+    std::shared_ptr<const GameData> data;
     std::string error;
 };
 Cache& LoadedCache() {
@@ -348,14 +348,18 @@ std::vector<road::SpawnGrid> ParseSpawnGrids(const std::string& jsonText, const 
 }
 
 const GameData* LoadedGameData(std::string* error) {
+    return SharedGameData(error).get();
+}
+
+std::shared_ptr<const GameData> SharedGameData(std::string* error) {
     Cache& cache = LoadedCache();
     if (!cache.loaded) {
         cache.loaded = true;
-        auto data = std::make_unique<GameData>();
+        auto data = std::make_shared<GameData>();
         if (LoadGameData(DataDirectory(), *data, cache.error)) cache.data = std::move(data);
     }
     if (error) *error = cache.error;
-    return cache.data.get();
+    return cache.data;
 }
 
 }  // namespace lr::content

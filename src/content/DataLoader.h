@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ bool LoadGameData(const std::string& directory, GameData& out, std::string& erro
 // start in every mode and refuse to start with its message. nullptr when they cannot be used;
 // `error` then says why.
 const GameData* LoadedGameData(std::string* error = nullptr);
+// The same, shared: a holder keeps it even when the data folder is changed and read again.
+std::shared_ptr<const GameData> SharedGameData(std::string* error = nullptr);
 
 // patterns.json of the data folder, read with every other data file; throws DataError when any of
 // them cannot be used.

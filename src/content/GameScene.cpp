@@ -310,6 +310,12 @@ PoolType& Pool(SceneObject& parent, const char* name, platform::ObjectTemplate t
 
 void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     world.time.fixedDeltaTime = t.physicsStep;
+    // Every look of the road and the traffic is made with the first run, not in the first
+    // restart that happens to pick it: a restart frame only clones what exists (they are kept
+    // for the process, so this costs the first run alone).
+    for (const bool walls : {false, true})
+        for (int v = 0; v < meshes::kSceneryVariants; ++v) meshes::RoadSegment(walls, v);
+    for (int style = 0; style < meshes::kTrafficStyles; ++style) meshes::Car(style);
 
     SceneObject& managers = world.CreateObject("Game Manager");
     auto& gameManager = managers.Add<run::GameManager>();

@@ -93,9 +93,11 @@ platform::ObjectTemplate MissionRowTemplate() {
 }
 
 platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
-    // Shared, so that every scene's Loader holds the catalogs without copying them.
-    auto shared = std::make_shared<const GameData>(data);
-    return {"GlobalController", [shared](platform::SceneObject& root) {
+    return GlobalControllerTemplate(std::make_shared<const GameData>(data));
+}
+
+platform::ObjectTemplate GlobalControllerTemplate(std::shared_ptr<const GameData> shared) {
+    return {"GlobalController", [shared = std::move(shared)](platform::SceneObject& root) {
                 const GameData& data = *shared;
                 auto& audio = root.Add<audio::AudioManager>();
                 audio.sounds = data.sounds;
@@ -178,8 +180,9 @@ platform::SceneObject& AddLoader(platform::World& world) {
     auto& object = world.CreateObject("Loader");
     auto& loader = object.Add<profile::Loader>();
     std::string error;
-    if (const GameData* data = LoadedGameData(&error))
-        loader.globalController = GlobalControllerTemplate(*data);
+    // The program's catalogs, shared rather than copied at every scene load.
+    if (auto data = SharedGameData(&error))
+        loader.globalController = GlobalControllerTemplate(std::move(data));
     else
         world.log.Error(error);
     world.EndCreateBatch();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "content/DataLoader.h"
@@ -17,6 +18,8 @@ namespace lr::content {
 // library), and the mission-complete banner (a mission row on its own canvas, brought in over
 // the run by its animation, which calls ShowCompletedMission, CompleteMission and MoveAway).
 platform::ObjectTemplate GlobalControllerTemplate(const GameData& data);
+// The same over catalogs already shared (every scene's Loader: nothing is copied).
+platform::ObjectTemplate GlobalControllerTemplate(std::shared_ptr<const GameData> data);
 
 // A mission row: a MissionUI over a panel with an icon, the description and the rarity
 // caption; 1000 x 190 canvas units, pivot in the middle. The pause menu, the results screen,

@@ -311,6 +311,55 @@ TEST(DailyRoad, WhatTheCarDoesCannotShiftTheDaysRoad) {
     EXPECT_NE(lay(false, false).counters, lay(false, true).counters);
 }
 
+// Restarting the day's road, in a world that has already played part of it and torn that run
+// down, lays frame for frame the road a fresh world lays on its first load: nothing of the old
+// scene (its objects, the order they were made in, the meshes and catalogs kept for the
+// process) reaches the new run.
+TEST(DailyRoad, ARestartLaysTheRoadAFreshStartLays) {
+    const auto lay = [](int framesBeforeRestart) {
+        app::Options options;
+        options.profilePath =
+            test::HistoryScratch("restart" + std::to_string(framesBeforeRestart) + ".sqlite3");
+        test::WriteProfile(options.profilePath, {});
+        options.headless = true;
+        options.quiet = true;
+        options.seed = 5;
+        options.scene = "game";
+        options.daily = "2026-06-01";
+        app::GameWorld game = app::BuildGameWorld(options);
+        platform::World& world = *game.world;
+        world.log.echo = false;
+        for (int frame = 0; frame < framesBeforeRestart; ++frame) world.Tick(1.0f / 60.0f);
+        if (framesBeforeRestart > 0) {
+            auto* manager = world.FindObjectOfType<run::GameManager>(true);
+            EXPECT_TRUE(manager);
+            const int loads = world.scenes.loadCount();
+            if (manager) manager->RestartGame();
+            world.Tick(1.0f / 60.0f);
+            EXPECT_EQ(world.scenes.loadCount(), loads + 1);
+            // The part of a physics step the torn-down run had left over goes on into the new
+            // one (its replay records it); a fresh world starts with none.
+            world.SetFixedStepCarry(0);
+        }
+        std::vector<float> counters;  // the spawner's distance counter after each frame
+        auto* map = world.FindObjectOfType<road::MapController>(true);
+        EXPECT_TRUE(map);
+        for (int frame = 0; map && frame < 480; ++frame) {
+            world.Tick(1.0f / 60.0f);
+            counters.push_back(map->objectsDistanceCounter);
+        }
+        return std::make_pair(counters, history::RoadRandom(world).State());
+    };
+    const auto fresh = lay(0);
+    ASSERT_FALSE(fresh.first.empty());
+    ASSERT_GT(fresh.first.back(), fresh.first.front());
+    for (const int before : {90, 400}) {
+        const auto restarted = lay(before);
+        EXPECT_EQ(restarted.first, fresh.first) << "restarted after " << before << " frames";
+        EXPECT_EQ(restarted.second, fresh.second) << "restarted after " << before << " frames";
+    }
+}
+
 // Runs the program headless in a process of its own and returns what it printed.
 std::string RunProgram(const std::vector<std::string>& args, const std::string& out) {
     const pid_t child = fork();

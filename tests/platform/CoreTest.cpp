@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@ public:
     void OnLateUpdate() override { Note("Late"); }
     void OnEnable() override { Note("Enable"); }
     void OnDisable() override { Note("Disable"); }
+    void OnApplicationPause(bool) override { Note("Pause"); }
     void Note(const char* what) {
         if (journal) journal->push_back(label + "." + what);
     }
@@ -108,6 +110,71 @@ TEST_F(JournalTest, PassesFollowCreationOrderWhileObjectsSwitchMidFrame) {
     for (const auto& line : lines)
         if (line.ends_with(".Update")) updates.push_back(line);
     EXPECT_EQ(updates, (std::vector<std::string>{"e.Update", "b.Update", "d.Update"}));
+}
+
+// Behaviours leave the world's lists in whatever order their objects go, newer ones among
+// older ones: every pass afterwards reaches exactly the survivors, in creation order, the
+// pause message (sent over the whole registry, inactive objects' too) included.
+TEST_F(JournalTest, DestroyedBehavioursLeaveEveryListInAnyOrder) {
+    TestWorld w;
+    std::vector<std::string> alive;
+    std::vector<SceneObject*> objects;
+    const auto make = [&](const std::string& label) {
+        auto& o = w->CreateObject(label);
+        o.Add<Recorder>().label = label;
+        o.Add<Recorder>().label = label + "'";
+        objects.push_back(&o);
+        alive.push_back(label);
+    };
+    for (int i = 0; i < 10; ++i) make(std::to_string(i));
+    w.Frames(1);
+    const auto expectSurvivors = [&](const char* step) {
+        std::vector<std::string> want;
+        for (const auto& label : alive) {
+            want.push_back(label + ".Pause");
+            want.push_back(label + "'.Pause");
+        }
+        lines.clear();
+        w->SendApplicationPause(true);
+        EXPECT_EQ(lines, want) << step;
+        want.clear();
+        for (const auto& label : alive) {
+            want.push_back(label + ".Update");
+            want.push_back(label + "'.Update");
+        }
+        lines.clear();
+        w.Frames(1);
+        std::vector<std::string> updates;
+        for (const auto& line : lines)
+            if (line.ends_with(".Update")) updates.push_back(line);
+        EXPECT_EQ(updates, want) << step;
+        EXPECT_EQ(w->BehaviourCount(), 2 * alive.size()) << step;
+    };
+    const auto destroy = [&](const std::string& label) {
+        for (auto* o : objects)
+            if (o && o->name == label) {
+                o->Destroy();
+                o = nullptr;
+            }
+        alive.erase(std::find(alive.begin(), alive.end(), label));
+    };
+    struct Step {
+        const char* what;
+        std::vector<std::string> destroyed, made;
+    };
+    const Step steps[] = {
+        {"middle ones, out of order", {"7", "2", "5"}, {}},
+        {"the first and the last", {"9", "0"}, {"10", "11"}},
+        {"a new one and an old one", {"10", "3"}, {"12"}},
+        {"all but one", {"1", "4", "6", "8", "12"}, {}},
+    };
+    for (const auto& step : steps) {
+        for (const auto& label : step.destroyed) destroy(label);
+        w.Frames(1);
+        for (const auto& label : step.made) make(label);
+        expectSurvivors(step.what);
+    }
+    ASSERT_EQ(alive, (std::vector<std::string>{"11"}));
 }
 
 TEST_F(JournalTest, FixedStepsFollowScaledTime) {

@@ -57,7 +57,12 @@ std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& obj) {
 }
 
 void World::BeginCreateBatch() {
-    createBatches.emplace_back();
+    if (spareBatches.empty()) {
+        createBatches.emplace_back();
+        return;
+    }
+    createBatches.push_back(std::move(spareBatches.back()));
+    spareBatches.pop_back();
 }
 
 void World::EndCreateBatch() {
@@ -69,6 +74,9 @@ void World::EndCreateBatch() {
         b->Reserve();
         CreateIfReady(*b);
     }
+    // Kept with its room: a scene clones hundreds of templates, each in a batch of its own.
+    batch.clear();
+    spareBatches.push_back(std::move(batch));
     if (createBatches.empty()) DropHeldRoutines();
 }
 
@@ -125,8 +133,9 @@ void World::ActiveInHierarchyChanged(Behaviour& b) {
 
 void World::RegisterBehaviour(Behaviour& b) {
     behaviours.push_back(&b);
-    ++liveBehaviours;
     b.order = nextBehaviourOrder++;
+    behaviourOrders.push_back(b.order);
+    ++liveBehaviours;
     // Never more active than registered: activating objects in play needs no room then.
     if (activeBehaviours.capacity() < behaviours.capacity()) activeBehaviours.reserve(behaviours.capacity());
     if (b.owner->activeInHierarchy()) AddActive(b);
@@ -141,9 +150,10 @@ void World::RegisterBehaviour(Behaviour& b) {
 
 void World::UnregisterBehaviour(Behaviour& b) {
     RemoveActive(b);
-    auto it = std::find(behaviours.begin(), behaviours.end(), &b);
-    if (it != behaviours.end()) {
-        *it = nullptr;
+    const auto at = std::lower_bound(behaviourOrders.begin(), behaviourOrders.end(), b.order);
+    const auto i = static_cast<std::size_t>(at - behaviourOrders.begin());
+    if (at != behaviourOrders.end() && *at == b.order && behaviours[i] == &b) {
+        behaviours[i] = nullptr;
         --liveBehaviours;
         behavioursDirty = true;
     }
@@ -309,10 +319,20 @@ void World::Tick(float realDt) {
 
     ProcessDestroys();
     if (scenes.loadPending()) FlushSceneLoad();
-    if (behavioursDirty) {
-        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
-        behavioursDirty = false;
+    if (behavioursDirty) CompactBehaviours();
+}
+
+void World::CompactBehaviours() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        if (!behaviours[i]) continue;
+        behaviours[kept] = behaviours[i];
+        behaviourOrders[kept] = behaviourOrders[i];
+        ++kept;
     }
+    behaviours.resize(kept);
+    behaviourOrders.resize(kept);
+    behavioursDirty = false;
 }
 
 void World::DestroyNow(SceneObject& obj) {

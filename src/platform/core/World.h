@@ -128,6 +128,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<Behaviour*> behaviours;  // creation order; nullptr marks removed entries
+    // The registration order of each entry of behaviours, kept for removed ones too: a
+    // behaviour is found by binary search, so tearing a scene down is not quadratic.
+    std::vector<std::uint64_t> behaviourOrders;
+    void CompactBehaviours();
     // The behaviours whose objects are active in the hierarchy, in creation order: the frame's
     // passes visit these, not the pooled objects waiting inactive. Room for every behaviour is
     // kept, so activating an object in play takes nothing from the heap.
@@ -137,6 +141,7 @@ private:
     std::size_t liveBehaviours = 0;
     bool behavioursDirty = false;
     std::vector<std::vector<Behaviour*>> createBatches;
+    std::vector<std::vector<Behaviour*>> spareBatches;  // closed batches, emptied, for the next ones
     std::vector<SceneObject*> destroyQueue;
     // Routines and their states set aside by Behaviour::ReserveRoutines while objects are
     // built; dropped when the outermost batch closes, which leaves their blocks for reuse.

@@ -112,7 +112,9 @@ struct PhysicsWorld::Impl {
     detail::PairFilter filter;
     PhysicsWorld* owner = nullptr;
 
-    std::vector<std::unique_ptr<detail::ColliderEntry>> entries;  // creation order
+    // Creation order. Owned here (deleted by Unregister and the destructor): plain pointers
+    // move as one block when a scene's colliders leave from the middle.
+    std::vector<detail::ColliderEntry*> entries;
     std::unordered_map<std::uint32_t, detail::ColliderEntry*> byId;
     std::vector<PhysicsBody*> bodies;
     // Pairs touching after the last step, sorted by PairKey, with the kind of contact they make.

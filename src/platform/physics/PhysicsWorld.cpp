@@ -166,6 +166,7 @@ PhysicsWorld::Impl::~Impl() {
         e->collider->entry = nullptr;
     }
     for (PhysicsBody* b : bodies) b->physics = nullptr;
+    for (ColliderEntry* e : entries) delete e;
 }
 
 std::uint64_t PhysicsWorld::Impl::PairKey(std::uint32_t a, std::uint32_t b) {
@@ -196,7 +197,7 @@ void PhysicsWorld::Impl::Register(BoxCollider& c) {
     // simulation in the middle of play.
     MakeBody(*e, Wanted(*e));
     byId[e->id] = e.get();
-    entries.push_back(std::move(e));
+    entries.push_back(e.release());
     // It joins the simulation at the next step (or query), at the pose its object has by then.
 }
 
@@ -206,8 +207,13 @@ void PhysicsWorld::Impl::Unregister(BoxCollider& c) {
     Leave(*e);
     byId.erase(e->id);
     c.entry = nullptr;
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& p) { return p.get() == e; });
-    if (it != entries.end()) entries.erase(it);
+    // Entries are in creation order, so by id: a scene's teardown is not quadratic.
+    const auto it = std::lower_bound(entries.begin(), entries.end(), e->id,
+                                     [](const auto& p, std::uint32_t id) { return p->id < id; });
+    if (it != entries.end() && *it == e) {
+        entries.erase(it);
+        delete e;
+    }
 }
 
 void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
@@ -219,8 +225,10 @@ void PhysicsWorld::Impl::RegisterBody(PhysicsBody& b) {
 
 void PhysicsWorld::Impl::UnregisterBody(PhysicsBody& b) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
-    for (auto& e : entries)
-        if (e->body == &b) e->body = nullptr;
+    // Only colliders on the body's own object ever take it (Register, RegisterBody).
+    for (const auto& behaviour : b.object().Behaviours())
+        if (auto* c = dynamic_cast<BoxCollider*>(behaviour.get()); c && c->entry && c->entry->body == &b)
+            c->entry->body = nullptr;
 }
 
 detail::Shape PhysicsWorld::Impl::Wanted(const ColliderEntry& e) {

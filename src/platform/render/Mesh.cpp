@@ -29,6 +29,7 @@ MeshBuilder::MeshBuilder(std::string name) {
 
 MeshBuilder& MeshBuilder::Transform(const glm::mat4& m) {
     xf = m;
+    mirrored = glm::determinant(glm::mat3(xf)) < 0;
     return *this;
 }
 
@@ -56,7 +57,7 @@ MeshBuilder& MeshBuilder::Triangle(const glm::vec3& a, const glm::vec3& b, const
     glm::vec3 pb = glm::vec3(xf * glm::vec4(b, 1.0f));
     glm::vec3 pc = glm::vec3(xf * glm::vec4(c, 1.0f));
     // A mirroring placement turns the winding over; swap so faces keep showing outwards.
-    if (glm::determinant(glm::mat3(xf)) < 0) std::swap(pb, pc);
+    if (mirrored) std::swap(pb, pc);
     const glm::vec3 cr = glm::cross(pb - pa, pc - pa);
     const float len = glm::length(cr);
     if (len < 1e-12f) return *this;  // degenerate: nothing to see

@@ -88,6 +88,7 @@ private:
 
     Mesh mesh;
     glm::mat4 xf{1.0f};
+    bool mirrored = false;  // xf turns the winding over; asked once per placement, not per face
     std::uint32_t submeshStart = 0;
 };
 

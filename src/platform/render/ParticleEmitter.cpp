@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -67,6 +68,24 @@ glm::mat4 ParticleEmitter::SpaceMatrix() const {
     return transform().WorldMatrix();
 }
 
+const ParticleEmitter::Cone& ParticleEmitter::ConeNow() {
+    // Bit for bit: a different direction or angle, even by the last bit, is worked out anew.
+    if (cone.known && std::memcmp(&cone.direction, &direction, sizeof direction) == 0 &&
+        std::memcmp(&cone.angle, &coneAngle, sizeof coneAngle) == 0)
+        return cone;
+    cone.known = true;
+    cone.direction = direction;
+    cone.angle = coneAngle;
+    cone.cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+    const glm::vec3 axis = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0, 1, 0);
+    cone.toAxis = glm::quat(1, 0, 0, 0);
+    if (axis.z < -0.9999f)
+        cone.toAxis = glm::angleAxis(glm::pi<float>(), glm::vec3(1, 0, 0));
+    else if (axis.z < 0.9999f)
+        cone.toAxis = glm::angleAxis(std::acos(axis.z), glm::normalize(glm::cross(glm::vec3(0, 0, 1), axis)));
+    return cone;
+}
+
 void ParticleEmitter::Spawn() {
     if (pool.size() >= static_cast<std::size_t>(maxParticles)) return;
     Particle p;
@@ -75,17 +94,11 @@ void ParticleEmitter::Spawn() {
     p.spin = Rand01() * glm::two_pi<float>();
 
     // A direction inside the cone around `direction`: uniform on the spherical cap.
-    const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
-    const float cosT = 1.0f - Rand01() * (1.0f - cosMax);
+    const Cone& c = ConeNow();
+    const float cosT = 1.0f - Rand01() * (1.0f - c.cosMax);
     const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
     const float phi = Rand01() * glm::two_pi<float>();
-    const glm::vec3 axis = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0, 1, 0);
-    glm::quat toAxis(1, 0, 0, 0);
-    if (axis.z < -0.9999f)
-        toAxis = glm::angleAxis(glm::pi<float>(), glm::vec3(1, 0, 0));
-    else if (axis.z < 0.9999f)
-        toAxis = glm::angleAxis(std::acos(axis.z), glm::normalize(glm::cross(glm::vec3(0, 0, 1), axis)));
-    const glm::vec3 dir = toAxis * glm::vec3(sinT * std::cos(phi), sinT * std::sin(phi), cosT);
+    const glm::vec3 dir = c.toAxis * glm::vec3(sinT * std::cos(phi), sinT * std::sin(phi), cosT);
     const float speed = speedMin + (speedMax - speedMin) * Rand01();
 
     glm::vec3 offset(0.0f);

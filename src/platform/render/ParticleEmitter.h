@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -87,6 +88,17 @@ public:
 private:
     void Spawn();
     float Rand01();
+    // The cone's turn from +z onto `direction` and its rim, worked out again only when the
+    // authored direction or angle change: a burst of thirty sparks shares them.
+    struct Cone {
+        bool known = false;
+        glm::vec3 direction{0.0f};
+        float angle = 0;
+        float cosMax = 1;
+        glm::quat toAxis{1, 0, 0, 0};
+    };
+    const Cone& ConeNow();
+    Cone cone;
 
     std::vector<Particle> pool;
     bool emitting = false;
