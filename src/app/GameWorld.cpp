@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "app/Ghosts.h"
+#include "app/OnlineModes.h"
 #include "app/StartUp.h"
 #include "content/Scenes.h"
 #include "content/SoundLibrary.h"
@@ -37,7 +39,7 @@ int FirstScene(const Options& options) {
     return options.autopilot || !options.inputScript.empty() || options.daily ? 1 : 0;
 }
 
-GameWorld BuildGameWorld(const Options& options) {
+GameWorld BuildGameWorld(const Options& options, std::shared_ptr<const history::GhostPath> ghost) {
     GameWorld g;
     g.seed =
         options.seed
@@ -55,7 +57,15 @@ GameWorld BuildGameWorld(const Options& options) {
     auto runLog = std::make_unique<history::RunLog>();
     runLog->adsMode = options.adsMode;
     if (options.daily) runLog->nextDaily = options.daily->empty() ? history::TodayUtc() : *options.daily;
+    if (ghost && options.daily) {
+        if (options.daily->empty()) runLog->nextDaily = ghost->daily;
+        runLog->nextGhost = std::move(ghost);
+    }
+    runLog->nextRanked = options.ranked;
+    InstallGhostMaker(*runLog);
     world.AddSystem(std::move(runLog));
+    // The online parts, only with a server (after the run log: the client reads what it saw).
+    InstallLeaderboardClient(world, options);
 
     auto ads = std::make_unique<platform::LocalAdService>(AdsMode(options.adsMode));
     ads->log = &world.log;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "history/GhostPath.h"
 #include "platform/core/World.h"
 
 namespace lr::platform {
@@ -26,7 +27,8 @@ struct GameWorld {
 // person starts at the menu).
 int FirstScene(const Options& options);
 
-GameWorld BuildGameWorld(const Options& options);
+// With a ghost (--ghost), the daily road is the ghost's own unless --daily names the day.
+GameWorld BuildGameWorld(const Options& options, std::shared_ptr<const history::GhostPath> ghost = nullptr);
 
 // --audio-out: empty while the sound file is being written whole, else why it is not (it could
 // not be opened, a write failed, the build cannot record). Without --audio-out always empty.

@@ -8,6 +8,7 @@
 
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
+#include "app/Ghosts.h"
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "app/Runners.h"
@@ -256,7 +257,10 @@ int RunHeadless(const Options& options) {
         if (!script) return Fail(error, 2);
     }
 
-    GameWorld game = BuildGameWorld(options);
+    auto ghost = LoadGhostOption(options, error);
+    if (!ghost && !error.empty()) return Fail(error, 2);
+
+    GameWorld game = BuildGameWorld(options, std::move(ghost));
     if (const std::string problem = AudioOutProblem(options, game); !problem.empty()) return Fail(problem, 1);
     platform::World& world = *game.world;
     world.log.echoInfo = !options.quiet;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "online/LeaderboardClient.h"
 #include "platform/core/ParseDouble.h"
 
 namespace lr::app {
@@ -228,6 +229,47 @@ const std::vector<OptionSpec> kOptions = {
      },
      {},
      -1},
+    {"--ranked",
+     "",
+     "drive the daily road (--daily's day, else today) as a ranked run: the\n"
+     "stock car with no upgrades; your own car and upgrades stay as they are",
+     [](const std::string&, Options& o) {
+         o.ranked = true;
+         return std::string();
+     },
+     {},
+     0},
+    {"--ghost", "ID|FILE",
+     "with --daily: race a recorded daily run (a run id of --history, or\n"
+     "an exported file) as a see-through car; --daily alone takes its day",
+     [](const std::string& v, Options& o) { return ReadPath(v, o.ghost); }},
+    {"--server", "URL",
+     "the leaderboard server (http://HOST:PORT or https://HOST); without it,\n"
+     "or the profile's \"server\", the game plays offline",
+     [](const std::string& v, Options& o) -> std::string {
+         std::string why;
+         if (!online::ValidServerAddress(v, why)) return why + ", not '" + v + "'";
+         o.server = v;
+         return {};
+     }},
+    {"--submit", "ID", "send ranked run ID of --history to the server and wait for its verdict",
+     [](const std::string& v, Options& o) -> std::string {
+         long long id = 0;
+         if (!ReadWhole(v, 1, std::numeric_limits<long long>::max(), id))
+             return Refuse("a run id of 1 or more", v);
+         o.submit = v;
+         return {};
+     }},
+    {"--leaderboard",
+     "[YYYY-MM-DD]",
+     "print the server's board of that day (UTC; default today)",
+     [](const std::string& v, Options& o) -> std::string {
+         if (!v.empty() && !ValidDate(v)) return Refuse("a date written YYYY-MM-DD", v);
+         o.leaderboard = v;
+         return {};
+     },
+     {},
+     -1},
     {"--help", "", "this text",
      [](const std::string&, Options& o) {
          o.help = true;
@@ -301,6 +343,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = fmt::format("{} {}", word, problem);
             return std::nullopt;
         }
+    }
+    if (o.ranked && !o.daily) o.daily = "";
+    // A ghost is a daily run: it only means something on its own road.
+    if (!o.ghost.empty() && !o.daily) {
+        error = "--ghost races a daily run, so it needs --daily";
+        return std::nullopt;
     }
     return o;
 }

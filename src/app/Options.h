@@ -44,6 +44,12 @@ struct Options {
     std::string exportReplayFile;
     bool history = false;              // --history: print the table of runs
     std::optional<std::string> daily;  // --daily [YYYY-MM-DD]: the road of that day (empty: today)
+    std::string ghost;                 // --ghost ID|FILE: a recorded daily run raced as a ghost
+    bool ranked = false;               // --ranked: the daily road in the stock car, no upgrades
+    // The leaderboard server (none by default: without one the game plays offline).
+    std::string server;                      // --server URL
+    std::string submit;                      // --submit ID: send a recorded ranked run and wait
+    std::optional<std::string> leaderboard;  // --leaderboard [DATE]: print the board (empty: today)
     bool help = false;
 };
 

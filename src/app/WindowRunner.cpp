@@ -6,6 +6,7 @@
 
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
+#include "app/Ghosts.h"
 #include "app/InputScript.h"
 #include "app/Runners.h"
 #include "app/StartUp.h"
@@ -43,9 +44,14 @@ int RunWindow(const Options& options) {
         });
         return 2;
     }
+    auto ghost = LoadGhostOption(options, error);
+    if (!ghost && !error.empty()) {
+        std::fprintf(stderr, "lanerush: %s\n", error.c_str());
+        return 2;
+    }
     GameWorld built;
     auto make = [&](const Options& o) -> std::unique_ptr<platform::World> {
-        GameWorld game = BuildGameWorld(o);
+        GameWorld game = BuildGameWorld(o, ghost);
         if (const std::string problem = AudioOutProblem(o, game); !problem.empty()) {
             std::fprintf(stderr, "lanerush: %s\n", problem.c_str());
             return nullptr;

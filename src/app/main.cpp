@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/HistoryModes.h"
+#include "app/OnlineModes.h"
 #include "app/Options.h"
 #include "app/Runners.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::printf("%s", lr::app::UsageText().c_str());
         return 0;
     }
+    if (lr::app::IsOnlineMode(*options)) return lr::app::RunOnlineMode(*options);
     if (lr::app::IsHistoryMode(*options)) return lr::app::RunHistoryMode(*options);
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 #ifdef LR_HAVE_WINDOW

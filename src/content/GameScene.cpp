@@ -8,6 +8,7 @@
 
 #include "content/CaptionsContent.h"
 #include "content/DataLoader.h"
+#include "content/GhostContent.h"
 #include "content/HeliContent.h"
 #include "content/HudContrastContent.h"
 #include "content/Look.h"
@@ -431,6 +432,7 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     gameManager.mapController = &map;
 
     AddHelicopter(world, gameManager, car, DefaultHeliTuning());
+    AddGhost(world);
     AddRunScreens(world, gameManager);
     AddCaptions(world, gameManager, player, camera);
     AddHudContrast(world);

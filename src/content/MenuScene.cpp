@@ -9,6 +9,8 @@
 #include "menu/Fader.h"
 #include "menu/MenuManager.h"
 #include "menu/OpenHyperlinks.h"
+#include "online/BoardView.h"
+#include "online/LeaderboardClient.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -55,7 +57,14 @@ const std::string& PrivacyPolicyText() {
         "<b>Privacy Policy</b>\n"
         "\n"
         "Lane Rush keeps your progress (coins, sapphires, level, missions, upgrades and cars) in a "
-        "profile file on this device only. Nothing of it is sent anywhere.\n"
+        "profile file on this device only. Nothing of it is sent anywhere, but for ranked runs "
+        "below.\n"
+        "\n"
+        "<b>Leaderboard.</b> Only when you set a leaderboard server (the game has none of its own) "
+        "does it send that server, for each RANKED run: an anonymous player id the server makes up "
+        "(with a secret that proves it is yours, kept in your profile), the name you choose or the one "
+        "it gives you, and the run's replay (the day, your taps and swipes, the run's result). No "
+        "e-mail, no device identifier, nothing else.\n"
         "\n"
         "Videos offered in the game come from a video service. When you choose to watch one, that "
         "service may use an advertising identifier of this device to choose and count the videos it "
@@ -113,24 +122,28 @@ void BuildMenuScene(platform::World& world) {
     container.Add<RowStack>().spacing = 30;
     manager.missionsContainer = &container;
 
-    // Start, garage, privacy.
-    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-400, 230}, {400, 620});
+    // Start, garage, privacy. The row under START is wider than START: four buttons share it.
+    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 230}, {500, 620});
     auto* m = &manager;
-    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {0, -190}, {0, 0}), "START",
+    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), "START",
               platform::Rgb(0x00843D), 84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {1.0f / 3, 0}, {0, 0}, {-12, 150}), "GARAGE",
-              kButtonColor, 48, [m] { m->GoToGarage(); });
-    // The day's road with its best so far on the button, and the records panel (built over
-    // everything else below).
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-10, 150}), "GARAGE",
+              kButtonColor, 40, [m] { m->GoToGarage(); });
+    // The day's road with its best so far on the button, the same road ranked (the stock car),
+    // and the records panel (built over everything else below).
     auto* c = &canvas;
-    auto& daily =
-        AddButton(AddWidget(buttons, "Daily Button", {1.0f / 3, 0}, {2.0f / 3, 0}, {12, 0}, {-12, 150}),
-                  "DAILY", platform::Rgb(0x9A4E00), 34, [m, c] {
-                      if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
-                      m->StartGame();
-                  });
-    AddButton(AddWidget(buttons, "Records Button", {2.0f / 3, 0}, {1, 0}, {12, 0}, {0, 150}), "RECORDS",
-              kButtonColor, 38, [c] {
+    auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {10, 0}, {-10, 150}),
+                            "DAILY", platform::Rgb(0x9A4E00), 34, [m, c] {
+                                if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
+                                m->StartGame();
+                            });
+    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {10, 0}, {-10, 150}), "RANKED",
+              platform::Rgb(0xC62828), 36, [m, c] {
+                  if (auto* records = c->Get<history::RecordsScreen>()) records->ArmRanked();
+                  m->StartGame();
+              });
+    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {10, 0}, {0, 150}), "RECORDS",
+              kButtonColor, 36, [c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
               });
 
@@ -139,12 +152,17 @@ void BuildMenuScene(platform::World& world) {
 
     auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
     manager.version = &AddLabel(versionObject, "", {38, kMutedText, platform::HorizontalAlign::Right});
+    // The leaderboard's one short line (a run sent, a server out of reach), when there is one.
+    if (online::Client(world)) {
+        auto& notice = AddPlaced(canvas, "Online Notice", {0.5f, 0}, {0, 205}, {1040, 46});
+        notice.Add<online::ClientNotice>().text = &AddLabel(notice, "", {32, platform::Rgb(0xFFB74D)});
+    }
     auto& creditObject = AddPlaced(canvas, "Credit", {0.5f, 0}, {0, 40}, {1000, 60});
     manager.dev = &AddLabel(creditObject, "", {34, kMutedText});
 
     manager.menuElements = {&title, &missions, &buttons};
 
-    auto& records = AddRecordsPanel(canvas);
+    auto& records = AddRecordsPanel(canvas, [m] { m->StartGame(); });
     if (auto* caption = daily.object().Find("Text"))
         records.dailyButtonText = caption->Get<platform::TextLabel>();
 

@@ -4,6 +4,8 @@
 
 #include "content/MenuContent.h"
 #include "history/RecordsScreen.h"
+#include "online/BoardView.h"
+#include "online/LeaderboardClient.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
@@ -11,7 +13,33 @@
 
 namespace lr::content {
 
-history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
+namespace {
+
+void AddBoardView(platform::SceneObject& panel, platform::SceneObject& list, platform::TextLabel& header,
+                  float top, float bottom) {
+    auto& board = AddWidget(panel, "Board", {0, 0}, {1, 1}, {40, bottom}, {-40, top});
+    auto& view = panel.Add<online::BoardView>();
+    view.bestRuns = &list;
+    view.boardPanel = &board;
+    view.boardText =
+        &AddLabel(board, "",
+                  {40, platform::Color{1.0f}, platform::HorizontalAlign::Left, platform::VerticalAlign::Top});
+    header.SetText("TODAY'S BOARD");
+    // Left of the toggle: the heading gives it the right-hand end of its row.
+    header.horizontalAlign = platform::HorizontalAlign::Left;
+    auto* v = &view;
+    auto& toggle = AddButton(AddWidget(panel, "Board Toggle", {1, 1}, {1, 1}, {-290, -335}, {-30, -270}),
+                             "BEST RUNS", kButtonColor, 30, [v, &header] {
+                                 v->Toggle();
+                                 header.SetText(v->showingBoard ? "TODAY'S BOARD" : "BEST RUNS");
+                             });
+    if (auto* caption = toggle.object().Find("Text"))
+        view.toggleCaption = caption->Get<platform::TextLabel>();
+}
+
+}  // namespace
+
+history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::function<void()> startGame) {
     auto& screen = canvas.Add<history::RecordsScreen>();
     auto& overlay = AddWidget(canvas, "Records", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     overlay.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.85f));  // takes stray taps
@@ -24,21 +52,27 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
     auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -105}, {0, -15});
     AddLabel(title, "RECORDS",
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
-    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-40, -105});
-    screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
+    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-360, -105});
+    screen.dailyText = &AddLabel(daily, "", {34, platform::Color{1.0f}, platform::HorizontalAlign::Left});
+    auto* s = &screen;
+    AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), "RACE THE BEST",
+              platform::Rgb(0x0288D1), 32, [s, startGame] {
+                  if (s->ArmRaceTheBest() && startGame) startGame();
+              });
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
-    AddLabel(header, "BEST RUNS",
-             {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
-              true});
+    auto& headerText = AddLabel(header, "BEST RUNS",
+                                {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
+                                 platform::VerticalAlign::Middle, true});
     // The rows share what the header and CLOSE leave, one tenth each.
-    constexpr float kRowsTop = -330, kRowsBottom = 135;
+    constexpr float kRowsTop = -330, kRowsBottom = 175;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
+    auto& race = AddWidget(panel, "Race Line", {0, 0}, {1, 0}, {40, 128}, {-40, kRowsBottom});
+    screen.raceText = &AddLabel(race, "", {32, platform::Rgb(0xFFB74D)});
 
-    auto* s = &screen;
     constexpr float kShare = 1.0f / history::RecordsScreen::kRows;
     for (int i = 0; i < history::RecordsScreen::kRows; ++i) {
         const float top = 1.0f - static_cast<float>(i) * kShare;
@@ -53,6 +87,9 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas) {
                   36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
+    // With a leaderboard server, the day's board shares the list's room (BOARD / BEST RUNS).
+    if (online::Client(canvas.world())) AddBoardView(panel, list, headerText, kRowsTop, kRowsBottom);
+
     AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), "CLOSE",
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;

@@ -90,6 +90,7 @@ void RecordsScreen::Refresh() {
 }
 
 void RecordsScreen::Open() {
+    Say(raceText, "");
     Refresh();
     if (panel) panel->SetActive(true);
 }
@@ -104,7 +105,57 @@ void RecordsScreen::Watch(int row) {
 }
 
 void RecordsScreen::ArmDaily() {
-    if (auto* log = world().GetSystem<RunLog>()) log->nextDaily = TodayUtc();
+    if (auto* log = world().GetSystem<RunLog>()) {
+        log->nextDaily = TodayUtc();
+        log->nextGhost.reset();
+        log->nextRanked = false;
+    }
+}
+
+void RecordsScreen::ArmRanked() {
+    ArmDaily();
+    if (auto* log = world().GetSystem<RunLog>()) log->nextRanked = true;
+}
+
+bool RecordsScreen::ArmRaceTheBest() {
+    auto* log = world().GetSystem<RunLog>();
+    platform::ProfileTables* tables = world().store ? world().store->Tables() : nullptr;
+    const std::string today = TodayUtc();
+    const auto best = tables ? RunHistory(*tables).BestDaily(today, true) : std::nullopt;
+    std::string why;
+    // The day's leader, once the board was seen, when that run is longer than the player's own.
+    if (log && log->makeGhost && log->boardBest.date == today && !log->boardBest.replay.empty() &&
+        (!best || log->boardBest.distance > best->distance)) {
+        std::string error;
+        auto replay = platform::Replay::Decode(log->boardBest.replay, error);
+        if (replay && replay->Tag("daily") == today)
+            if (auto ghost = log->makeGhost(*replay, error)) {
+                Say(raceText, "");
+                log->nextDaily = today;
+                log->nextGhost = std::move(ghost);
+                return true;
+            }
+        world().log.Warning("RACE THE BEST: the board's best run cannot be raced: " + error);
+    }
+    if (!log || !log->makeGhost) {
+        why = "Ghosts are not in this build.";
+    } else if (!best) {
+        why = "Drive today's road once to race your best.";
+    } else {
+        std::string error;
+        auto replay = platform::Replay::Decode(best->replay, error);
+        auto ghost = replay ? log->makeGhost(*replay, error) : nullptr;
+        if (ghost) {
+            Say(raceText, "");
+            log->nextDaily = today;
+            log->nextGhost = std::move(ghost);
+            return true;
+        }
+        world().log.Warning("RACE THE BEST: the best run of today cannot be raced: " + error);
+        why = "Your best run of today cannot be raced.";
+    }
+    Say(raceText, why);
+    return false;
 }
 
 }  // namespace lr::history

@@ -24,6 +24,8 @@ public:
     platform::TextLabel* dailyText = nullptr;
     platform::TextLabel* totalsText = nullptr;
     platform::TextLabel* emptyText = nullptr;
+    // One short line under today's road: why RACE THE BEST cannot start.
+    platform::TextLabel* raceText = nullptr;
     std::array<platform::SceneObject*, kRows> rows{};
     std::array<platform::TextLabel*, kRows> rowTexts{};
     // The menu's DAILY button caption: today's best and attempts.
@@ -39,6 +41,11 @@ public:
     void Watch(int row);
     // Starts today's daily road (the caller fades to the game).
     void ArmDaily();
+    // Starts today's daily road as a ranked run: the stock car, no upgrades.
+    void ArmRanked();
+    // Starts today's daily road against the ghost of the player's best run of it: true when
+    // there is one (the caller then fades to the game), else false and the panel says why.
+    bool ArmRaceTheBest();
     // What the panel and the DAILY button say, refreshed from the history.
     void Refresh();
 };

@@ -142,6 +142,15 @@ RunHistory::Daily RunHistory::DailyOf(const std::string& date) {
     return d;
 }
 
+std::optional<RunRow> RunHistory::BestDaily(const std::string& date, bool withReplay) {
+    std::optional<RunRow> out;
+    db.Query(
+        std::string("SELECT ") + kColumns +
+            ", replay FROM runs WHERE daily = ?1 AND length(replay) > 0 ORDER BY distance DESC, id LIMIT 1",
+        {date}, [&](const platform::SqlRow& r) { out = FromRow(r, withReplay); });
+    return out;
+}
+
 RunHistory::Totals RunHistory::LifetimeTotals() {
     Totals t;
     db.Query(

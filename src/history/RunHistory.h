@@ -37,6 +37,8 @@ public:
         int best = 0;
     };
     Daily DailyOf(const std::string& date);
+    // The longest run of that day's road that kept its replay (the earlier of two equal ones).
+    std::optional<RunRow> BestDaily(const std::string& date, bool withReplay);
 
     struct Totals {
         int runs = 0;

@@ -23,18 +23,36 @@ void RunLog::OnSceneLoaded(platform::World& world) {
     // Restarting from the dead screen reloads the game scene: a daily road is driven again.
     const bool restart = !currentDaily.empty();
     const bool game = world.scenes.activeSceneIndex() == kGameScene;
+    auto* global = profile::GlobalController::instance;
+    // The player's own car and upgrades come back before anything of the next scene is built.
+    if (held && global) PutBack(*global, *held);
+    held.reset();
     recorder.Stop(world);
     inRun = false;
     road.reset();
     if (!game) {
         currentDaily.clear();
+        currentGhost.reset();
+        currentRanked = false;
         return;
     }
     if (!nextDaily.empty()) {
         currentDaily = nextDaily;
         nextDaily.clear();
+        currentGhost = nextGhost && nextGhost->daily == currentDaily ? nextGhost : nullptr;
+        nextGhost.reset();
+        currentRanked = nextRanked;
+        nextRanked = false;
     } else if (!restart) {
         currentDaily.clear();
+        currentGhost.reset();
+        currentRanked = false;
+    }
+    // A ranked run needs the day's road and a global state to put the stock car on (a replay
+    // world's profile already is the stock one).
+    if (currentRanked && mode == Mode::Record) {
+        if (!currentDaily.empty() && global) held = PutOnStock(*global);
+        if (!held) currentRanked = false;
     }
     // The road of the day starts from the day's seed, whatever the world drew before.
     if (!currentDaily.empty()) {
@@ -43,7 +61,6 @@ void RunLog::OnSceneLoaded(platform::World& world) {
     }
     seed = world.random.State();
     startTime = world.time.time;
-    const auto* global = profile::GlobalController::instance;
     startSapphires = global ? global->sapphires : (world.store ? world.store->GetInt(keys::kSapphires) : 0);
     inRun = true;
     if (mode == Mode::Record) {
@@ -54,6 +71,7 @@ void RunLog::OnSceneLoaded(platform::World& world) {
         recorder.replay().SetTag("road rule", std::to_string(roadRule));
         // A run that is its world's first scene boots the global state inside its own load.
         if (!global) recorder.replay().SetTag("boot", "in-run");
+        if (currentRanked) MakeStockProfile(recorder.replay(), *global);
     }
 }
 

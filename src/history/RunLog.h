@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "history/GhostPath.h"
+#include "history/RankedRun.h"
 #include "history/RunRow.h"
 #include "platform/core/Random.h"
 #include "platform/core/WorldSystem.h"
@@ -30,6 +33,29 @@ public:
 
     // Set by the records screen: the program is asked to play this run back (0: none).
     std::int64_t watchRequest = 0;
+
+    // Set with nextDaily: a recorded car to race on that road. It joins only a run of its own
+    // road, and a restart of that road brings it back; the menu or the garage ends it.
+    std::shared_ptr<const GhostPath> nextGhost;
+    // Plays a replay through and keeps where its car went (nothing and the reason when it
+    // cannot): the program installs it, as only the program can play a replay.
+    std::function<std::shared_ptr<const GhostPath>(const platform::Replay&, std::string& error)> makeGhost;
+    // Set with nextDaily: the run is RANKED, driven in the stock car with no upgrades (a
+    // restart of it is ranked too). The player's own car and upgrades come back with the next
+    // scene.
+    bool nextRanked = false;
+    bool ranked() const { return currentRanked; }
+    // The day's best run on the leaderboard, downloaded when RECORDS showed its board: RACE THE
+    // BEST races it when it beats the player's own (empty: none came).
+    struct BoardBest {
+        std::string date, driver;
+        int distance = 0;
+        std::string replay;  // the replay file's bytes, as the server sent them
+    };
+    BoardBest boardBest;
+    // The ghost racing the current run (nullptr: none) and the game time the run's scene loaded.
+    const GhostPath* ghost() const { return currentGhost.get(); }
+    double runStartTime() const { return startTime; }
 
     // The last run saved in this world and its row id (0: not written).
     std::optional<RunRow> lastRun;
@@ -59,6 +85,9 @@ private:
     platform::ReplayRecorder recorder;
     bool inRun = false;
     std::string currentDaily;
+    std::shared_ptr<const GhostPath> currentGhost;
+    bool currentRanked = false;
+    std::optional<HeldOutfit> held;
     std::optional<platform::Random> road;
     std::uint64_t seed = 0;
     double startTime = 0;

@@ -1,0 +1,133 @@
+#include "online/Board.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/replay/Replay.h"
+#include "platform/ui/GroupedNumber.h"
+
+namespace lr::online {
+
+namespace {
+
+using nlohmann::json;
+
+bool ReadEntry(const json& j, BoardEntry& e) {
+    if (!j.is_object()) return false;
+    const auto rank = j.find("rank"), name = j.find("name"), distance = j.find("distance");
+    if (rank == j.end() || !rank->is_number_integer() || name == j.end() || !name->is_string() ||
+        distance == j.end() || !distance->is_number_integer())
+        return false;
+    const auto r = rank->get<long long>(), d = distance->get<long long>();
+    if (r < 1 || r > 100'000'000 || d < 0 || d > 100'000'000) return false;
+    e.rank = static_cast<int>(r);
+    e.distance = static_cast<int>(d);
+    e.name = name->get<std::string>().substr(0, 64);
+    if (auto p = j.find("player"); p != j.end() && p->is_string())
+        e.player = p->get<std::string>().substr(0, 64);
+    if (auto p = j.find("replay"); p != j.end() && p->is_string())
+        e.replay = p->get<std::string>().substr(0, 64);
+    return true;
+}
+
+bool ReadList(const json& j, const char* key, std::vector<BoardEntry>& out) {
+    const auto list = j.find(key);
+    if (list == j.end()) return true;
+    if (!list->is_array() || list->size() > 1000) return false;
+    for (const auto& item : *list) {
+        BoardEntry e;
+        if (!ReadEntry(item, e)) return false;
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+// "0.5", "12", "100": the share of the day's players at or above the rank.
+std::string TopShare(int rank, int players) {
+    const double share = players > 0 ? std::min(100.0, 100.0 * rank / players) : 100.0;
+    return share < 10 ? fmt::format("{:.1f}", share) : fmt::format("{:.0f}", share);
+}
+
+}  // namespace
+
+std::optional<Board> ParseBoard(const std::string& body, std::string& error) {
+    const json j = json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "the server's answer is not a board";
+        return std::nullopt;
+    }
+    Board b;
+    const auto date = j.find("date"), players = j.find("players");
+    if (date == j.end() || !date->is_string() || players == j.end() || !players->is_number_integer() ||
+        players->get<long long>() < 0 || !ReadList(j, "top", b.top) || !ReadList(j, "around", b.around)) {
+        error = "the server's board is not one this game reads";
+        return std::nullopt;
+    }
+    b.date = date->get<std::string>().substr(0, 10);
+    b.players = static_cast<int>(std::min<long long>(players->get<long long>(), 100'000'000));
+    if (auto you = j.find("you"); you != j.end() && you->is_object()) {
+        const auto rank = you->find("rank"), pct = you->find("percentile");
+        if (rank != you->end() && rank->is_number_integer() && rank->get<long long>() >= 1)
+            b.rank = static_cast<int>(std::min<long long>(rank->get<long long>(), 100'000'000));
+        if (pct != you->end() && pct->is_number()) b.percentile = std::clamp(pct->get<double>(), 0.0, 100.0);
+    }
+    return b;
+}
+
+std::vector<std::string> BoardLines(const Board& b, const std::string& you, std::size_t topRows) {
+    std::vector<std::string> lines;
+    const auto line = [&](const BoardEntry& e) {
+        const std::string name = platform::Printable(e.name);
+        return e.player == you && !you.empty()
+                   ? fmt::format("<color=#FFC107>{}. {}  {} m  (you)</color>", e.rank, name,
+                                 platform::GroupedNumber(e.distance))
+                   : fmt::format("{}. {}  {} m", e.rank, name, platform::GroupedNumber(e.distance));
+    };
+    if (b.rank)
+        lines.push_back(fmt::format("You: #{} of {} (top {} %)", *b.rank, platform::GroupedNumber(b.players),
+                                    TopShare(*b.rank, b.players)));
+    else
+        lines.push_back(fmt::format("{} {} on the board today", platform::GroupedNumber(b.players),
+                                    b.players == 1 ? "player" : "players"));
+    for (std::size_t i = 0; i < b.top.size() && i < topRows; ++i) lines.push_back(line(b.top[i]));
+    // The neighbours, unless the top already showed them.
+    bool gap = false;
+    for (const auto& e : b.around) {
+        if (static_cast<std::size_t>(e.rank) <= topRows) continue;
+        if (!gap) {
+            lines.push_back("...");
+            gap = true;
+        }
+        lines.push_back(line(e));
+    }
+    return lines;
+}
+
+std::string ReasonText(const std::string& code) {
+    struct Reason {
+        const char* code;
+        const char* text;
+    };
+    static constexpr Reason kReasons[] = {
+        {"unknown-ticket", "the server never issued its ticket"},
+        {"ticket-used", "its ticket was already used"},
+        {"wrong-date", "it is not of the board's day"},
+        {"too-large", "its replay is too large"},
+        {"too-long", "its replay is too long"},
+        {"bad-replay", "its replay is damaged"},
+        {"not-stock", "it was not driven in the stock car without upgrades"},
+        {"not-full-speed", "it was driven below full game speed"},
+        {"too-much-cpu", "it took too long to check"},
+        {"too-fast", "it arrived sooner than it could have been driven"},
+        {"no-run", "its replay ends before the run did"},
+        {"summary-mismatch", "the server saw another result when it played it"},
+        {"bad-token", "the server did not know this player"},
+        {"rate-limited", "too many runs were sent at once"},
+    };
+    for (const auto& r : kReasons)
+        if (code == r.code) return r.text;
+    return "the server refused it (" + platform::Printable(code.substr(0, 32)) + ")";
+}
+
+}  // namespace lr::online

@@ -1,0 +1,426 @@
+#include "online/LeaderboardClient.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "audio/ProfileKeys.h"
+#include "history/RunHistory.h"
+#include "history/RunLog.h"
+#include "platform/core/World.h"
+#include "platform/replay/Replay.h"
+#include "platform/store/Base64.h"
+#include "platform/store/ProfileTables.h"
+
+namespace lr::online {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kGameScene = 1;
+// How often a verdict is asked for while the server is still checking the run.
+constexpr std::int64_t kVerdictPoll = 2;
+
+std::string ErrorCode(const HttpResponse& r) {
+    const json j = json::parse(r.body, nullptr, false);
+    if (j.is_object())
+        if (auto e = j.find("error"); e != j.end() && e->is_string())
+            return e->get<std::string>().substr(0, 32);
+    return r.status > 0 ? fmt::format("HTTP {}", r.status) : "no answer";
+}
+
+std::optional<json> JsonObject(const std::string& body) {
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+std::string StringField(const json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// What a server may call a player or a ticket, and what the profile and the queue may keep of it.
+bool PlainId(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+// A bearer token goes into a header: printable, no space, nothing that could end the line.
+bool PlainToken(const std::string& s) {
+    if (s.empty() || s.size() > 256) return false;
+    for (char c : s)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+// A status worth trying again later: no answer, a busy or failing server.
+bool Transient(const HttpResponse& r) {
+    return r.status == 0 || r.status == 429 || r.status >= 500;
+}
+
+}  // namespace
+
+LeaderboardClient::LeaderboardClient(std::string server, std::unique_ptr<HttpTransport> t)
+    : address(std::move(server)), transport(std::move(t)) {
+    while (!address.empty() && address.back() == '/') address.pop_back();
+}
+
+bool ValidServerAddress(const std::string& s, std::string& why) {
+    const bool http = s.rfind("http://", 0) == 0, https = s.rfind("https://", 0) == 0;
+    const std::size_t host = http ? 7 : 8;
+    if ((!http && !https) || s.size() <= host || s.find_first_of(" \t\r\n?#") != std::string::npos) {
+        why = "takes an address such as https://board.example.org or http://127.0.0.1:8087";
+        return false;
+    }
+    // Paths are the API's own ("/v1/..."): the address names the server only.
+    if (s.find('/', host) != std::string::npos && s.find('/', host) + 1 != s.size()) {
+        why = "takes the server's address without a path";
+        return false;
+    }
+    return true;
+}
+
+LeaderboardClient* Client(platform::World& world) {
+    return world.GetSystem<LeaderboardClient>();
+}
+
+std::int64_t LeaderboardClient::Now() const {
+    if (clock) return clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void LeaderboardClient::Say(std::string text) {
+    if (text == currentLine) return;
+    currentLine = std::move(text);
+    ++serial;
+}
+
+std::string LeaderboardClient::playerId(platform::World& world) const {
+    return world.store ? world.store->GetString(keys::kPlayerId) : std::string();
+}
+
+std::vector<QueuedRun> LeaderboardClient::Queue(platform::World& world) const {
+    return world.store ? LoadQueue(*world.store, world.log) : std::vector<QueuedRun>{};
+}
+
+bool LeaderboardClient::Enqueue(platform::World& world, std::int64_t run, const std::string& date,
+                                std::string ticket) {
+    if (!world.store || run <= 0) return false;
+    auto queue = Queue(world);
+    for (auto& q : queue)
+        if (q.run == run) {
+            // Queued once, under one id; asked for again, it is tried at once.
+            q.attempts = 0;
+            q.nextTry = 0;
+            SaveQueue(*world.store, world.log, queue);
+            return true;
+        }
+    QueuedRun q;
+    q.run = run;
+    q.id = NewSubmissionId();
+    q.date = date;
+    q.ticket = PlainId(ticket) && ticket.size() <= 64 ? std::move(ticket) : std::string();
+    queue.push_back(q);
+    SaveQueue(*world.store, world.log, queue);
+    return true;
+}
+
+void LeaderboardClient::Update(platform::World& world, const QueuedRun& run) {
+    auto queue = Queue(world);
+    for (auto& q : queue)
+        if (q.id == run.id) q = run;
+    SaveQueue(*world.store, world.log, queue);
+}
+
+void LeaderboardClient::Drop(platform::World& world, const std::string& id) {
+    auto queue = Queue(world);
+    std::erase_if(queue, [&](const QueuedRun& q) { return q.id == id; });
+    SaveQueue(*world.store, world.log, queue);
+}
+
+void LeaderboardClient::Failed(platform::World& world, QueuedRun run, const HttpResponse& response) {
+    ++run.attempts;
+    run.nextTry = Now() + Backoff(run.attempts, response.retryAfter);
+    Update(world, run);
+    if (run.attempts == 1)
+        Say(response.status == 0 ? "Ranked run kept: the server cannot be reached, it is sent later"
+                                 : "Ranked run kept: the server is busy, it is sent later");
+}
+
+bool LeaderboardClient::Idle(platform::World& world) const {
+    if (queueBusy || boardInFlight || transport->pending() > 0) return false;
+    const std::int64_t now = Now();
+    for (const auto& q : Queue(world))
+        if (q.nextTry <= now) return false;
+    return true;
+}
+
+void LeaderboardClient::OnSceneLoaded(platform::World& world) {
+    auto* log = world.GetSystem<history::RunLog>();
+    if (!log || world.scenes.activeSceneIndex() != kGameScene || !log->ranked()) {
+        rankedLoad = 0;
+        return;
+    }
+    // A ticket when the ranked run starts: the server bounds the run's game time by the real
+    // time from it to the submission, so it must be asked for now, not when the run is sent.
+    rankedLoad = static_cast<std::uint64_t>(world.scenes.loadCount());
+    rankedDate = log->daily();
+    rankedTicket.clear();
+    AskTicket(world, rankedDate, rankedLoad, 0);
+}
+
+void LeaderboardClient::AskTicket(platform::World& world, const std::string& date, std::uint64_t forLoad,
+                                  std::int64_t forRun) {
+    const std::string token = world.store->GetString(keys::kPlayerToken);
+    if (token.empty()) {
+        CreatePlayer(world);
+        return;
+    }
+    HttpRequest request{"POST", "/v1/tickets", json{{"date", date}}.dump(), token};
+    if (forRun > 0) queueBusy = true;
+    transport->Send(std::move(request), [this, &world, forLoad, forRun](const HttpResponse& r) {
+        std::string ticket;
+        if (r.status == 201 || r.status == 200)
+            if (auto j = JsonObject(r.body)) ticket = StringField(*j, "ticket");
+        if (!PlainId(ticket) || ticket.size() > 64) ticket.clear();
+        if (forRun == 0) {
+            // Still the run it was asked for (a restart asks again); a run saved meanwhile gets it.
+            if (forLoad == rankedLoad && rankedLoad != 0) rankedTicket = ticket;
+            if (!ticket.empty())
+                for (auto q : Queue(world))
+                    if (q.ticket.empty() && q.date == rankedDate && q.state == QueuedRun::State::Send &&
+                        q.run == world.GetSystem<history::RunLog>()->lastRowId) {
+                        q.ticket = ticket;
+                        Update(world, q);
+                    }
+            if (ticket.empty() && r.status != 401)
+                Say("Ranked run: no ticket from the server, it may not count");
+            if (r.status == 401) {
+                world.store->DeleteKey(keys::kPlayerToken);
+                world.store->DeleteKey(keys::kPlayerId);
+            }
+            return;
+        }
+        queueBusy = false;
+        for (auto q : Queue(world)) {
+            if (q.run != forRun) continue;
+            if (ticket.empty()) {
+                Failed(world, q, r);
+            } else {
+                q.ticket = ticket;
+                Update(world, q);
+            }
+        }
+    });
+}
+
+void LeaderboardClient::CreatePlayer(platform::World& world) {
+    if (queueBusy) return;
+    queueBusy = true;
+    json body = json::object();
+    if (const std::string name = world.store->GetString(keys::kPlayerName); !name.empty())
+        body["name"] = name;
+    transport->Send({"POST", "/v1/players", body.dump(), {}}, [this, &world](const HttpResponse& r) {
+        queueBusy = false;
+        if (r.status == 201 || r.status == 200)
+            if (auto j = JsonObject(r.body)) {
+                const std::string id = StringField(*j, "player"), token = StringField(*j, "token");
+                if (PlainId(id) && PlainToken(token)) {
+                    world.store->SetString(keys::kPlayerId, id);
+                    world.store->SetString(keys::kPlayerToken, token);
+                    if (const std::string name = StringField(*j, "name"); !name.empty() && name.size() <= 64)
+                        world.store->SetString(keys::kPlayerName, name);
+                    // The ranked run in play still wants its ticket.
+                    if (rankedLoad != 0 && rankedTicket.empty()) AskTicket(world, rankedDate, rankedLoad, 0);
+                    return;
+                }
+            }
+        // Everything waiting waits longer: nothing can be sent without a player.
+        for (auto q : Queue(world)) Failed(world, q, r);
+        if (Queue(world).empty()) Say("The leaderboard server cannot be reached");
+    });
+}
+
+void LeaderboardClient::Submit(platform::World& world, QueuedRun run) {
+    platform::ProfileTables* tables = world.store->Tables();
+    const auto row = tables ? history::RunHistory(*tables).ById(run.run, true) : std::nullopt;
+    if (!row || row->replay.empty()) {
+        Drop(world, run.id);
+        Say("A ranked run waiting to be sent is no longer in the history");
+        return;
+    }
+    json summary = {
+        {"distance", row->distance}, {"coins", row->coins},           {"sapphires", row->sapphires},
+        {"boosts", row->boosts},     {"cones", row->cones},           {"helicopter", row->helicopter},
+        {"endedBy", row->endedBy},   {"experience", row->experience}, {"seconds", row->seconds}};
+    json body = {
+        {"id", run.id},
+        {"ticket", run.ticket},
+        {"date", run.date},
+        {"replay", platform::Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(row->replay.data()),
+                                                    row->replay.size()))},
+        {"summary", summary}};
+    queueBusy = true;
+    const std::string token = world.store->GetString(keys::kPlayerToken);
+    transport->Send({"POST", "/v1/submissions", body.dump(), token},
+                    [this, &world, run](const HttpResponse& r) {
+                        queueBusy = false;
+                        if (r.status == 200 || r.status == 202) {
+                            QueuedRun sent = run;
+                            sent.state = QueuedRun::State::Sent;
+                            sent.attempts = 0;
+                            sent.nextTry = Now() + kVerdictPoll;
+                            Update(world, sent);
+                            Say("Ranked run sent: the server is checking it");
+                            return;
+                        }
+                        if (r.status == 401) {
+                            // The server knows this player no more: a new one is made, and the run sent
+                            // again.
+                            world.store->DeleteKey(keys::kPlayerToken);
+                            world.store->DeleteKey(keys::kPlayerId);
+                            Failed(world, run, r);
+                            return;
+                        }
+                        if (Transient(r)) {
+                            Failed(world, run, r);
+                            return;
+                        }
+                        Drop(world, run.id);
+                        Say("Ranked run not sent: " + ReasonText(ErrorCode(r)));
+                    });
+}
+
+void LeaderboardClient::AskVerdict(platform::World& world, QueuedRun run) {
+    queueBusy = true;
+    const std::string token = world.store->GetString(keys::kPlayerToken);
+    transport->Send({"GET", "/v1/submissions/" + run.id, {}, token},
+                    [this, &world, run](const HttpResponse& r) {
+                        queueBusy = false;
+                        const auto j = r.status == 200 ? JsonObject(r.body) : std::nullopt;
+                        if (j) {
+                            const std::string status = StringField(*j, "status");
+                            if (status == "accepted") {
+                                Drop(world, run.id);
+                                const auto rank = j->find("rank");
+                                Say(rank != j->end() && rank->is_number_integer()
+                                        ? fmt::format("Ranked run on the board: #{}", rank->get<long long>())
+                                        : std::string("Ranked run on the board"));
+                                return;
+                            }
+                            if (status == "rejected") {
+                                Drop(world, run.id);
+                                Say("Ranked run not counted: " + ReasonText(StringField(*j, "reason")));
+                                return;
+                            }
+                            QueuedRun waiting = run;
+                            waiting.nextTry = Now() + kVerdictPoll;
+                            Update(world, waiting);
+                            return;
+                        }
+                        if (r.status == 404) {
+                            // The server lost it (or never kept it): sent again, under the same id.
+                            QueuedRun again = run;
+                            again.state = QueuedRun::State::Send;
+                            Update(world, again);
+                            return;
+                        }
+                        Failed(world, run, r);
+                    });
+}
+
+void LeaderboardClient::Pump(platform::World& world) {
+    if (queueBusy) return;
+    const std::int64_t now = Now();
+    for (const auto& q : Queue(world)) {
+        if (q.nextTry > now) continue;
+        if (world.store->GetString(keys::kPlayerToken).empty()) {
+            CreatePlayer(world);
+            return;
+        }
+        if (q.state == QueuedRun::State::Sent) {
+            AskVerdict(world, q);
+        } else if (q.ticket.empty()) {
+            // Queued without a ticket (the run began offline): one now; the server judges whether
+            // the run could have been driven since.
+            AskTicket(world, q.date, 0, q.run);
+        } else {
+            Submit(world, q);
+        }
+        return;
+    }
+}
+
+void LeaderboardClient::OnAnimate(platform::World& world) {
+    home = &world;
+    if (!world.store) return;
+    transport->Poll();
+    if (auto* log = world.GetSystem<history::RunLog>(); log && log->lastRowId != seenRow) {
+        seenRow = log->lastRowId;
+        if (seenRow > 0 && log->ranked() && log->lastRun && !log->lastRun->daily.empty()) {
+            Enqueue(world, seenRow, log->lastRun->daily, rankedTicket);
+            lastPump = 0;
+        }
+    }
+    // The queue is looked at once a second, not every frame: it lives in the profile.
+    const std::int64_t now = Now();
+    if (now != lastPump) {
+        lastPump = now;
+        Pump(world);
+    }
+}
+
+void LeaderboardClient::FetchBest() {
+    auto* log = home ? home->GetSystem<history::RunLog>() : nullptr;
+    if (!log || !lastBoard || lastBoard->top.empty() || !PlainId(lastBoard->top[0].replay)) return;
+    const BoardEntry leader = lastBoard->top[0];
+    const std::string date = lastBoard->date;
+    if (log->boardBest.date == date && log->boardBest.distance == leader.distance &&
+        !log->boardBest.replay.empty())
+        return;
+    transport->Send(
+        {"GET", "/v1/replays/" + leader.replay, {}, {}}, [this, leader, date](const HttpResponse& r) {
+            auto* runLog = home ? home->GetSystem<history::RunLog>() : nullptr;
+            // Only what reads as a replay is kept; RACE THE BEST checks it again before it plays.
+            if (!runLog || r.status != 200 ||
+                !platform::Replay::HeaderProblem(r.body.substr(0, platform::Replay::kHeaderSize)).empty())
+                return;
+            runLog->boardBest = {date, leader.name, leader.distance, r.body};
+        });
+}
+
+void LeaderboardClient::RequestBoard(const std::string& date, const std::string& player) {
+    if (boardInFlight) return;
+    boardInFlight = true;
+    const bool around = PlainId(player);
+    transport->Send({"GET", "/v1/boards/" + date + (around ? "?around=" + player : std::string()), {}, {}},
+                    [this](const HttpResponse& r) {
+                        boardInFlight = false;
+                        ++boardCount;
+                        if (r.status != 200) {
+                            boardError = r.status == 0 ? "The board cannot be reached now"
+                                                       : "The board is not available now";
+                            return;
+                        }
+                        std::string error;
+                        auto b = ParseBoard(r.body, error);
+                        if (!b) {
+                            boardError = "The board is not available now";
+                            return;
+                        }
+                        boardError.clear();
+                        lastBoard = std::move(b);
+                        FetchBest();
+                    });
+}
+
+}  // namespace lr::online

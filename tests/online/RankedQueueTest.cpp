@@ -1,0 +1,188 @@
+// The ranked runs waiting for the server: kept in the profile in a form that survives a
+// restart, sent again after a failure with a growing wait, always under the id they were first
+// given; and a game without a server that has none of it.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Autopilot.h"
+#include "app/GameWorld.h"
+#include "history/DailyRoad.h"
+#include "history/RunLog.h"
+#include "online/LeaderboardClient.h"
+#include "online/RankedQueue.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+#include "run/GameManager.h"
+#include "support/HistoryFixture.h"
+
+using namespace lr;
+
+namespace {
+
+TEST(RankedQueue, EntriesReadBackAsWrittenAndDamagedOnesAreRefused) {
+    online::QueuedRun r;
+    r.run = 42;
+    r.id = "137ec362-43f9-4441-9aa8-61962fbf4a2f";
+    r.date = "2027-01-02";
+    r.ticket = "t-19_ab";
+    r.attempts = 3;
+    r.nextTry = 1798854273;
+    r.state = online::QueuedRun::State::Sent;
+    const auto back = online::QueuedRunOf(online::EntryOf(r));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(online::EntryOf(*back), online::EntryOf(r));
+    EXPECT_EQ(back->state, online::QueuedRun::State::Sent);
+    r.ticket.clear();  // a run begun offline has none
+    EXPECT_TRUE(online::QueuedRunOf(online::EntryOf(r)));
+
+    for (const char* damaged : {
+             "",                                          // nothing
+             "42,137ec362-43f9,2027-01-02,t,0,0",         // a field short
+             "42,137ec362-43f9,2027-01-02,t,0,0,send,x",  // a field too many
+             "0,137ec362-43f9,2027-01-02,t,0,0,send",     // no such row
+             "x,137ec362-43f9,2027-01-02,t,0,0,send",     // not a number
+             "42,short,2027-01-02,t,0,0,send",            // an id too short to be one
+             "42,137ec362 43f9,2027-01-02,t,0,0,send",    // a space in the id
+             "42,137ec362-43f9,2027-01-02,t:x,0,0,send",  // a ticket the server never gives
+             "42,137ec362-43f9,2027-01-02,t,-1,0,send",   // negative attempts
+             "42,137ec362-43f9,2027-1-2,t,0,0,send",      // not a date
+             "42,137ec362-43f9,2027-01-02,t,0,0,done",    // unknown state
+         })
+        EXPECT_FALSE(online::QueuedRunOf(damaged)) << damaged;
+}
+
+TEST(RankedQueue, WaitsLongerAfterEachFailureUpToAnHour) {
+    struct Case {
+        int attempts, retryAfter;
+        std::int64_t wait;
+    };
+    for (const Case c : {Case{1, 0, 5}, Case{2, 0, 10}, Case{3, 0, 20}, Case{10, 0, 2560}, Case{11, 0, 3600},
+                         Case{1000, 0, 3600}, Case{1, 120, 120}, Case{5, 30, 80}})
+        EXPECT_EQ(online::Backoff(c.attempts, c.retryAfter), c.wait)
+            << c.attempts << " attempts, " << c.retryAfter;
+}
+
+TEST(RankedQueue, SubmissionIdsAreFreshUuids) {
+    const std::string a = online::NewSubmissionId(), b = online::NewSubmissionId();
+    EXPECT_NE(a, b);
+    ASSERT_EQ(a.size(), 36u);
+    EXPECT_EQ(a[14], '4');
+    EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
+}
+
+// A loopback port nobody listens on: what a phone without network meets, refused at once.
+std::string ClosedServer() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    const int port = ntohs(address.sin_port);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(port);
+}
+
+TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("offline.sqlite3");
+    test::WriteProfile(options.profilePath, {});
+    options.seed = 4;
+    options.ranked = true;
+    options.daily = "";
+    options.headless = true;
+    options.adsMode = "off";
+    options.server = ClosedServer();
+    app::GameWorld game = app::BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echo = world.log.echoInfo = false;
+    auto* client = online::Client(world);
+    ASSERT_TRUE(client);
+    std::int64_t now = 1'800'000'000;
+    client->clock = [&] { return now; };
+    app::Autopilot bot(world, game.seed);
+    bot.Attach();
+    auto* log = world.GetSystem<history::RunLog>();
+    // The bot lets go early; the frames go on while the client fails in the background.
+    while (!log->lastRun && world.time.time < 300) {
+        world.Tick(1.0f / 60.0f);
+        if (const auto* m = world.FindObjectOfType<run::GameManager>(); m && m->distanceTraveled > 150)
+            world.input.feeders.clear();
+    }
+    ASSERT_TRUE(log->lastRun);
+    ASSERT_GT(log->lastRowId, 0);
+
+    // Steps the client until its answers are in (the refusal comes at once on loopback).
+    const auto settle = [&] {
+        world.Tick(1.0f / 60.0f);
+        for (int i = 0; i < 500 && !client->Idle(world); ++i) {
+            world.Tick(1.0f / 60.0f);
+            ::usleep(2000);
+        }
+    };
+    settle();
+    auto queue = client->Queue(world);
+    ASSERT_EQ(queue.size(), 1u);
+    const online::QueuedRun first = queue[0];
+    EXPECT_EQ(first.run, log->lastRowId);
+    EXPECT_EQ(first.date, history::TodayUtc());
+    EXPECT_EQ(first.state, online::QueuedRun::State::Send);
+    EXPECT_GE(first.attempts, 1);
+    EXPECT_EQ(first.nextTry, now + online::Backoff(first.attempts));
+    EXPECT_FALSE(client->line().empty()) << "the player is told, in one line";
+
+    // Not before its time: nothing is tried while the wait lasts.
+    now = first.nextTry - 1;
+    settle();
+    EXPECT_EQ(client->Queue(world)[0].attempts, first.attempts);
+    // Then once more, under the same id, and a longer wait after it.
+    now = first.nextTry;
+    settle();
+    queue = client->Queue(world);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].id, first.id);
+    EXPECT_EQ(queue[0].attempts, first.attempts + 1);
+    EXPECT_EQ(queue[0].nextTry, now + online::Backoff(first.attempts + 1));
+
+    // Asked for again (--submit), the run stays one entry with its id, due at once.
+    EXPECT_TRUE(client->Enqueue(world, first.run, first.date));
+    queue = client->Queue(world);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].id, first.id);
+    EXPECT_EQ(queue[0].nextTry, 0);
+
+    // The queue is the profile's: a new session finds it.
+    game.world.reset();
+    platform::Log quiet;
+    quiet.echo = false;
+    std::string whyNot;
+    auto store =
+        platform::SqliteStore::Open(options.profilePath, quiet, whyNot, &history::RunHistory::Schema());
+    ASSERT_TRUE(store) << whyNot;
+    const auto stored = online::LoadQueue(*store, quiet);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, first.id);
+}
+
+TEST(RankedQueue, WithoutAServerTheGameHasNoOnlinePartAtAll) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("noserver.sqlite3");
+    test::WriteProfile(options.profilePath, {});
+    options.headless = true;
+    options.scene = "menu";
+    app::GameWorld game = app::BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echo = world.log.echoInfo = false;
+    world.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(online::Client(world));
+    EXPECT_FALSE(world.Find("Online Notice"));
+    EXPECT_FALSE(world.Find("Board Toggle"));
+}
+
+}  // namespace
