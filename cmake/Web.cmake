@@ -1,7 +1,7 @@
 # The web build (configured through emcmake, preset "web"): the whole game as one wasm program
-# with its page, manifest and service worker in build/web/dist/. Bullet, SDL2, SQLite, zlib, fmt
-# and Dear ImGui come from Debian's source packages, built for wasm by scripts/web-deps into the
-# user's cache folder; OpenAL (Web Audio) and WebGL 2 are emscripten's own; GLM, nlohmann-json
+# with its page, manifest and service worker in build/web/dist/. Bullet, SDL2, SQLite, zlib,
+# fmt, FreeType, HarfBuzz, FriBiDi and Dear ImGui come from Debian's source packages, built for
+# wasm by scripts/web-deps into the user's cache folder; OpenAL (Web Audio) and WebGL 2 are emscripten's own; GLM, nlohmann-json
 # and stb are header-only and taken from their Debian packages.
 #
 # The game is one library here rather than one per layer: the browser links a single program,
@@ -14,7 +14,7 @@ endif()
 set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
 set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
 
-foreach(pkg bullet libsdl2 sqlite3 zlib fmtlib imgui)
+foreach(pkg bullet libsdl2 sqlite3 zlib fmtlib imgui freetype harfbuzz fribidi)
   if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
     message(FATAL_ERROR "The wasm build of ${pkg} is missing from ${LR_WEB_DEPS}: run scripts/web-deps first")
   endif()
@@ -46,7 +46,10 @@ set(_lr_web_system_includes
   ${LR_WEB_DEPS}/sqlite3/include
   ${LR_WEB_DEPS}/zlib/include
   ${LR_WEB_DEPS}/fmtlib/include
-  ${LR_WEB_DEPS}/imgui/include/imgui)
+  ${LR_WEB_DEPS}/imgui/include/imgui
+  ${LR_WEB_DEPS}/freetype/include/freetype2
+  ${LR_WEB_DEPS}/harfbuzz/include/harfbuzz
+  ${LR_WEB_DEPS}/fribidi/include/fribidi)
 
 file(GLOB_RECURSE _lr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 # The desktop's entry point and its runners (a blocking loop, offscreen capture through EGL)
@@ -71,39 +74,36 @@ target_compile_definitions(lanerush PRIVATE
   LR_DATA_DIR="/data"
   LR_WEB_MAX_PIXEL_RATIO=${LR_WEB_MAX_PIXEL_RATIO})
 
-# The fonts the game ships, cut at build time to the glyphs its sources and data can draw
-# (cmake/web/SubsetFonts.py): two whole DejaVu faces would be most of the first download.
-set(LR_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-  CACHE STRING "Fonts of the web build (cut to the game's glyphs)")
-set(_lr_font_python "")
-foreach(candidate /usr/bin/python3 python3)
-  execute_process(COMMAND ${candidate} -c "import fontTools.subset" RESULT_VARIABLE _lr_no_fonttools
-    OUTPUT_QUIET ERROR_QUIET)
-  if(_lr_no_fonttools EQUAL 0)
-    set(_lr_font_python ${candidate})
-    break()
-  endif()
-endforeach()
-if(NOT _lr_font_python)
-  message(FATAL_ERROR "Python's fontTools is missing (Debian's python3-fonttools): run scripts/setup --web")
-endif()
-set(_lr_font_dir "${CMAKE_BINARY_DIR}/fonts")
+# The fonts, cut at build time (cmake/Fonts.cmake), preloaded into /fonts. A CJK face cut for
+# its language's whole catalogue is a few hundred KiB, so the page starts with small cuts of the
+# CJK faces (the menus' own texts, cut without the catalogues) and fetches the full cut from
+# dist/fonts/ when the language is chosen (PrepareLanguage); the service worker keeps it.
+include(${CMAKE_SOURCE_DIR}/cmake/Fonts.cmake)
+set(_lr_boot_font_dir "${CMAKE_BINARY_DIR}/fonts-boot")
 set(_lr_fonts "")
 set(_lr_font_preloads "")
-foreach(font ${LR_WEB_FONTS})
+set(_lr_boot_specs "")
+set(_lr_boot_fonts "")
+set(_lr_fetched_fonts "")
+foreach(spec font IN ZIP_LISTS LR_FONTS LR_FONT_FILES)
   get_filename_component(name "${font}" NAME)
-  list(APPEND _lr_fonts "${_lr_font_dir}/${name}")
-  list(APPEND _lr_font_preloads "--preload-file=${_lr_font_dir}/${name}@/fonts/${name}")
+  if(name MATCHES "^NotoSansCJK")
+    list(APPEND _lr_boot_specs "${spec}")
+    list(APPEND _lr_boot_fonts "${_lr_boot_font_dir}/${name}")
+    list(APPEND _lr_fetched_fonts "${font}")
+    list(APPEND _lr_font_preloads "--preload-file=${_lr_boot_font_dir}/${name}@/fonts/${name}")
+  else()
+    list(APPEND _lr_font_preloads "--preload-file=${font}@/fonts/${name}")
+  endif()
 endforeach()
-file(GLOB_RECURSE _lr_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
-  ${CMAKE_SOURCE_DIR}/data/*)
-add_custom_command(OUTPUT ${_lr_fonts}
-  COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${_lr_font_dir}
-    --text ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data --fonts ${LR_WEB_FONTS}
-  DEPENDS ${LR_WEB_FONTS} ${_lr_text_files} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
-  COMMENT "Cutting the fonts to the game's glyphs"
+add_custom_command(OUTPUT ${_lr_boot_fonts}
+  COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${_lr_boot_font_dir}
+    --text ${LR_FONT_TEXT_ROOTS} --fonts ${_lr_boot_specs} --no-catalogues
+  DEPENDS ${LR_FONT_SOURCE_FILES} ${LR_FONT_TEXT_FILES} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
+  COMMENT "Cutting the CJK faces the page starts with"
   VERBATIM)
-add_custom_target(lanerush_fonts DEPENDS ${_lr_fonts})
+add_custom_target(lanerush_boot_fonts DEPENDS ${_lr_boot_fonts})
+set(_lr_fonts ${LR_FONT_FILES} ${_lr_boot_fonts})
 target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/imgui/lib/libimgui.a
   ${LR_WEB_DEPS}/libsdl2/lib/libSDL2.a
@@ -112,7 +112,10 @@ target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/bullet/lib/libLinearMath.a
   ${LR_WEB_DEPS}/sqlite3/lib/libsqlite3.a
   ${LR_WEB_DEPS}/zlib/lib/libz.a
-  ${LR_WEB_DEPS}/fmtlib/lib/libfmt.a)
+  ${LR_WEB_DEPS}/fmtlib/lib/libfmt.a
+  ${LR_WEB_DEPS}/harfbuzz/lib/libharfbuzz.a
+  ${LR_WEB_DEPS}/fribidi/lib/libfribidi.a
+  ${LR_WEB_DEPS}/freetype/lib/libfreetype.a)
 target_link_options(lanerush PRIVATE
   ${_lr_web_flags}
   -lopenal -lidbfs.js
@@ -125,7 +128,12 @@ target_link_options(lanerush PRIVATE
   ${_lr_font_preloads}
   "--exclude-file=*.md")
 set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data ${_lr_fonts})
-add_dependencies(lanerush lanerush_fonts)
+add_dependencies(lanerush lanerush_fonts lanerush_boot_fonts)
+# The full CJK cuts, fetched when their language is chosen.
+add_custom_command(TARGET lanerush POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_lr_fetched_fonts} ${CMAKE_BINARY_DIR}/dist/fonts/
+  VERBATIM)
 
 # The page around the program: copied next to it, with the service worker's list of files and
 # cache name (the build's content hash) written in.

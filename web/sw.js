@@ -27,5 +27,12 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(
     caches.open(CACHE)
       .then((cache) => cache.match(request, { ignoreSearch: true }))
-      .then((hit) => hit || fetch(request)));
+      .then((hit) => hit || fetch(request).then((response) => {
+        // A language's fonts are fetched when it is chosen, and kept for offline play.
+        if (response.ok && new URL(request.url).pathname.includes("/fonts/")) {
+          const copy = response.clone();
+          caches.open(CACHE).then((cache) => cache.put(request, copy));
+        }
+        return response;
+      })));
 });

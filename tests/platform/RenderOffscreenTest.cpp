@@ -16,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -267,4 +268,55 @@ TEST_F(Offscreen, LabelsPutInkInsideTheirRectangle) {
     EXPECT_GT(red, 20);
     EXPECT_GT(green, 20);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Offscreen, EveryScriptsFaceDrawsItsGlyphsInsideTheRectangle) {
+    auto& root = w->CreateObject("Canvas");
+    root.Add<Canvas>().referenceResolution = {kW, kH};
+    w->input.screenWidth = kW;
+    w->input.screenHeight = kH;
+    // Arabic, Devanagari and Japanese come from the Noto faces, drawn by FreeType like DejaVu.
+    auto& label = Widget(*w, root, {5, 60}, {85, 100}).Add<TextLabel>("x");
+    label.fontSize = 20;
+    label.color = Rgb(0x00FF00);
+    label.verticalAlign = VerticalAlign::Middle;
+    for (const char* text : {"بيت", "क्ष", "ゲーム", "Ж"}) {
+        SCOPED_TRACE(text);
+        label.SetText(text);
+        ASSERT_FALSE(label.HasMissingGlyph());
+        Draw();
+        int ink = 0, outside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Pixel p = At(x, y);
+                if (p.Near(background, 20)) continue;
+                if (!(x >= 5 && x < 85 && y >= 55 && y < 105)) ++outside;
+                if (p.g > 150 && p.r < 80) ++ink;
+            }
+        EXPECT_GT(ink, 10);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+TEST_F(Offscreen, RightToLeftMirrorsWidgetsAndFlipsOnlyDirectionalImages) {
+    auto& root = w->CreateObject("Canvas");
+    root.Add<Canvas>().referenceResolution = {kW, kH};
+    w->input.screenWidth = kW;
+    w->input.screenHeight = kH;
+    w->GetOrAddSystem<UiSystem>().rightToLeft = true;
+    // A half-filled bar across the top: a directional one fills from the reading start (the
+    // right), a plain one from the left. A square at the left edge lands at the right.
+    auto& directional = Widget(*w, root, {0, 140}, {kW, 150}).Add<ImageView>(Sprite(""), Rgb(0xFF0000));
+    directional.fillAmount = 0.5f;
+    directional.directional = true;
+    auto& plain = Widget(*w, root, {0, 120}, {kW, 130}).Add<ImageView>(Sprite(""), Rgb(0x00FF00));
+    plain.fillAmount = 0.5f;
+    Widget(*w, root, {0, 10}, {20, 30}).Add<ImageView>(Sprite(""), Rgb(0x0000FF));
+    Draw();
+    EXPECT_TRUE(At(kW - 10, 145).Near(Rgb(0xFF0000))) << At(kW - 10, 145);
+    EXPECT_TRUE(At(10, 145).Near(background)) << At(10, 145);
+    EXPECT_TRUE(At(10, 125).Near(Rgb(0x00FF00))) << At(10, 125);
+    EXPECT_TRUE(At(kW - 10, 125).Near(background)) << At(kW - 10, 125);
+    EXPECT_TRUE(At(kW - 10, 20).Near(Rgb(0x0000FF))) << At(kW - 10, 20);
+    EXPECT_TRUE(At(10, 20).Near(background)) << At(10, 20);
 }

@@ -14,6 +14,8 @@
 #include "platform/core/BlockHeap.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/TextLabel.h"
 #include "road/MapController.h"
 #include "road/ObjectPool.h"
 #include "run/Captions.h"
@@ -161,4 +163,40 @@ TEST(WarmFrames, StockedBlockSizesComeWithoutTheSystemAllocator) {
     const long made = allocations.load() - before;
     for (void* block : blocks) heap::Free(block);
     EXPECT_EQ(made, 0);
+}
+
+// A counter in every script lays out again each frame: once the first layouts are done, the
+// next ones (new digits, the same shape of text) shape, reorder and break without allocating,
+// Arabic's FriBiDi levels included.
+TEST(WarmFrames, CountersInEveryScriptLayOutWithoutAllocating) {
+    struct Case {
+        const char* format;
+        bool rightToLeft;
+    } cases[] = {
+        {"{} m", false},
+        {"م {}", true},                             // Arabic: the metre sign, then the number
+        {"<color=#FFD000>{}</color> सिक्के", false},  // Hindi: coins
+        {"{} メートル", false},                     // Japanese: metres
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        platform::TextStyle style;
+        style.fontSize = 48.0f;
+        style.rightToLeft = c.rightToLeft;
+        platform::ParsedRichText parsed;
+        platform::TextLayout layout;
+        std::string text;
+        const auto layOut = [&](int value) {
+            text.clear();
+            fmt::format_to(std::back_inserter(text), fmt::runtime(c.format), value);
+            platform::ParseRichText(text, parsed);
+            platform::LayoutRichText(parsed, style, {600.0f, 100.0f}, nullptr, layout);
+        };
+        text.reserve(64);
+        for (int v = 1000; v < 1010; ++v) layOut(v);  // warm
+        const long before = allocations.load();
+        for (int v = 1010; v < 9999; v += 37) layOut(v);
+        EXPECT_EQ(allocations.load() - before, 0);
+        EXPECT_FALSE(layout.missingGlyph);
+    }
 }

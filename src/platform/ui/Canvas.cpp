@@ -43,4 +43,9 @@ void Canvas::OnUpdate() {
     world().GetOrAddSystem<UiFocus>().Update(world());
 }
 
+bool Canvas::RightToLeft() const {
+    const auto* ui = world().GetSystem<UiSystem>();
+    return ui && ui->rightToLeft;
+}
+
 }  // namespace lr::platform

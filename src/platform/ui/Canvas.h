@@ -38,6 +38,10 @@ public:
     glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const { return canvasPoint * ScaleFactor(); }
     glm::vec2 ScreenToCanvas(glm::vec2 screenPoint) const { return screenPoint / ScaleFactor(); }
 
+    // The world's reading direction (UiSystem::rightToLeft): under right to left the
+    // canvas's widgets mirror and its text starts at the right.
+    bool RightToLeft() const;
+
     const SpriteRecord* FindSprite(std::string_view name) const {
         return sprites ? sprites->Find(name) : nullptr;
     }

@@ -1,25 +1,14 @@
 #include "platform/ui/Font.h"
 
-#include <cmath>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <array>
+#include <atomic>
 #include <fstream>
 #include <iterator>
-
-// The one place stb_truetype is compiled; the renderer includes the header alone.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#endif
-// Private to this file: Dear ImGui (window builds) links the system's stb_truetype with its real
-// rectangle packer, and an exported copy built with stb's fallback packer would replace it.
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #ifndef LR_FONT_DIR
 #define LR_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -27,73 +16,170 @@
 
 namespace lr::platform {
 
-struct Font::Face {
-    stbtt_fontinfo info;
+namespace {
+
+// The chain of one style, in fallback order. The CJK faces are three regional forms of one
+// family; which comes first for Han is the language's choice (SetHanForm).
+struct FaceFile {
+    const char* regular;
+    const char* bold;
+    bool cjk;
+};
+constexpr FaceFile kFaces[] = {
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", false},
+    {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf", false},
+    {"NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf", false},
+    {"NotoSansCJKjp-Regular.otf", "NotoSansCJKjp-Bold.otf", true},
+    {"NotoSansCJKkr-Regular.otf", "NotoSansCJKkr-Bold.otf", true},
+    {"NotoSansCJKsc-Regular.otf", "NotoSansCJKsc-Bold.otf", true},
+};
+constexpr int kFaceCount = static_cast<int>(std::size(kFaces));
+
+std::atomic<int> hanForm{static_cast<int>(HanForm::Japanese)};
+
+FT_Library FreeType() {
+    // One library for the process; faces are made from it once, at load.
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        return lib;
+    }();
+    return library;
+}
+
+}  // namespace
+
+struct FontTable {
+    std::vector<Font*> all;  // by id
+    std::array<std::vector<const Font*>, 2> chains;
+
+    FontTable() {
+        for (int style = 0; style < 2; ++style) {
+            for (int i = 0; i < kFaceCount; ++i) {
+                const FaceFile& f = kFaces[i];
+                const int id = static_cast<int>(all.size());
+                auto* font = new Font(std::string(LR_FONT_DIR) + "/" + (style ? f.bold : f.regular), id,
+                                      style ? FontStyle::Bold : FontStyle::Regular, f.cjk);
+                all.push_back(font);
+                chains[static_cast<std::size_t>(style)].push_back(font);
+            }
+        }
+    }
+    static FontTable& Get() {
+        // Immutable once loaded, so one table serves every world of the process.
+        static FontTable table;
+        return table;
+    }
 };
 
-Font::Font(std::string path) : filePath(std::move(path)) {
+Font::Font(std::string path, int id, FontStyle style, bool cjk)
+    : filePath(std::move(path)), faceId(id), faceStyle(style), isCjk(cjk) {
+    Load();
+}
+
+void Font::Unload() {
+    if (ftFace) FT_Done_Face(ftFace);
+    if (hbFont) hb_font_destroy(hbFont);
+    ftFace = nullptr;
+    hbFont = nullptr;
+    isLoaded = false;
+    data.clear();
+}
+
+void Font::Load() {
     std::ifstream in(filePath, std::ios::binary);
     if (!in) return;
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (data.empty()) return;
-    face = new Face{};
-    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, data.data(), offset)) {
-        delete face;
-        face = nullptr;
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()),
+                       HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    if (hb_face_get_glyph_count(face) == 0) {
+        hb_face_destroy(face);
         return;
     }
-    stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &lineGap);
-    // Units per em: the scale that maps one em to one unit.
-    unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
+    unitsPerEm = static_cast<float>(hb_face_get_upem(face));
+    hbFont = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_ot_font_set_funcs(hbFont);
+    hb_font_make_immutable(hbFont);
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(hbFont, &extents);
+    ascent = extents.ascender;
+    descent = extents.descender;
+    lineGap = extents.line_gap;
+    FT_Face ft = nullptr;
+    if (FT_Library lib = FreeType();
+        lib && FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), 0, &ft) == 0)
+        ftFace = ft;
     isLoaded = true;
 }
 
 Font::~Font() {
-    delete face;
+    Unload();
+}
+
+bool Font::Reload(std::string_view fileName) {
+    bool any = false;
+    for (Font* f : FontTable::Get().all) {
+        const std::string_view p = f->filePath;
+        if (!p.ends_with(fileName) ||
+            (p.size() > fileName.size() && p[p.size() - fileName.size() - 1] != '/'))
+            continue;
+        f->Unload();
+        f->Load();
+        any = any || f->loaded();
+    }
+    return any;
 }
 
 const Font& Font::Get(FontStyle style) {
-    // Immutable once loaded, so one copy serves every world of the process.
-    static const Font regular(std::string(LR_FONT_DIR) + "/DejaVuSans.ttf");
-    static const Font boldFace(std::string(LR_FONT_DIR) + "/DejaVuSans-Bold.ttf");
-    return style == FontStyle::Bold ? boldFace : regular;
+    return *FontTable::Get().chains[style == FontStyle::Bold ? 1 : 0].front();
 }
 
-const stbtt_fontinfo* Font::info() const {
-    return face ? &face->info : nullptr;
+std::span<const Font* const> Font::Chain(FontStyle style) {
+    const auto& chain = FontTable::Get().chains[style == FontStyle::Bold ? 1 : 0];
+    return {chain.data(), chain.size()};
 }
 
-float Font::StbScale(float size) const {
-    return face ? stbtt_ScaleForMappingEmToPixels(&face->info, size) : 0.0f;
+const Font& Font::ById(int id) {
+    const auto& all = FontTable::Get().all;
+    if (id < 0 || static_cast<std::size_t>(id) >= all.size()) return Get(FontStyle::Regular);
+    return *all[static_cast<std::size_t>(id)];
+}
+
+void Font::SetHanForm(HanForm form) {
+    hanForm.store(static_cast<int>(form));
+}
+
+HanForm Font::HanFormNow() {
+    return static_cast<HanForm>(hanForm.load());
 }
 
 // Without the file: DejaVu-like proportions, so a missing font changes looks, not behaviour.
 float Font::Ascent(float size) const {
-    return isLoaded ? ascent * size / unitsPerEm : 0.93f * size;
+    return isLoaded ? static_cast<float>(ascent) * size / unitsPerEm : 0.93f * size;
 }
 float Font::Descent(float size) const {
-    return isLoaded ? descent * size / unitsPerEm : -0.24f * size;
+    return isLoaded ? static_cast<float>(descent) * size / unitsPerEm : -0.24f * size;
 }
 float Font::LineGap(float size) const {
-    return isLoaded ? lineGap * size / unitsPerEm : 0.0f;
+    return isLoaded ? static_cast<float>(lineGap) * size / unitsPerEm : 0.0f;
 }
 
 int Font::GlyphIndex(char32_t codepoint) const {
     if (!isLoaded) return codepoint == U' ' ? 1 : 2;
-    return stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint));
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(hbFont, codepoint, &glyph)) return 0;
+    return static_cast<int>(glyph);
 }
 
 float Font::Advance(int glyph, float size) const {
     if (!isLoaded) return 0.6f * size;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&face->info, glyph, &advance, &bearing);
-    return advance * size / unitsPerEm;
-}
-
-float Font::Kerning(int left, int right, float size) const {
-    if (!isLoaded) return 0.0f;
-    return stbtt_GetGlyphKernAdvance(&face->info, left, right) * size / unitsPerEm;
+    return static_cast<float>(hb_font_get_glyph_h_advance(hbFont, static_cast<hb_codepoint_t>(glyph))) *
+           size / unitsPerEm;
 }
 
 void Font::GlyphBox(int glyph, float size, glm::vec2& min, glm::vec2& max) const {
@@ -102,14 +188,16 @@ void Font::GlyphBox(int glyph, float size, glm::vec2& min, glm::vec2& max) const
         max = glyph == 1 ? glm::vec2(0.0f) : glm::vec2(0.55f * size, 0.72f * size);
         return;
     }
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!stbtt_GetGlyphBox(&face->info, glyph, &x0, &y0, &x1, &y1)) {
+    hb_glyph_extents_t e{};
+    if (!hb_font_get_glyph_extents(hbFont, static_cast<hb_codepoint_t>(glyph), &e) || e.width == 0 ||
+        e.height == 0) {
         min = max = glm::vec2(0.0f);
         return;
     }
+    // HarfBuzz gives the top-left corner and a downward height.
     const float k = size / unitsPerEm;
-    min = {x0 * k, y0 * k};
-    max = {x1 * k, y1 * k};
+    min = {static_cast<float>(e.x_bearing) * k, static_cast<float>(e.y_bearing + e.height) * k};
+    max = {static_cast<float>(e.x_bearing + e.width) * k, static_cast<float>(e.y_bearing) * k};
 }
 
 char32_t DecodeUtf8(const std::string& text, std::size_t& pos) {

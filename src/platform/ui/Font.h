@@ -1,27 +1,54 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-struct stbtt_fontinfo;
+struct hb_font_t;
+struct FT_FaceRec_;
 
 namespace lr::platform {
 
 enum class FontStyle { Regular, Bold };
 
-// Glyph metrics of the game's font (DejaVu Sans and its bold face, read from LR_FONT_DIR).
-// Layout uses these in the headless world and in the window alike, so text wraps and link
-// boxes sit at the same places everywhere. Sizes are em sizes: fontSize 40 is an em of 40
-// units. Fonts are loaded once per process and never change, so they are shared by worlds.
+// The regional form Han characters are drawn in: Japanese, Korean and Chinese share code
+// points but not shapes, so the chosen language decides which face comes first.
+enum class HanForm { Japanese, Korean, SimplifiedChinese };
+
+// One face of the game's fonts, read from LR_FONT_DIR: HarfBuzz shapes with it, FreeType draws
+// it. The faces of a style form a fallback chain (Chain): DejaVu Sans first, so English looks
+// as it always has, then the Noto faces of the scripts DejaVu lacks (Arabic, Devanagari, the
+// three CJK forms). Layout uses the same faces in the headless world and in the window, so text
+// wraps and link boxes sit at the same places everywhere. Sizes are em sizes: fontSize 40 is an
+// em of 40 units. Faces are loaded once per process and never change, so worlds share them.
 class Font {
 public:
-    // The cached face; never null. When the file cannot be read the face reports
-    // loaded() == false and answers with fixed metrics so that layout still works.
+    // The first face of the style's chain; never null. When its file cannot be read it
+    // reports loaded() == false and answers with fixed metrics so that layout still works.
     static const Font& Get(FontStyle style);
+    // Every face of the style in fallback order; a face whose file is not there (yet) reports
+    // loaded() == false and fallback passes it by.
+    static std::span<const Font* const> Chain(FontStyle style);
+    // Reads the faces of a font file again (one the web fetched when its language was chosen,
+    // replacing the small cut the page started with); true when a face of that name loaded.
+    // For the drawing thread, between frames.
+    static bool Reload(std::string_view fileName);
+    // The face with the given id() (the ids TextGlyph::face carries); the regular first face
+    // for an unknown id.
+    static const Font& ById(int id);
+
+    // Which CJK face comes first for Han characters; the language choice sets it.
+    static void SetHanForm(HanForm form);
+    static HanForm HanFormNow();
 
     bool loaded() const { return isLoaded; }
     const std::string& path() const { return filePath; }
+    int id() const { return faceId; }
+    FontStyle style() const { return faceStyle; }
+    // A Noto CJK face (the Han fallback picks among those by HanFormNow).
+    bool cjk() const { return isCjk; }
 
     // Vertical metrics for a size, y up from the baseline (descent is negative).
     float Ascent(float size) const;
@@ -29,29 +56,36 @@ public:
     float LineGap(float size) const;
     float LineHeight(float size) const { return Ascent(size) - Descent(size) + LineGap(size); }
 
-    // 0 is the font's "missing glyph".
+    // 0 is the face's missing glyph (.notdef).
     int GlyphIndex(char32_t codepoint) const;
+    bool Has(char32_t codepoint) const { return isLoaded && GlyphIndex(codepoint) != 0; }
     float Advance(int glyph, float size) const;
-    float Kerning(int left, int right, float size) const;
     // The glyph's ink box relative to its origin on the baseline, y up; empty for spaces.
     void GlyphBox(int glyph, float size, glm::vec2& min, glm::vec2& max) const;
+    float UnitsPerEm() const { return unitsPerEm; }
 
-    // For the renderer's glyph atlas: the stb_truetype face (null when not loaded) and
-    // the scale stb uses for an em size.
-    const stbtt_fontinfo* info() const;
-    float StbScale(float size) const;
+    // HarfBuzz's font (scaled to font units) and FreeType's face; null when not loaded. The
+    // FreeType face is for the renderer's thread alone.
+    hb_font_t* shaper() const { return hbFont; }
+    FT_FaceRec_* outlines() const { return ftFace; }
 
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
     ~Font();
 
 private:
-    explicit Font(std::string path);
+    Font(std::string path, int id, FontStyle style, bool cjk);
+    void Load();
+    void Unload();
+    friend struct FontTable;
 
     std::string filePath;
     std::vector<unsigned char> data;
-    struct Face;
-    Face* face = nullptr;
+    hb_font_t* hbFont = nullptr;
+    FT_FaceRec_* ftFace = nullptr;
+    int faceId = 0;
+    FontStyle faceStyle = FontStyle::Regular;
+    bool isCjk = false;
     bool isLoaded = false;
     float unitsPerEm = 2048.0f;
     int ascent = 0, descent = 0, lineGap = 0;  // font units

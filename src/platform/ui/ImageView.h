@@ -18,7 +18,10 @@ public:
     // Renderer hints.
     float cornerRadius = 0.0f;    // canvas units
     bool preserveAspect = false;  // fit the sprite's aspect inside the rectangle
-    float fillAmount = 1.0f;      // 0..1, filled from the left edge
+    float fillAmount = 1.0f;      // 0..1, filled from the left edge (the right, mirrored)
+    // A picture that points along the reading direction (a back arrow): drawn flipped when
+    // the widget is laid out right to left. Pictures of things (a car, a coin) stay as drawn.
+    bool directional = false;
     // Catches the pointer: panels block taps to what lies beneath them.
     bool raycastTarget = true;
 

@@ -33,13 +33,13 @@ LayoutRect* LayoutRect::parentRect() const {
 
 LayoutRect::Placement LayoutRect::Resolve() const {
     const Canvas* c = canvas();
-    if (object().Get<Canvas>()) return {c->rect(), glm::vec2(1.0f)};
+    if (object().Get<Canvas>()) return {c->rect(), glm::vec2(1.0f), c->RightToLeft()};
 
     Placement parent;
     if (const LayoutRect* p = parentRect()) {
         parent = p->Resolve();
     } else if (c) {
-        parent = {c->rect(), glm::vec2(1.0f)};
+        parent = {c->rect(), glm::vec2(1.0f), c->RightToLeft()};
     } else {
         // Outside any canvas: one unit per screen pixel.
         const Input& in = world().input;
@@ -52,14 +52,21 @@ LayoutRect::Placement LayoutRect::Resolve() const {
 }
 
 LayoutRect::Placement LayoutRect::ResolveIn(const Placement& parent) const {
-    if (const Canvas* own = object().Get<Canvas>()) return {own->rect(), glm::vec2(1.0f)};
+    if (const Canvas* own = object().Get<Canvas>()) return {own->rect(), glm::vec2(1.0f), own->RightToLeft()};
     const glm::vec2 s = parent.scale;
     const glm::vec2 baseMin = parent.rect.At(anchorMin) + offsetMin * s;
     const glm::vec2 baseMax = parent.rect.At(anchorMax) + offsetMax * s;
     const glm::vec2 basePivot = baseMin + (baseMax - baseMin) * pivot;
     const glm::vec2 displaced = basePivot + glm::vec2(transform().localPosition) * s;
     const glm::vec2 ls{transform().localScale.x, transform().localScale.y};
-    return {Ordered(displaced + (baseMin - basePivot) * ls, displaced + (baseMax - basePivot) * ls), s * ls};
+    UiRect placed = Ordered(displaced + (baseMin - basePivot) * ls, displaced + (baseMax - basePivot) * ls);
+    if (parent.mirrored) {
+        // Mirrored about the parent's middle; the parent being mirrored already, the whole
+        // tree mirrors about the canvas's.
+        const float sum = parent.rect.min.x + parent.rect.max.x;
+        placed = {{sum - placed.max.x, placed.min.y}, {sum - placed.min.x, placed.max.y}};
+    }
+    return {placed, s * ls, parent.mirrored};
 }
 
 UiRect LayoutRect::rect() const {
@@ -87,7 +94,8 @@ void LayoutRect::SetWorldPosition(const glm::vec3& screenPoint) {
     const float f = canvas() ? canvas()->ScaleFactor() : 1.0f;
     const LayoutRect* p = parentRect();
     const glm::vec2 parentScale = p ? p->scale() : glm::vec2(1.0f);
-    const glm::vec2 delta = glm::vec2(screenPoint - now) / f / parentScale;
+    glm::vec2 delta = glm::vec2(screenPoint - now) / f / parentScale;
+    if (Resolve().mirrored) delta.x = -delta.x;  // a displacement to the right shows to the left
     transform().localPosition.x += delta.x;
     transform().localPosition.y += delta.y;
 }

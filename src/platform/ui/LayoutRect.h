@@ -18,6 +18,8 @@ class Canvas;
 // local position (a panel sliding off screen) and scale (a button popping) work on widgets:
 // localPosition.xy is a displacement in canvas units, localScale.xy scales around the pivot,
 // and both carry on to the children. Rotation is ignored by the layout.
+// Under a right-to-left world (UiSystem::rightToLeft) each rectangle mirrors inside its
+// parent's, so the tree reads from the right as Arabic apps do; values stay as written.
 // Nothing is cached: the rectangle is computed from the current values on every query.
 class LayoutRect : public Behaviour {
 public:
@@ -61,6 +63,7 @@ public:
     struct Placement {
         UiRect rect;
         glm::vec2 scale{1.0f};
+        bool mirrored = false;  // laid out right to left
     };
     Placement Resolve() const;
     // The placement inside a parent placement already known (the drawing list walks down).

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/TextShaping.h"
 
 namespace lr::platform {
 
@@ -25,98 +26,163 @@ glm::vec2 SafeScale(glm::vec2 s) {
 constexpr float kStrikeHeight = 0.27f;
 constexpr float kStrikeThickness = 0.065f;
 
-struct Item {
-    char32_t codepoint = 0;  // 0 for a sprite
-    int glyph = 0;
-    const Font* font = nullptr;
-    FontStyle style = FontStyle::Regular;
-    const RichTextRun* run = nullptr;
-    float advance = 0.0f;
-    float kernBefore = 0.0f;  // kerning with the item before it on the same line
-    float x = 0.0f;           // pen position from the line start
-    bool space() const { return codepoint == U' ' || codepoint == U'\t'; }
-    bool newline() const { return codepoint == U'\n'; }
+constexpr char32_t kSpriteMark = 0xFFFC;  // an inline sprite's place in the text
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+
+// A stretch of one paragraph shaped in one face and direction, or one sprite.
+struct Stretch {
+    int begin = 0, end = 0;            // code points [begin, end) of the whole text
+    int glyphBegin = 0, glyphEnd = 0;  // in the shaped glyphs
+    std::int8_t level = 0;
 };
 
 struct LineSpan {
-    std::size_t begin = 0, end = 0;  // items [begin, end), trailing spaces excluded
+    int begin = 0, end = 0;  // code points [begin, end), trailing spaces excluded
+    int paragraph = 0;
     float width = 0.0f;
 };
 
-void BuildItems(const ParsedRichText& text, const TextStyle& style, const SpriteSet* sprites,
-                std::vector<Item>& items) {
-    const Font& regular = Font::Get(FontStyle::Regular);
-    const float inkHeight = regular.Ascent(style.fontSize) - regular.Descent(style.fontSize);
+// A stretch cut to one line: the pieces of a line are put in visual order.
+struct Piece {
+    int stretch = 0;
+    int begin = 0, end = 0;
+};
+
+// Every buffer layout works in, kept per thread between calls: a counter that changes every
+// frame (the distance) lays its text out every frame, and that must not allocate once warm.
+struct Scratch {
+    std::vector<char32_t> text;
+    std::vector<const RichTextRun*> runs;  // per code point
+    std::vector<std::int8_t> levels;       // per code point
+    std::vector<std::int8_t> paragraphLevels;
+    std::vector<float> advance;  // per code point: its cluster's advance at the cluster's start
+    std::vector<char> clusterStart;
+    std::vector<ShapedGlyph> glyphs;
+    std::vector<Stretch> stretches;
+    std::vector<int> paragraphStretch;  // first stretch of each paragraph, and one past the last
+    std::vector<LineSpan> lines;
+    std::vector<Piece> pieces;
+    std::vector<std::int8_t> pieceLevels;
+    std::vector<int> order;
+};
+
+void Flatten(const ParsedRichText& text, Scratch& s) {
     for (const auto& run : text.runs) {
         if (!run.sprite.empty()) {
-            const SpriteRecord* rec = sprites ? sprites->Find(run.sprite) : nullptr;
-            Item it;
-            it.run = &run;
-            it.advance = inkHeight * (rec ? rec->aspect : 1.0f);
-            items.push_back(it);
+            s.text.push_back(kSpriteMark);
+            s.runs.push_back(&run);
             continue;
         }
-        const FontStyle fs = (run.bold || style.bold) ? FontStyle::Bold : FontStyle::Regular;
-        const Font& font = Font::Get(fs);
         std::size_t pos = 0;
         while (pos < run.text.size()) {
             char32_t cp = DecodeUtf8(run.text, pos);
             if (cp == U'\r') continue;
             if (cp == U'\t') cp = U' ';
-            Item it;
-            it.codepoint = cp;
-            it.run = &run;
-            it.font = &font;
-            it.style = fs;
-            if (cp != U'\n') {
-                it.glyph = font.GlyphIndex(cp);
-                it.advance = font.Advance(it.glyph, style.fontSize);
-            }
-            items.push_back(it);
+            s.text.push_back(cp);
+            s.runs.push_back(&run);
         }
     }
 }
 
-// Greedy word wrap: a line breaks after its last space that fits, or before the item that
-// overflows when a single word is wider than the line.
-void BreakLines(std::vector<Item>& items, float maxWidth, float fontSize, std::vector<LineSpan>& lines) {
-    std::size_t start = 0;
-    while (start <= items.size()) {
-        float pen = 0.0f;
-        std::size_t i = start;
-        std::size_t lastBreak = std::numeric_limits<std::size_t>::max();  // index of a space
-        bool forced = false;
-        for (; i < items.size(); ++i) {
-            Item& it = items[i];
-            if (it.newline()) {
-                forced = true;
-                break;
+// Levels, stretches and shaped glyphs of the paragraph text[p0, p1).
+void ShapeParagraph(int p0, int p1, const TextStyle& style, const SpriteSet* sprites, Scratch& s) {
+    const std::span<const char32_t> para(s.text.data() + p0, static_cast<std::size_t>(p1 - p0));
+    BidiLevels(para, style.rightToLeft, s.paragraphLevels);
+    std::copy(s.paragraphLevels.begin(), s.paragraphLevels.end(), s.levels.begin() + p0);
+    int i = p0;
+    while (i < p1) {
+        const RichTextRun& run = *s.runs[static_cast<std::size_t>(i)];
+        const std::int8_t level = s.levels[static_cast<std::size_t>(i)];
+        Stretch st;
+        st.begin = i;
+        st.level = level;
+        st.glyphBegin = static_cast<int>(s.glyphs.size());
+        if (s.text[static_cast<std::size_t>(i)] == kSpriteMark && !run.sprite.empty()) {
+            // A sprite is a line's ink high and as wide as its picture's aspect asks.
+            const Font& regular = Font::Get(FontStyle::Regular);
+            const float inkHeight = regular.Ascent(style.fontSize) - regular.Descent(style.fontSize);
+            const SpriteRecord* rec = sprites ? sprites->Find(run.sprite) : nullptr;
+            s.glyphs.push_back({-1, 0, i, inkHeight * (rec ? rec->aspect : 1.0f), glm::vec2(0.0f)});
+            st.end = i + 1;
+        } else {
+            // One face, one style and one level per stretch; colours and links may change
+            // inside it, so letters join across a colour tag.
+            const FontStyle fs = (run.bold || style.bold) ? FontStyle::Bold : FontStyle::Regular;
+            const int face = FaceFor(s.text[static_cast<std::size_t>(i)], fs, -1);
+            int j = i + 1;
+            int previous = face;
+            while (j < p1) {
+                const char32_t c = s.text[static_cast<std::size_t>(j)];
+                const RichTextRun& r = *s.runs[static_cast<std::size_t>(j)];
+                if (c == kSpriteMark && !r.sprite.empty()) break;
+                if (((r.bold || style.bold) ? FontStyle::Bold : FontStyle::Regular) != fs) break;
+                if (s.levels[static_cast<std::size_t>(j)] != level) break;
+                const int f = FaceFor(c, fs, previous);
+                if (f != face) break;
+                previous = f;
+                ++j;
             }
-            const Item* prev = i > start ? &items[i - 1] : nullptr;
-            it.kernBefore = (prev && prev->font && prev->font == it.font)
-                                ? it.font->Kerning(prev->glyph, it.glyph, fontSize)
-                                : 0.0f;
-            const float right = pen + it.kernBefore + it.advance;
-            if (right > maxWidth + 1e-3f && !it.space() && i > start) {
-                if (lastBreak != std::numeric_limits<std::size_t>::max()) i = lastBreak + 1;
-                break;
-            }
-            it.x = pen + it.kernBefore;
-            pen = right;
-            if (it.space()) lastBreak = i;
+            st.end = j;
+            const std::size_t first = s.glyphs.size();
+            ShapeStretch(Font::ById(face), para, i - p0, j - p0, level % 2 == 1, style.fontSize, s.glyphs);
+            for (std::size_t g = first; g < s.glyphs.size(); ++g) s.glyphs[g].cluster += p0;
         }
-        LineSpan line{start, i, 0.0f};
-        while (line.end > line.begin && items[line.end - 1].space()) --line.end;
-        if (line.end > line.begin) line.width = items[line.end - 1].x + items[line.end - 1].advance;
-        lines.push_back(line);
-        if (i >= items.size()) break;
-        start = forced ? i + 1 : i;
-        // Spaces at a wrap point vanish with the break.
-        if (!forced)
-            while (start < items.size() && items[start].space()) ++start;
-        if (start >= items.size() && !forced) break;
-        // The line after the break starts its pen at zero: recompute positions from there.
+        st.glyphEnd = static_cast<int>(s.glyphs.size());
+        for (int g = st.glyphBegin; g < st.glyphEnd; ++g) {
+            const ShapedGlyph& sg = s.glyphs[static_cast<std::size_t>(g)];
+            s.advance[static_cast<std::size_t>(sg.cluster)] += sg.advance;
+            s.clusterStart[static_cast<std::size_t>(sg.cluster)] = 1;
+        }
+        s.stretches.push_back(st);
+        i = st.end;
     }
+}
+
+// Greedy breaking of one paragraph: a line ends at its last break opportunity that fits (after
+// a space, or between Chinese and Japanese characters), or before the cluster that overflows
+// when nothing fits; a cluster is never split.
+void BreakParagraph(int p0, int p1, int paragraph, float maxWidth, Scratch& s) {
+    const auto sum = [&](int a, int b) {
+        float w = 0.0f;
+        for (int k = a; k < b; ++k) w += s.advance[static_cast<std::size_t>(k)];
+        return w;
+    };
+    int a = p0;
+    while (true) {
+        float pen = 0.0f;
+        int lastBreak = -1;
+        int i = a;
+        for (; i < p1; ++i) {
+            const char32_t c = s.text[static_cast<std::size_t>(i)];
+            const bool start = s.clusterStart[static_cast<std::size_t>(i)] != 0;
+            if (i > a && start && CanBreakBetween(s.text[static_cast<std::size_t>(i - 1)], c)) lastBreak = i;
+            const float right = pen + s.advance[static_cast<std::size_t>(i)];
+            if (right > maxWidth + 1e-3f && !IsSpace(c) && i > a && start) {
+                if (lastBreak > a) i = lastBreak;
+                break;
+            }
+            pen = right;
+        }
+        int e = i;
+        while (e > a && IsSpace(s.text[static_cast<std::size_t>(e - 1)])) --e;
+        s.lines.push_back({a, e, paragraph, sum(a, e)});
+        if (i >= p1) break;
+        a = i;
+        // Spaces at a wrap point vanish with the break.
+        while (a < p1 && IsSpace(s.text[static_cast<std::size_t>(a)])) ++a;
+        if (a >= p1) break;
+    }
+}
+
+UiRect Union(const UiRect& a, const UiRect& b, bool& any) {
+    if (!any) {
+        any = true;
+        return b;
+    }
+    return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
 }
 
 }  // namespace
@@ -131,109 +197,167 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
     out.linkBoxes.clear();
     out.links = text.links;
     out.bounds = {};
+    out.ink = {};
+    out.missingGlyph = false;
 
-    // Scratch buffers kept between calls: a counter that changes every frame (the distance)
-    // lays its text out every frame, and that must not allocate once warm.
-    thread_local std::vector<Item> items;
-    items.clear();
-    items.reserve(64);
-    BuildItems(text, style, sprites, items);
+    thread_local Scratch s;
+    s.text.clear();
+    s.runs.clear();
+    s.glyphs.clear();
+    s.stretches.clear();
+    s.paragraphStretch.clear();
+    s.lines.clear();
+    Flatten(text, s);
+    const int n = static_cast<int>(s.text.size());
+    s.levels.assign(static_cast<std::size_t>(n), 0);
+    s.advance.assign(static_cast<std::size_t>(n), 0.0f);
+    s.clusterStart.assign(static_cast<std::size_t>(n), 0);
 
     const bool wraps = style.wrap && size.x > 0.0f;
-    thread_local std::vector<LineSpan> spans;
-    spans.clear();
-    BreakLines(items, wraps ? size.x : std::numeric_limits<float>::infinity(), style.fontSize, spans);
+    const float maxWidth = wraps ? size.x : std::numeric_limits<float>::infinity();
+    int p0 = 0, paragraph = 0;
+    while (true) {
+        int p1 = p0;
+        while (p1 < n && s.text[static_cast<std::size_t>(p1)] != U'\n') ++p1;
+        s.paragraphStretch.push_back(static_cast<int>(s.stretches.size()));
+        ShapeParagraph(p0, p1, style, sprites, s);
+        BreakParagraph(p0, p1, paragraph, maxWidth, s);
+        ++paragraph;
+        if (p1 >= n) break;
+        p0 = p1 + 1;
+    }
+    s.paragraphStretch.push_back(static_cast<int>(s.stretches.size()));
 
     const Font& regular = Font::Get(FontStyle::Regular);
     const float ascent = regular.Ascent(style.fontSize);
     const float descent = regular.Descent(style.fontSize);
     const float lineHeight = regular.LineHeight(style.fontSize) * style.lineSpacing;
-    const float total = (ascent - descent) + lineHeight * static_cast<float>(spans.size() - 1);
+    const float total = (ascent - descent) + lineHeight * static_cast<float>(s.lines.size() - 1);
 
     float top = size.y;
     if (style.verticalAlign == VerticalAlign::Middle) top = size.y * 0.5f + total * 0.5f;
     if (style.verticalAlign == VerticalAlign::Bottom) top = total;
+    HorizontalAlign align = style.horizontalAlign;
+    if (style.rightToLeft && align != HorizontalAlign::Center)
+        align = align == HorizontalAlign::Left ? HorizontalAlign::Right : HorizontalAlign::Left;
 
-    bool anyBounds = false;
-    for (std::size_t l = 0; l < spans.size(); ++l) {
-        const LineSpan& span = spans[l];
+    bool anyBounds = false, anyInk = false;
+    for (std::size_t l = 0; l < s.lines.size(); ++l) {
+        const LineSpan& span = s.lines[l];
         TextLine line;
         line.baseline = top - ascent - lineHeight * static_cast<float>(l);
         line.top = ascent;
         line.bottom = descent;
         line.width = span.width;
         float x0 = 0.0f;
-        if (style.horizontalAlign == HorizontalAlign::Center) x0 = (size.x - span.width) * 0.5f;
-        if (style.horizontalAlign == HorizontalAlign::Right) x0 = size.x - span.width;
+        if (align == HorizontalAlign::Center) x0 = (size.x - span.width) * 0.5f;
+        if (align == HorizontalAlign::Right) x0 = size.x - span.width;
         out.lines.push_back(line);
 
         const UiRect lineBox{{x0, line.baseline + descent}, {x0 + span.width, line.baseline + ascent}};
-        if (span.width > 0.0f) {
-            out.bounds = anyBounds ? UiRect{glm::min(out.bounds.min, lineBox.min),
-                                            glm::max(out.bounds.max, lineBox.max)}
-                                   : lineBox;
-            anyBounds = true;
+        if (span.width > 0.0f) out.bounds = Union(out.bounds, lineBox, anyBounds);
+
+        // The line's pieces in logical order, then in the order they are seen.
+        s.pieces.clear();
+        s.pieceLevels.clear();
+        for (int k = s.paragraphStretch[static_cast<std::size_t>(span.paragraph)];
+             k < s.paragraphStretch[static_cast<std::size_t>(span.paragraph) + 1]; ++k) {
+            const Stretch& st = s.stretches[static_cast<std::size_t>(k)];
+            const int b = std::max(st.begin, span.begin), e = std::min(st.end, span.end);
+            if (b >= e) continue;
+            s.pieces.push_back({k, b, e});
+            s.pieceLevels.push_back(st.level);
         }
+        VisualOrder(s.pieceLevels, s.order);
 
-        for (std::size_t i = span.begin; i < span.end; ++i) {
-            const Item& it = items[i];
-            const RichTextRun& run = *it.run;
-            const float x = x0 + it.x;
-            if (it.codepoint == 0) {
-                TextSprite s;
-                s.name = run.sprite;
-                s.box = {{x, line.baseline + descent}, {x + it.advance, line.baseline + ascent}};
-                s.link = run.link;
-                s.line = static_cast<int>(l);
-                out.sprites.push_back(std::move(s));
-            } else {
-                TextGlyph g;
-                g.codepoint = it.codepoint;
-                g.glyph = it.glyph;
-                g.style = it.style;
-                g.origin = {x, line.baseline};
-                glm::vec2 bmin, bmax;
-                it.font->GlyphBox(it.glyph, style.fontSize, bmin, bmax);
-                g.box = {g.origin + bmin, g.origin + bmax};
-                g.labelColor = !run.hasColor;
-                g.color = run.color;
-                g.link = run.link;
-                g.line = static_cast<int>(l);
-                out.glyphs.push_back(g);
-            }
+        float pen = x0;
+        const RichTextRun* previous = nullptr;  // of the last thing placed on this line
+        for (const int pieceIndex : s.order) {
+            const Piece& piece = s.pieces[static_cast<std::size_t>(pieceIndex)];
+            const Stretch& st = s.stretches[static_cast<std::size_t>(piece.stretch)];
+            for (int gi = st.glyphBegin; gi < st.glyphEnd; ++gi) {
+                const ShapedGlyph& sg = s.glyphs[static_cast<std::size_t>(gi)];
+                if (sg.cluster < piece.begin || sg.cluster >= piece.end) continue;
+                const RichTextRun& run = *s.runs[static_cast<std::size_t>(sg.cluster)];
+                const float x = pen;
+                pen += sg.advance;
+                if (sg.face < 0) {
+                    TextSprite sp;
+                    sp.name = run.sprite;
+                    sp.box = {{x, line.baseline + descent}, {x + sg.advance, line.baseline + ascent}};
+                    sp.link = run.link;
+                    sp.line = static_cast<int>(l);
+                    out.ink = Union(out.ink, sp.box, anyInk);
+                    out.sprites.push_back(std::move(sp));
+                } else {
+                    const Font& face = Font::ById(sg.face);
+                    TextGlyph g;
+                    g.codepoint = s.text[static_cast<std::size_t>(sg.cluster)];
+                    g.glyph = sg.glyph;
+                    g.face = sg.face;
+                    g.cluster = sg.cluster;
+                    g.style = face.style();
+                    g.origin = glm::vec2(x, line.baseline) + sg.offset;
+                    glm::vec2 bmin, bmax;
+                    face.GlyphBox(sg.glyph, style.fontSize, bmin, bmax);
+                    g.box = {g.origin + bmin, g.origin + bmax};
+                    if (!g.box.empty()) out.ink = Union(out.ink, g.box, anyInk);
+                    if (sg.glyph == 0 && face.loaded()) out.missingGlyph = true;
+                    g.labelColor = !run.hasColor;
+                    g.color = run.color;
+                    g.link = run.link;
+                    g.line = static_cast<int>(l);
+                    out.glyphs.push_back(g);
+                }
 
-            // Strike-through and link boxes grow over consecutive items of one line.
-            const float right = x + it.advance;
-            if (run.strike) {
-                const float y = line.baseline + kStrikeHeight * style.fontSize;
-                TextStrike* last = out.strikes.empty() ? nullptr : &out.strikes.back();
-                const bool joins = last && i > span.begin && items[i - 1].run->strike && last->from.y == y &&
-                                   last->labelColor == !run.hasColor && last->color == run.color;
-                if (joins) {
-                    last->to.x = right;
-                } else {
-                    TextStrike s;
-                    s.from = {x, y};
-                    s.to = {right, y};
-                    s.thickness = kStrikeThickness * style.fontSize;
-                    s.labelColor = !run.hasColor;
-                    s.color = run.color;
-                    out.strikes.push_back(s);
+                // Strike-through and link boxes grow over what stands side by side on a line.
+                const float right = x + sg.advance;
+                if (run.strike) {
+                    const float y = line.baseline + kStrikeHeight * style.fontSize;
+                    TextStrike* last = out.strikes.empty() ? nullptr : &out.strikes.back();
+                    const bool joins = last && previous && previous->strike && last->from.y == y &&
+                                       last->labelColor == !run.hasColor && last->color == run.color;
+                    if (joins) {
+                        last->to.x = std::max(last->to.x, right);
+                    } else {
+                        TextStrike st2;
+                        st2.from = {x, y};
+                        st2.to = {right, y};
+                        st2.thickness = kStrikeThickness * style.fontSize;
+                        st2.labelColor = !run.hasColor;
+                        st2.color = run.color;
+                        out.strikes.push_back(st2);
+                    }
                 }
-            }
-            if (run.link >= 0) {
-                TextLinkBox* last = out.linkBoxes.empty() ? nullptr : &out.linkBoxes.back();
-                const bool joins =
-                    last && last->link == run.link && i > span.begin && items[i - 1].run->link == run.link;
-                if (joins) {
-                    last->box.max.x = right;
-                } else {
-                    out.linkBoxes.push_back(
-                        {run.link, {{x, line.baseline + descent}, {right, line.baseline + ascent}}});
+                if (run.link >= 0) {
+                    TextLinkBox* last = out.linkBoxes.empty() ? nullptr : &out.linkBoxes.back();
+                    const bool joins =
+                        last && last->link == run.link && previous && previous->link == run.link;
+                    if (joins) {
+                        last->box.max.x = std::max(last->box.max.x, right);
+                    } else {
+                        out.linkBoxes.push_back(
+                            {run.link, {{x, line.baseline + descent}, {right, line.baseline + ascent}}});
+                    }
                 }
+                previous = &run;
             }
         }
     }
+}
+
+bool TextExtent::LeavesBox(float tolerance) const {
+    const auto leaves = [&](const UiRect& r) {
+        if (r.empty()) return false;
+        return r.min.x < -tolerance || r.min.y < -tolerance || r.max.x > box.x + tolerance ||
+               r.max.y > box.y + tolerance;
+    };
+    return leaves(advance) || leaves(ink);
+}
+
+TextExtent TextLabel::Extent() const {
+    const TextLayout& layout = Layout();
+    return {layout.bounds, layout.ink, LocalSize()};
 }
 
 void TextLabel::Reserve() {
@@ -273,12 +397,17 @@ const TextLayout& TextLabel::Layout() const {
     key.wrap = wrap;
     key.bold = bold;
     key.lineSpacing = lineSpacing;
+    key.minFontSize = minFontSize;
     key.sprites = c ? c->sprites.get() : nullptr;
+    key.rtl = c && c->RightToLeft();
+    key.shaping = ShapingGeneration();
     // Compared field by field before the text, so an unchanged label costs one string compare.
     const bool same = cachedKey.fontSize == key.fontSize && cachedKey.size == key.size &&
                       cachedKey.h == key.h && cachedKey.v == key.v && cachedKey.wrap == key.wrap &&
                       cachedKey.bold == key.bold && cachedKey.lineSpacing == key.lineSpacing &&
-                      cachedKey.sprites == key.sprites && cachedKey.text == content;
+                      cachedKey.minFontSize == key.minFontSize && cachedKey.sprites == key.sprites &&
+                      cachedKey.rtl == key.rtl && cachedKey.shaping == key.shaping &&
+                      cachedKey.text == content;
     if (same) return cached;
 
     if (!warnedMissingFont && !Font::Get(FontStyle::Regular).loaded()) {
@@ -294,7 +423,22 @@ const TextLayout& TextLabel::Layout() const {
     style.wrap = wrap;
     style.bold = bold;
     style.lineSpacing = lineSpacing;
+    style.rightToLeft = key.rtl;
     LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+    const auto fits = [&key](const TextLayout& l) {
+        constexpr float slack = 0.5f;
+        return l.bounds.min.x >= -slack && l.bounds.min.y >= -slack && l.bounds.max.x <= key.size.x + slack &&
+               l.bounds.max.y <= key.size.y + slack;
+    };
+    if (minFontSize > 0 && minFontSize < fontSize && !fits(cached)) {
+        // Down in steps of 6 %: the largest size that fits, else the smallest allowed. Only
+        // when the text or the box changes, into the same buffers, so play stays allocation-free.
+        for (float size = fontSize * 0.94f;; size *= 0.94f) {
+            style.fontSize = std::max(size, minFontSize);
+            LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+            if (style.fontSize <= minFontSize || fits(cached)) break;
+        }
+    }
     // The text is copied into the kept key's own buffer, which keeps its capacity.
     std::string text = std::move(cachedKey.text);
     text.assign(content);

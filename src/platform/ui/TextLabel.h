@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <iterator>
 #include <string>
@@ -20,6 +21,8 @@ namespace lr::platform {
 class Canvas;
 class LayoutRect;
 
+// Left and Right are the start and the end of a line: under a right-to-left canvas (Arabic) a
+// Left label lines up on the right, as the reader starts there.
 enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Middle, Bottom };
 
@@ -27,8 +30,10 @@ enum class VerticalAlign { Top, Middle, Bottom };
 // the widget's scale), origin at the bottom-left corner of the label's rectangle, y up;
 // TextLabel::LocalToScreen maps them to pixels.
 struct TextGlyph {
-    char32_t codepoint = 0;
-    int glyph = 0;  // glyph index in the font of `style`
+    char32_t codepoint = 0;  // the first code point of the glyph's cluster
+    int glyph = 0;           // glyph index in face `face`; 0 is that face's missing glyph
+    int face = 0;            // Font::id() of the face it was shaped with
+    int cluster = 0;         // index of that code point in the label's text without its tags
     FontStyle style = FontStyle::Regular;
     glm::vec2 origin{0.0f};  // pen position on the baseline
     UiRect box;              // ink box (empty for spaces)
@@ -75,7 +80,22 @@ struct TextLayout {
     std::vector<TextLine> lines;
     std::vector<TextLinkBox> linkBoxes;
     std::vector<std::string> links;
-    UiRect bounds;  // union of the lines' boxes
+    UiRect bounds;  // union of the lines' boxes: the advance box (pen widths, ascent to descent)
+    UiRect ink;     // union of the glyphs' ink boxes and the sprites' boxes; empty without any
+    // A glyph is its face's missing glyph (.notdef, the empty box) after every fallback face
+    // was tried: no font of the game can draw that character.
+    bool missingGlyph = false;
+};
+
+// Where a label's text lies against its rectangle, in the label's own units (origin at the
+// rectangle's bottom-left, y up). `advance` is the lines' box, `ink` what is drawn.
+struct TextExtent {
+    UiRect advance;
+    UiRect ink;
+    glm::vec2 box{0.0f};  // the label's rectangle, from the origin
+    // Any ink or line box beyond the rectangle by more than `tolerance` units: the text leaves
+    // its box (or, on a clipping label, is cut).
+    bool LeavesBox(float tolerance = 0.5f) const;
 };
 
 // A label with rich text (markup in RichText.h). Layout wraps at the rectangle's width when
@@ -92,6 +112,10 @@ public:
     bool clip = false;
     bool bold = false;
     float lineSpacing = 1.0f;  // multiple of the font's line height
+    // Shrink to fit: when above 0, a text too big for the rectangle is laid out smaller, at the
+    // largest size that fits down to this one (a longer language's caption in a button sized
+    // for English). 0 keeps fontSize whatever the text.
+    float minFontSize = 0.0f;
     // Catches the pointer (a label with links); a plain caption lets taps through.
     bool raycastTarget = false;
 
@@ -126,6 +150,12 @@ public:
     // Screen pixels per own unit (for rasterising glyphs at the drawn size).
     float ScreenScale() const;
 
+    // For checks of every screen in every language: the laid-out text against the label's
+    // rectangle (a label without a LayoutRect has an empty box), and whether any glyph is
+    // the missing glyph after font fallback.
+    TextExtent Extent() const;
+    bool HasMissingGlyph() const { return Layout().missingGlyph; }
+
     // Index of the link whose box contains the screen point, -1 when none; LinkId gives its
     // id ("" for an index out of range).
     int FindIntersectingLink(glm::vec2 screenPoint) const;
@@ -145,8 +175,10 @@ private:
         glm::vec2 size{-1.0f};
         HorizontalAlign h = HorizontalAlign::Left;
         VerticalAlign v = VerticalAlign::Top;
-        bool wrap = false, bold = false;
+        bool wrap = false, bold = false, rtl = false;
         float lineSpacing = 0.0f;
+        float minFontSize = 0.0f;
+        std::uint64_t shaping = 0;  // ShapingGeneration(): a language change lays out again
         const void* sprites = nullptr;
         bool operator==(const LayoutKey&) const = default;
     };
@@ -166,6 +198,9 @@ struct TextStyle {
     bool wrap = true;
     bool bold = false;
     float lineSpacing = 1.0f;
+    // Right-to-left reading (the canvas's direction): paragraphs without a strong letter read
+    // right to left, and Left/Right alignment swap.
+    bool rightToLeft = false;
 };
 class SpriteSet;
 void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec2 size,

@@ -89,6 +89,7 @@ const std::vector<UiElement>& UiSystem::BuildDrawList(World& world) {
         e.canvas = canvas;
         e.layout = root.Get<LayoutRect>();
         e.rect = canvas->rect();
+        e.mirrored = rightToLeft;
         const float f = canvas->ScaleFactor();
         e.screenRect = {e.rect.min * f, e.rect.max * f};
         if (const auto* g = root.Get<CanvasGroup>(); g && g->enabled) {
@@ -133,8 +134,9 @@ void UiSystem::Collect(World& world, SceneObject& object, Canvas& canvas, const 
         LayoutRect* layout = child.Get<LayoutRect>();
         e.layout = layout;
         if (layout) {
-            const LayoutRect::Placement p = layout->ResolveIn({parent.rect, parent.scale});
+            const LayoutRect::Placement p = layout->ResolveIn({parent.rect, parent.scale, parent.mirrored});
             e.rect = p.rect;
+            e.mirrored = p.mirrored;
             e.scale = p.scale;
             e.screenRect = {p.rect.min * f, p.rect.max * f};
             elements.push_back(e);

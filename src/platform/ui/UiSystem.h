@@ -35,6 +35,7 @@ struct UiElement {
     bool interactable = true;      // every CanvasGroup above allows interaction
     bool blocksRaycasts = true;    // every CanvasGroup above blocks raycasts
     int depth = 0;                 // depth below the canvas object
+    bool mirrored = false;         // placed right to left (UiSystem::rightToLeft)
 };
 
 // Builds the drawing list of all canvases and routes the pointer to widgets.
@@ -53,6 +54,11 @@ class UiSystem : public WorldSystem {
 public:
     // Pixels a press may travel before it becomes a drag.
     float dragThreshold = 12.0f;
+    // The reading direction of every canvas of the world (Arabic: true). Under right to left
+    // each widget's rectangle mirrors inside its parent's (anchors, offsets, pivots and
+    // displacements alike), so the whole tree mirrors; text aligns to its start, which is the
+    // right; images marked `directional` (back arrows) flip. The 3D scene never mirrors.
+    bool rightToLeft = false;
 
     // Rebuilds and returns the drawing list.
     const std::vector<UiElement>& BuildDrawList(World& world);

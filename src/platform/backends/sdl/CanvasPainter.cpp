@@ -1,6 +1,7 @@
 #include "platform/backends/sdl/CanvasPainter.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "platform/ui/SliderView.h"
 #include "platform/ui/SpriteCanvas.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TextShaping.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 
@@ -187,53 +189,68 @@ bool CanvasPainter::Allocate(int w, int h, AtlasRect& out) {
     return true;
 }
 
-const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int style, int glyph, int pixelSize) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(style) << 48) |
+const CanvasPainter::AtlasRect* CanvasPainter::Glyph(int face, int glyph, int pixelSize) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(face) << 48) |
                               (static_cast<std::uint64_t>(glyph) << 16) |
                               static_cast<std::uint64_t>(pixelSize);
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second.valid ? &it->second : nullptr;
-    const Font& font = Font::Get(style ? FontStyle::Bold : FontStyle::Regular);
+    const Font& font = Font::ById(face);
     AtlasRect r;
-    if (const stbtt_fontinfo* info = font.info()) {
+    if (FT_Face ft = font.outlines()) {
         // Numbers change in play (the distance, the coins, the tallies): the first glyph of a
-        // style and size brings that size's digits and number signs with it, so a counter
+        // face and size brings that size's digits and number signs with it, so a counter
         // reaching a digit it has not shown yet finds it in the atlas.
         const std::uint32_t size =
-            (static_cast<std::uint32_t>(style) << 16) | static_cast<std::uint32_t>(pixelSize);
+            (static_cast<std::uint32_t>(face) << 16) | static_cast<std::uint32_t>(pixelSize);
         if (std::find(numberSizes.begin(), numberSizes.end(), size) == numberSizes.end()) {
             numberSizes.push_back(size);
             for (const char c : std::string_view("0123456789,.%+-/:m")) {
-                const int number = stbtt_FindGlyphIndex(info, c);
-                if (number != glyph) Glyph(style, number, pixelSize);
+                const int number = font.GlyphIndex(static_cast<char32_t>(c));
+                if (number != glyph && number != 0) Glyph(face, number, pixelSize);
+            }
+            // And the glyphs the language needs (PrepareLanguage), while the atlas has room for
+            // them: a language change, not the middle of a run, is when they are made.
+            // Once the atlas has overflowed they are left to first use: making them again at
+            // every start-over would only fill it sooner.
+            for (const int prepared : PreparedGlyphs(face)) {
+                if (atlasOverflowed || shelfY > atlasSize / 2) break;
+                if (prepared != glyph && prepared != 0) Glyph(face, prepared, pixelSize);
             }
         }
-        const float scale = font.StbScale(static_cast<float>(pixelSize));
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-        const int w = x1 - x0, h = y1 - y0;
-        if (w > 0 && h > 0) {
-            if (!Allocate(w, h, r)) {
-                // Full: start over; what this frame drew already may show stale letters once.
-                ResetAtlas();
-                if (!Allocate(w, h, r)) return nullptr;
+        // An em of pixelSize pixels, drawn unhinted as layout measured it.
+        if (FT_Set_Pixel_Sizes(ft, static_cast<FT_UInt>(pixelSize), static_cast<FT_UInt>(pixelSize)) == 0 &&
+            FT_Load_Glyph(ft, static_cast<FT_UInt>(glyph), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+            FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_Bitmap& bm = ft->glyph->bitmap;
+            const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+            if (w > 0 && h > 0) {
+                if (!Allocate(w, h, r)) {
+                    // Full: start over; what this frame drew already may show stale letters once.
+                    ResetAtlas();
+                    atlasOverflowed = true;
+                    if (!Allocate(w, h, r)) return nullptr;
+                }
+                scratch.resize(static_cast<std::size_t>(w * h * 4));
+                for (int y = 0; y < h; ++y) {
+                    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+                    for (int x = 0; x < w; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y * w + x) * 4;
+                        scratch[i + 0] = scratch[i + 1] = scratch[i + 2] = 255;
+                        scratch[i + 3] = row[x];
+                    }
+                }
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0,
+                                static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
+                                static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), w, h,
+                                GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+                // The bitmap's box from the pen, y down, as the quads want it.
+                const int x0 = ft->glyph->bitmap_left, y0 = -ft->glyph->bitmap_top;
+                r.box0 = {static_cast<float>(x0), static_cast<float>(y0)};
+                r.box1 = {static_cast<float>(x0 + w), static_cast<float>(y0 + h)};
             }
-            std::vector<std::uint8_t>& alpha = alphaScratch;
-            alpha.resize(static_cast<std::size_t>(w * h));
-            stbtt_MakeGlyphBitmap(info, alpha.data(), w, h, w, scale, scale, glyph);
-            scratch.resize(static_cast<std::size_t>(w * h * 4));
-            for (std::size_t i = 0; i < alpha.size(); ++i) {
-                scratch[i * 4 + 0] = scratch[i * 4 + 1] = scratch[i * 4 + 2] = 255;
-                scratch[i * 4 + 3] = alpha[i];
-            }
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0,
-                            static_cast<int>(std::lround(r.uv0.x * static_cast<float>(atlasSize))),
-                            static_cast<int>(std::lround(r.uv0.y * static_cast<float>(atlasSize))), w, h,
-                            GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
-            r.box0 = {static_cast<float>(x0), static_cast<float>(y0)};
-            r.box1 = {static_cast<float>(x1), static_cast<float>(y1)};
         }
     }
     auto& stored = glyphs[key];
@@ -336,7 +353,7 @@ void CanvasPainter::Shape(const UiRect& r, const glm::vec4& color, float radius,
 
 void CanvasPainter::DrawSpriteIn(const std::string& name, const SpriteRecord* record, const UiRect& rect,
                                  const glm::vec4& color, bool preserveAspect, float aspect, float fill,
-                                 float cornerRadius) {
+                                 float cornerRadius, bool flip) {
     UiRect r = rect;
     fill = std::clamp(fill, 0.0f, 1.0f);
     // A picture tinted with a colour is drawn in greys, so it takes the colour the content
@@ -358,15 +375,26 @@ void CanvasPainter::DrawSpriteIn(const std::string& name, const SpriteRecord* re
             const glm::vec2 c = r.center();
             r = {c - glm::vec2(w, h) * 0.5f, c + glm::vec2(w, h) * 0.5f};
         }
-        glm::vec2 uv1 = pic->uv1;
+        glm::vec2 uv0 = pic->uv0, uv1 = pic->uv1;
         if (fill < 1.0f) {
             r.max.x = r.min.x + r.width() * fill;
             uv1.x = pic->uv0.x + (pic->uv1.x - pic->uv0.x) * fill;
         }
-        Quad(r, pic->uv0, uv1, color);
+        if (flip) {
+            // The right part of the picture at the right, drawn right to left.
+            if (fill < 1.0f)
+                r = {{rect.center().x * 2.0f - r.max.x, r.min.y},
+                     {rect.center().x * 2.0f - r.min.x, r.max.y}};
+            std::swap(uv0.x, uv1.x);
+        }
+        Quad(r, uv0, uv1, color);
         return;
     }
-    if (fill < 1.0f) r.max.x = r.min.x + r.width() * fill;
+    if (fill < 1.0f) {
+        r.max.x = r.min.x + r.width() * fill;
+        // A bar fills from the reading start.
+        if (flip) r = {{rect.max.x - r.width(), r.min.y}, {rect.max.x, r.max.y}};
+    }
     const bool button = name.find("utton") != std::string::npos || name.find("Btn") != std::string::npos ||
                         name.find("btn") != std::string::npos;
     // Named panels without a picture are the game's rounded panels; unnamed fills stay square
@@ -392,7 +420,7 @@ void CanvasPainter::DrawImage(const UiElement& e, const ImageView& image) {
     // An image given corners is a panel whatever its sprite is called (a button's backdrop):
     // pictures have no corners (see DrawSpriteIn).
     DrawSpriteIn(sprite.name, rec, e.screenRect, color, image.preserveAspect, aspect, image.fillAmount,
-                 radius);
+                 radius, image.directional && e.mirrored);
 }
 
 void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
@@ -419,7 +447,7 @@ void CanvasPainter::DrawText(const UiElement& e, const TextLabel& label) {
         const glm::vec2 off = pass == 0 ? glm::vec2(0.0f, -std::max(1.0f, emPx * 0.05f)) : glm::vec2(0.0f);
         for (const TextGlyph& g : L.glyphs) {
             if (g.box.empty()) continue;
-            const AtlasRect* r = Glyph(g.style == FontStyle::Bold ? 1 : 0, g.glyph, q);
+            const AtlasRect* r = Glyph(g.face, g.glyph, q);
             if (!r) continue;
             glm::vec4 c = label.Resolve(g.labelColor, g.color);
             c.a *= alpha;
@@ -482,6 +510,13 @@ void CanvasPainter::Render(World& world, int width, int height, RenderStats& sta
     if (!ui) return;
     const std::vector<UiElement>& list = ui->BuildDrawList(world);
     if (list.empty()) return;
+    // A new language brings its glyphs (and maybe another Han form of the same ids): the
+    // atlas starts over once, at the change.
+    if (const std::uint64_t now = ShapingGeneration(); now != shapingGeneration) {
+        shapingGeneration = now;
+        ResetAtlas();
+        atlasOverflowed = false;
+    }
     verts.clear();
     batches.clear();
     batches.push_back({0, 0, false, {}});

@@ -63,7 +63,8 @@ private:
 
     bool Allocate(int w, int h, AtlasRect& out);
     void ResetAtlas();
-    const AtlasRect* Glyph(int style, int glyph, int pixelSize);
+    // A glyph of a face (Font::id()) at an em of pixelSize pixels.
+    const AtlasRect* Glyph(int face, int glyph, int pixelSize);
     // `tinted`: the picture in greys, so that a colour tint gives it its hue.
     const AtlasRect* SpritePicture(const std::string& name, const SpriteRecord* record, float pixels,
                                    bool tinted);
@@ -79,7 +80,7 @@ private:
     void DrawParticles(World& world, const Canvas& canvas, RenderStats& stats);
     void DrawSpriteIn(const std::string& name, const SpriteRecord* record, const UiRect& r,
                       const glm::vec4& color, bool preserveAspect, float aspect, float fill,
-                      float cornerRadius);
+                      float cornerRadius, bool flip = false);
 
     bool ready = false;
     GLuint program = 0, vao = 0, texture = 0;
@@ -89,12 +90,14 @@ private:
     int shelfX = 0, shelfY = 0, shelfH = 0;
     AtlasRect white;
     std::unordered_map<std::uint64_t, AtlasRect> glyphs;
+    std::uint64_t shapingGeneration = 0;  // the language the atlas's glyphs were made for
+    bool atlasOverflowed = false;         // started over since, for want of room
     std::unordered_map<std::string, SpriteSlot> sprites;
     std::vector<Vertex> verts;
     std::vector<Batch> batches;
     std::vector<std::uint8_t> scratch;
-    std::vector<std::uint8_t> alphaScratch;  // a glyph's coverage, before it becomes RGBA
-    // The styles and sizes whose number glyphs are in the atlas (style << 16 | pixel size).
+    // The faces and sizes whose number (and prepared) glyphs are in the atlas (face << 16 |
+    // pixel size).
     std::vector<std::uint32_t> numberSizes;
 };
 
