@@ -59,7 +59,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     screen.dailyText = &AddLabel(daily, "", {34, platform::Color{1.0f}, platform::HorizontalAlign::Left});
     auto* s = &screen;
     AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), Tr("RACE THE BEST"),
-              platform::Rgb(0x0288D1), 32, [s, startGame] {
+              platform::Rgb(0x01579B), 32, [s, startGame] {
                   if (s->ArmRaceTheBest() && startGame) startGame();
               });
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
