@@ -71,8 +71,9 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
-    auto& race = AddWidget(panel, "Race Line", {0, 0}, {1, 0}, {40, 128}, {-40, kRowsBottom});
-    screen.raceText = &AddLabel(race, "", {32, platform::Rgb(0xFFB74D)});
+    // Beside RACE THE BEST, in the day's line's place: the rows keep their finger-sized height.
+    auto& race = AddWidget(panel, "Race Line", {0, 1}, {1, 1}, {40, -170}, {-360, -105});
+    screen.raceText = &AddLabel(race, "", {30, platform::Rgb(0xFFB74D), platform::HorizontalAlign::Left});
 
     constexpr float kShare = 1.0f / history::RecordsScreen::kRows;
     for (int i = 0; i < history::RecordsScreen::kRows; ++i) {
@@ -92,7 +93,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     if (online::Client(canvas.world())) AddBoardView(panel, list, headerText, kRowsTop, kRowsBottom);
 
     AddButton(AddWidget(panel, "Race Button", {0.5f, 0}, {0.5f, 0}, {15, 12}, {490, 162}),
-              Tr("RACE THE BEST"), platform::Rgb(0x0288D1), 40, [s, startGame] {
+              Tr("RACE THE BEST"), platform::Rgb(0x01579B), 40, [s, startGame] {
                   if (s->ArmRaceTheBest() && startGame) startGame();
               });
     AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-490, 12}, {-15, 162}), Tr("CLOSE"),
