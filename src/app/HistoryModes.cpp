@@ -64,21 +64,25 @@ int PrintHistory(const Options& options) {
         std::printf("No runs in the history yet.\n");
         return 0;
     }
-    std::printf("%6s  %-20s  %-10s  %3s  %8s  %6s  %7s  %4s  %4s  %4s  %-11s  %-7s  %8s  %7s  %s\n", "id",
-                "finished (UTC)", "daily", "car", "distance", "coins", "video", "gems", "bst", "cone",
-                "helicopter", "ended", "exp", "seconds", "upgrades");
+    std::printf("%6s  %-20s  %-10s  %3s  %8s  %6s  %7s  %4s  %4s  %4s  %-11s  %-7s  %8s  %7s  %-12s  %s\n",
+                "id", "finished (UTC)", "daily", "car", "distance", "coins", "video", "gems", "bst", "cone",
+                "helicopter", "ended", "exp", "seconds", "speed", "upgrades");
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const history::RunRow& r = *it;
         // The video column: the coins a rewarded video added after the run (its experience is in exp).
         // Appended, not "+" + ...: GCC 12 at -O3 sees a false overlap in that (-Werror=restrict).
         std::string video = r.videoCoins > 0 ? "+" : "-";
         if (r.videoCoins > 0) video += platform::GroupedNumber(r.videoCoins);
+        // A run at a lower game speed never ranks, and says so.
+        const std::string speed =
+            history::RunCountsForRanking(r) ? "100%" : std::to_string(r.speed) + "% unranked";
         std::printf(
-            "%6lld  %-20s  %-10s  %3d  %8s  %6s  %7s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %s\n",
+            "%6lld  %-20s  %-10s  %3d  %8s  %6s  %7s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %-12s  %s\n",
             static_cast<long long>(r.id), r.finishedAt.c_str(), r.daily.empty() ? "-" : r.daily.c_str(),
             r.car, platform::GroupedNumber(r.distance).c_str(), platform::GroupedNumber(r.coins).c_str(),
             video.c_str(), r.sapphires, r.boosts, r.cones, r.helicopter.c_str(), r.endedBy.c_str(),
-            platform::GroupedNumber(r.experience + r.videoExperience).c_str(), r.seconds, r.upgrades.c_str());
+            platform::GroupedNumber(r.experience + r.videoExperience).c_str(), r.seconds, speed.c_str(),
+            r.upgrades.c_str());
     }
     const auto t = runs.LifetimeTotals();
     std::printf("%d runs, %s m driven, %s coins, %d helicopters survived, longest streak %d days\n", t.runs,

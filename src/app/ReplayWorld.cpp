@@ -128,7 +128,7 @@ std::string RunSummaryLine(const history::RunRow& r) {
 bool SameRun(const history::RunRow& a, const history::RunRow& b) {
     return a.distance == b.distance && a.coins == b.coins && a.sapphires == b.sapphires &&
            a.boosts == b.boosts && a.cones == b.cones && a.helicopter == b.helicopter &&
-           a.endedBy == b.endedBy && a.experience == b.experience &&
+           a.endedBy == b.endedBy && a.experience == b.experience && a.speed == b.speed &&
            fmt::format("{:.3f}", a.seconds) == fmt::format("{:.3f}", b.seconds);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "audio/PlayerSettings.h"
 #include "audio/ProfileKeys.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
@@ -30,6 +31,8 @@ void AudioManager::OnCreate() {
     ToggleMuteSounds(soundsMuted);
     engineSound = FindSound("Car Engine");
     helicopterSound = FindSound("Helicopter");
+    SetVolumes(static_cast<float>(settings::MusicVolume(store)) / 100.0f,
+               static_cast<float>(settings::EffectsVolume(store)) / 100.0f);
     // The helicopter's fades already tell how far it is (in as it comes, out as it leaves):
     // placed, it is panned but not attenuated again, so its warning is heard in full.
     if (helicopterSound && helicopterSound->source) helicopterSound->source->rolloff = 0;
@@ -47,9 +50,10 @@ void AudioManager::OnUpdate() {
     if (engineSound && engineSound->source) {
         const bool heli = helicopterSound && helicopterSound->source && helicopterSound->source->isPlaying();
         const float target = heli ? engineDuckWhileHelicopter : 1.0f;
-        float& gain = engineSound->source->gainScale;
+        float& gain = engineDuck;
         const float step = duckSeconds > 0 ? world().time.deltaTime / duckSeconds : 1.0f;
         gain = gain < target ? std::min(target, gain + step) : std::max(target, gain - step);
+        engineSound->source->gainScale = engineDuck * effectsLevel;
     }
 }
 
@@ -173,6 +177,16 @@ void AudioManager::ToggleMuteMusic(bool mute) {
 void AudioManager::ToggleMuteSounds(bool mute) {
     for (auto& sound : sounds)
         if (!sound.isMusic && sound.source) sound.source->mute = mute;
+}
+
+void AudioManager::SetVolumes(float music, float effects) {
+    musicLevel = std::clamp(music, 0.0f, 1.0f);
+    effectsLevel = std::clamp(effects, 0.0f, 1.0f);
+    for (auto& sound : sounds) {
+        if (!sound.source) continue;
+        const float level = sound.isMusic ? musicLevel : effectsLevel;
+        sound.source->gainScale = &sound == engineSound ? engineDuck * level : level;
+    }
 }
 
 void AudioManager::Reserve() {

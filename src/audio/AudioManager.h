@@ -65,6 +65,11 @@ public:
     void PlayRandomSong(GamePhase gamePhase);
     void ToggleMuteMusic(bool mute);  // muted sources keep playing silently
     void ToggleMuteSounds(bool mute);
+    // The settings' sliders, 0..1, on top of the switches: a second gain on every source, so
+    // fades and catalogue volumes stay as they are. Heard from the next mixed frame.
+    void SetVolumes(float music, float effects);
+    float musicVolume() const { return musicLevel; }
+    float effectsVolume() const { return effectsLevel; }
 
     void FadeIn(std::string_view soundName);   // starts FadeInRoutine
     void FadeOut(std::string_view soundName);  // starts FadeOutRoutine(name, false)
@@ -86,6 +91,8 @@ private:
     void PlaySound(Sound& sound, bool fadeIn);
     void PlayOneShotFrom(std::string_view name, const platform::SoundPlacement* place);
     void AttachClip(Sound& sound, std::shared_ptr<const platform::SoundClip> clip);
+    float musicLevel = 1, effectsLevel = 1;
+    float engineDuck = 1;  // the engine's own gain under the helicopter, before the slider
 };
 
 }  // namespace lr::audio

@@ -39,7 +39,7 @@ const platform::Color kWhite{1.0f};
 // Top edge of the car view's panel, in canvas units above the bottom edge.
 constexpr float kCarSelectTop = 720;
 // The upgrade list: rows and the gaps between them, in canvas units.
-constexpr float kUpgradeRowHeight = 200;
+constexpr float kUpgradeRowHeight = 220;
 constexpr float kUpgradeRowSpacing = 16;
 
 void BuildUpgradeRow(platform::SceneObject& root) {
@@ -54,11 +54,12 @@ void BuildUpgradeRow(platform::SceneObject& root) {
     row.upgradeDescription =
         &AddLabel(description, "", {44, kMutedText, HorizontalAlign::Left, VerticalAlign::Middle});
 
-    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -72}, {-30, -14});
+    auto& priceObject = AddWidget(root, "Price", {1, 1}, {1, 1}, {-310, -64}, {-30, -8});
     row.upgradePrice =
         &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
 
-    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 16}, {-30, 124});
+    // A finger's 48 dp high on the narrowest phone (144 units).
+    auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 12}, {-30, 156});
     row.buyButton = &AddButton(buttonObject, Tr("UPGRADE"), kButtonColor, 40);
     row.buyButtonImage = buttonObject.Get<platform::ImageView>();
     row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
@@ -151,7 +152,7 @@ void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
     auto* g = &manager;
     auto& topBar = AddWidget(canvas, "Top Bar", {0, 1}, {1, 1}, {0, -260}, {0, 0});
     AddPanel(topBar, platform::Rgb(0x101820, 0.85f), 0);
-    auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
+    auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -175}, {250, -25});
     AddButton(exitObject, Tr("BACK"), platform::Rgb(0x546E7A), 48, [g] { g->Exit(); }).goesBack = true;
     auto& coinsObject = AddWidget(topBar, "Coins", {1, 1}, {1, 1}, {-420, -90}, {-30, -20});
     manager.coins =
@@ -170,7 +171,7 @@ void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
 // The two section tabs; the open one stands out.
 void AddSectionTabs(platform::SceneObject& canvas, garage::GarageManager& manager) {
     auto* g = &manager;
-    auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
+    auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -435}, {-30, -285});
     auto& upgradesTab = AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0});
     AddButton(upgradesTab, Tr("UPGRADES"), kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(1); });
     auto& carsTab = AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0});

@@ -4,6 +4,7 @@
 #include "content/Catalog.h"
 #include "content/MenuContent.h"
 #include "content/SoundLibrary.h"
+#include "menu/SettingsScreen.h"
 #include "missions/MissionUI.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
@@ -179,6 +180,7 @@ platform::ObjectTemplate GlobalControllerTemplate(std::shared_ptr<const GameData
 
 platform::SceneObject& AddLoader(platform::World& world) {
     // One batch, so that the Loader is created with its template already authored.
+    menu::ApplyTextSize(world);
     world.BeginCreateBatch();
     auto& object = world.CreateObject("Loader");
     auto& loader = object.Add<profile::Loader>();

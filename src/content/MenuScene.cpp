@@ -6,10 +6,12 @@
 #include "content/MenuContent.h"
 #include "content/RecordsContent.h"
 #include "content/Scenes.h"
+#include "content/SettingsContent.h"
 #include "history/RecordsScreen.h"
 #include "menu/Fader.h"
 #include "menu/MenuManager.h"
 #include "menu/OpenHyperlinks.h"
+#include "menu/SettingsScreen.h"
 #include "online/BoardView.h"
 #include "online/LeaderboardClient.h"
 #include "platform/anim/AnimationController.h"
@@ -130,39 +132,39 @@ void BuildMenuScene(platform::World& world) {
     manager.missionsContainer = &container;
 
     // Start, garage, privacy. The row under START is wider than START: four buttons share it.
-    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 230}, {500, 620});
+    auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 245}, {500, 635});
     auto* m = &manager;
     AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), Tr("START"),
               platform::Rgb(0x00843D), 84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-10, 150}), Tr("GARAGE"),
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-12, 150}), Tr("GARAGE"),
               kButtonColor, 40, [m] { m->GoToGarage(); });
     // The day's road with its best so far on the button, the same road ranked (the stock car),
     // and the records panel (built over everything else below).
     auto* c = &canvas;
-    auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {10, 0}, {-10, 150}),
+    auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {12, 0}, {-12, 150}),
                             Tr("DAILY"), platform::Rgb(0x9A4E00), 34, [m, c] {
                                 if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
                                 m->StartGame();
                             });
-    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {10, 0}, {-10, 150}), Tr("RANKED"),
+    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {12, 0}, {-12, 150}), Tr("RANKED"),
               platform::Rgb(0xC62828), 36, [m, c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->ArmRanked();
                   m->StartGame();
               });
-    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {10, 0}, {0, 150}), Tr("RECORDS"),
+    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {12, 0}, {0, 150}), Tr("RECORDS"),
               kButtonColor, 36, [c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
               });
 
-    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
+    auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 140}, {340, 150});
     AddButton(privacyButton, Tr("Privacy Policy"), platform::Rgb(0x455A64), 36,
               [m] { m->OpenPrivacyPolicy(); });
 
     // The LANGUAGE screen, opened from the top corner: a player who cannot read the menu finds
-    // it where every phone game keeps its globe.
+    // it where every phone game keeps its globe. A finger's 48 dp high (144 units).
     platform::SceneObject& languageScreen = AddLanguageScreen(canvas, true);
     platform::SceneObject* languages = &languageScreen;
-    AddButton(AddPlaced(canvas, "Language Button", {1, 1}, {-200, -80}, {360, 110}), Tr("LANGUAGE"),
+    AddButton(AddPlaced(canvas, "Language Button", {1, 1}, {-200, -95}, {360, 150}), Tr("LANGUAGE"),
               platform::Rgb(0x455A64), 40, [languages] { OpenLanguageScreen(*languages); });
 
     auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
@@ -177,9 +179,21 @@ void BuildMenuScene(platform::World& world) {
 
     manager.menuElements = {&title, &missions, &buttons};
 
+    // SETTINGS in the top left corner (LANGUAGE has the right), clear of the title; its panel (below) over
+    // the whole menu.
+    auto& settingsButton = AddPlaced(canvas, "Settings Button", {0, 1}, {100, -95}, {150, 150});
+    AddButton(settingsButton, "", kButtonColor, 36, [c] {
+        if (auto* settings = c->Get<menu::SettingsScreen>()) settings->Open();
+    });
+    auto& gear = AddWidget(settingsButton, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -50}, {50, 50});
+    auto& gearImage = gear.Add<platform::ImageView>(platform::Sprite("Settings"), platform::Color{1.0f});
+    gearImage.preserveAspect = true;
+    gearImage.raycastTarget = false;
+
     auto& records = AddRecordsPanel(canvas, [m] { m->StartGame(); });
     if (auto* caption = daily.object().Find("Text"))
         records.dailyButtonText = caption->Get<platform::TextLabel>();
+    AddSettingsPanel(canvas);
 
     // The privacy-policy panel, over everything else of the menu.
     auto& alert = AddWidget(canvas, "Privacy Policy", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -196,7 +210,7 @@ void BuildMenuScene(platform::World& world) {
                              platform::VerticalAlign::Top});
     policy.raycastTarget = true;
     policyObject.Add<menu::OpenHyperlinks>().linkLabel = &policy;
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), Tr("CLOSE"),
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 35}, {250, 185}), Tr("CLOSE"),
               kButtonColor, 56, [m] { m->ClosePrivacyPolicy(); })
         .goesBack = true;
     alert.SetActive(false);

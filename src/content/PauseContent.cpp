@@ -7,8 +7,10 @@
 #include "content/AlertContent.h"
 #include "content/LanguageContent.h"
 #include "content/MenuContent.h"
+#include "content/SettingsContent.h"
 #include "content/TutorialContent.h"
 #include "menu/FPSDisplay.h"
+#include "menu/SettingsScreen.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
@@ -93,12 +95,20 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     // in, and the next screen shows the new one.
     SceneObject& languageScreen = AddLanguageScreen(pauseScreen, false);
     SceneObject* languages = &languageScreen;
-    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {-220, 750}, {220, 860}),
+    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {-220, 735}, {220, 885}),
               Tr("LANGUAGE"), platform::Rgb(0x455A64), 36, [languages] { OpenLanguageScreen(*languages); });
 
-    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 190});
+    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {130, 190});
     // B leaves the pause screen the way it came.
     AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
+    // Every other setting, in the panel the menu opens too (added over the run screens by
+    // AddRunOverlays).
+    SceneObject& settings =
+        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {160, 40}, {440, 190});
+    SceneObject* screens = pauseScreen.parent();
+    AddButton(settings, Tr("SETTINGS"), kButtonColor, 44, [screens] {
+        if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
+    });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;
@@ -110,9 +120,12 @@ void AddRunOverlays(platform::World& world) {
     if (!ui || !game) return;
     SceneObject& screens = ui->object();
 
-    if (SceneObject* pauseScreen = screens.Find("Pause Screen"))
+    if (SceneObject* pauseScreen = screens.Find("Pause Screen")) {
         FillPauseScreen(*pauseScreen, *game);
-    else
+        auto& settings = AddSettingsPanel(screens);
+        run::GameManager* g = game;
+        settings.onChanged = [g](std::string_view key) { g->SettingsChanged(key); };
+    } else
         world.log.Warning("Run screens without a \"Pause Screen\": the run cannot show its pause screen");
     if (auto* pauseButton = ui->pauseButton ? ui->pauseButton->Get<platform::ButtonView>() : nullptr) {
         run::GameManager* g = game;

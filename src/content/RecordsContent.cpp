@@ -52,24 +52,22 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     AddPanel(panel, kPanelColor, 40);
     screen.panel = &overlay;
 
-    auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -105}, {0, -15});
+    auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -95}, {0, -5});
     AddLabel(title, Tr("RECORDS"),
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
-    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-360, -105});
-    screen.dailyText = &AddLabel(daily, "", {34, platform::Color{1.0f}, platform::HorizontalAlign::Left});
+    auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -150}, {-40, -95});
+    screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
     auto* s = &screen;
-    AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), Tr("RACE THE BEST"),
-              platform::Rgb(0x01579B), 32, [s, startGame] {
-                  if (s->ArmRaceTheBest() && startGame) startGame();
-              });
-    auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
+    auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -250}, {-40, -150});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
-    auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
+    auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -305}, {-40, -250});
     auto& headerText = AddLabel(header, Tr("BEST RUNS"),
                                 {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                  platform::VerticalAlign::Middle, true});
-    // The rows share what the header and CLOSE leave, one tenth each.
-    constexpr float kRowsTop = -330, kRowsBottom = 135;
+    // The rows share what the header and the bottom buttons leave, one tenth each: on the 1920
+    // reference height that is a finger's 48 dp (144 units) for every row's WATCH, and for
+    // RACE THE BEST and CLOSE below them too.
+    constexpr float kRowsTop = -305, kRowsBottom = 175;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
@@ -94,7 +92,11 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     // With a leaderboard server, the day's board shares the list's room (BOARD / BEST RUNS).
     if (online::Client(canvas.world())) AddBoardView(panel, list, headerText, kRowsTop, kRowsBottom);
 
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), Tr("CLOSE"),
+    AddButton(AddWidget(panel, "Race Button", {0.5f, 0}, {0.5f, 0}, {15, 12}, {490, 162}),
+              Tr("RACE THE BEST"), platform::Rgb(0x01579B), 40, [s, startGame] {
+                  if (s->ArmRaceTheBest() && startGame) startGame();
+              });
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-490, 12}, {-15, 162}), Tr("CLOSE"),
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;
     overlay.SetActive(false);

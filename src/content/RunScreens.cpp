@@ -234,7 +234,7 @@ struct Hud {
 Hud BuildHud(SceneObject& root) {
     SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
     // Below the two balance boxes, so a five-digit distance never runs into them.
-    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -360}, {360, -225});
+    SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -380}, {360, -245});
     // TRANSLATORS: the distance driven, in metres, on the run's screen.
     auto& distanceText = Text(distance, TrF("{0}m", 0), 96, kWhite, true);
 
@@ -246,14 +246,16 @@ Hud BuildHud(SceneObject& root) {
     SceneObject& runCoins = Widget(runCoinsBox, "Run Coins", {0, 0}, {1, 1}, {115, 0}, {-20, 0});
     auto& newCoinText = Text(runCoins, "0", 64, kAccentColor, true, platform::HorizontalAlign::Left);
 
-    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-500, -210}, {-170, -90});
+    SceneObject& balanceBox = Widget(hud, "Balance Box", {1, 1}, {1, 1}, {-540, -210}, {-210, -90});
     AddPanel(balanceBox, platform::Rgb(0x000000, 0.35f), 30);
     SceneObject& balanceIcon = Widget(balanceBox, "Icon", {0, 0.5f}, {0, 0.5f}, {18, -30}, {78, 30});
     balanceIcon.Add<platform::ImageView>(platform::Sprite("Coin"), kWhite).raycastTarget = false;
     SceneObject& balance = Widget(balanceBox, "Balance", {0, 0}, {1, 1}, {80, 0}, {-20, 0});
     auto& oldCoinText = Text(balance, "0", 52, kWhite, true, platform::HorizontalAlign::Right);
 
-    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-150, -210}, {-40, -90});
+    // A finger's 48 dp each way on the narrowest phone (144 units), inside the top eighth that
+    // tap steering leaves alone.
+    SceneObject& pause = Widget(hud, "Pause Button", {1, 1}, {1, 1}, {-190, -230}, {-40, -80});
     auto& pauseImage =
         pause.Add<platform::ImageView>(platform::Sprite("Pause"), platform::Rgb(0x000000, 0.35f));
     pauseImage.cornerRadius = 30;
@@ -496,6 +498,9 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     animator.keepStateWhenInactive = true;
     auto& ui = root.Add<run::UIManager>();
     ui.pauseButton = hud.pauseButton;
+    for (const char* name : {"Run Coins Box", "Balance Box", "Pause Button"})
+        if (SceneObject* box = root.Find("HUD") ? root.Find("HUD")->Find(name) : nullptr)
+            ui.handedHud.push_back(box->Get<platform::LayoutRect>());
     ui.missionsContainer = &missionsList;
     ui.updatedMissionsContainer = results.updatedMissions;
     ui.missionRowTemplate = MissionRowTemplate();

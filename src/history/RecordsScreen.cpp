@@ -55,6 +55,13 @@ void Say(platform::TextLabel* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
 }
 
+// A run at a lower game speed says so, and that it is not ranked.
+std::string SpeedMark(const RunRow& r) {
+    if (RunCountsForRanking(r)) return {};
+    // TRANSLATORS: marks a run played at a lower game speed in the records' rows.
+    return TrF("  <color=#90A4AE>{0} % speed, unranked</color>", r.speed);
+}
+
 }  // namespace
 
 std::string DailyButtonCaption(int attempts, int best) {
@@ -113,12 +120,12 @@ void RecordsScreen::Refresh() {
         const RunRow& r = best[static_cast<std::size_t>(i)];
         rowIds[static_cast<std::size_t>(i)] = r.id;
         Say(rowTexts[static_cast<std::size_t>(i)],
-            fmt::format("{}.  {}  {}  {}{}", i + 1,
+            fmt::format("{}.  {}  {}  {}{}{}", i + 1,
                         // TRANSLATORS: a run's distance in metres in the records' rows.
                         TrF("<color=#FFC107>{0} m</color>", platform::GroupedNumber(r.distance)),
                         ShortDate(r.finishedAt), CarName(r.car),
                         // TRANSLATORS: marks a run of the daily road in the records' rows.
-                        r.daily.empty() ? "" : Tr("  <color=#FFB74D>daily</color>")));
+                        r.daily.empty() ? "" : Tr("  <color=#FFB74D>daily</color>"), SpeedMark(r)));
     }
 }
 

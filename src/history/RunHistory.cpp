@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kColumns =
     "id, finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, cones, helicopter, "
-    "experience, seconds, ended_by, video_coins, video_experience";
+    "experience, seconds, ended_by, video_coins, video_experience, speed";
 
 RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
     RunRow row;
@@ -32,7 +32,8 @@ RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
     row.endedBy = r.Text(14);
     row.videoCoins = static_cast<int>(r.Int(15));
     row.videoExperience = static_cast<int>(r.Int(16));
-    if (withReplay) row.replay = r.Bytes(17);
+    row.speed = static_cast<int>(r.Int(17));
+    if (withReplay) row.replay = r.Bytes(18);
     return row;
 }
 
@@ -50,7 +51,7 @@ const platform::TableSchema& RunHistory::Schema() {
     // Each step looks at what the file holds rather than at the version it claims: a tool that
     // resets user_version must not make a step run twice and fail.
     static const platform::TableSchema schema{
-        2,
+        3,
         {"runs"},
         [](int, const platform::TableSchema::Columns& existing) {
             std::vector<std::string> sql;
@@ -76,12 +77,16 @@ const platform::TableSchema& RunHistory::Schema() {
                 sql.emplace_back("ALTER TABLE runs ADD COLUMN video_coins INTEGER NOT NULL DEFAULT 0");
             if (!has("video_experience"))
                 sql.emplace_back("ALTER TABLE runs ADD COLUMN video_experience INTEGER NOT NULL DEFAULT 0");
+            // The slowest game speed of the run (percent); the runs from before the setting
+            // were all played at full speed.
+            if (!has("speed"))
+                sql.emplace_back("ALTER TABLE runs ADD COLUMN speed INTEGER NOT NULL DEFAULT 100");
             return sql;
         },
         {{"runs",
           {"id", "finished_at", "seed", "daily", "car", "upgrades", "distance", "coins", "sapphires",
            "boosts", "cones", "helicopter", "experience", "seconds", "ended_by", "replay", "video_coins",
-           "video_experience"}}}};
+           "video_experience", "speed"}}}};
     return schema;
 }
 
@@ -93,12 +98,12 @@ std::int64_t RunHistory::Insert(const RunRow& row) {
     const bool ok = db.Execute(
         "INSERT INTO runs (finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, "
         "cones, "
-        "helicopter, experience, seconds, ended_by, replay, id) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)",
+        "helicopter, experience, seconds, ended_by, replay, id, speed) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
         {row.finishedAt, static_cast<std::int64_t>(row.seed), daily, std::int64_t{row.car}, row.upgrades,
          std::int64_t{row.distance}, std::int64_t{row.coins}, std::int64_t{row.sapphires},
          std::int64_t{row.boosts}, std::int64_t{row.cones}, row.helicopter, std::int64_t{row.experience},
-         row.seconds, row.endedBy, replay, id});
+         row.seconds, row.endedBy, replay, id, std::int64_t{row.speed}});
     if (!ok) return 0;
     return row.id > 0 ? row.id : db.LastInsertId();
 }
@@ -167,6 +172,10 @@ RunHistory::Totals RunHistory::LifetimeTotals() {
              [&](const platform::SqlRow& r) { days.push_back(r.Text(0)); });
     t.longestStreak = LongestStreak(std::move(days));
     return t;
+}
+
+bool RunCountsForRanking(const RunRow& row) {
+    return row.speed == 100;
 }
 
 int LongestStreak(std::vector<std::string> dates) {

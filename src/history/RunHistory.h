@@ -15,7 +15,8 @@ class RunHistory {
 public:
     explicit RunHistory(platform::ProfileTables& tables) : db(tables) {}
 
-    // The schema this build writes (user_version 1: the table runs; 2: a video's reward).
+    // The schema this build writes (user_version 1: the table runs; 2: a video's reward; 3: the
+    // run's game speed).
     static const platform::TableSchema& Schema();
 
     // Adds the row, under row.id when that is set, and returns its id (0 when it cannot be
@@ -52,6 +53,10 @@ public:
 private:
     platform::ProfileTables& db;
 };
+
+// Whether a run may stand on a ranked board: only one played at full game speed (a slower
+// world is an easier road). The one rule every board and upload asks.
+bool RunCountsForRanking(const RunRow& row);
 
 // The longest run of consecutive calendar days among "YYYY-MM-DD" dates (any order, repeats allowed).
 int LongestStreak(std::vector<std::string> dates);

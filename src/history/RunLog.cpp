@@ -96,6 +96,7 @@ void WriteSummary(const RunRow& row, platform::Replay& replay) {
     replay.SetTag("upgrades", row.upgrades);
     replay.SetTag("finished", row.finishedAt);
     replay.SetTag("seed", std::to_string(row.seed));
+    replay.SetTag("game speed", std::to_string(row.speed));
 }
 
 RunRow SummaryOf(const platform::Replay& replay) {
@@ -122,6 +123,10 @@ RunRow SummaryOf(const platform::Replay& replay) {
     row.daily = replay.Tag("daily");
     const std::string seed = replay.Tag("seed");
     std::from_chars(seed.data(), seed.data() + seed.size(), row.seed);
+    // Replays from before the setting played at full speed (their profile has no "game speed"
+    // either, so they still play back at it).
+    const std::string speed = replay.Tag("game speed");
+    if (!speed.empty()) row.speed = number("game speed");
     return row;
 }
 
@@ -154,6 +159,7 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     row.experience = result.experience;
     row.seconds = result.crashedAt >= 0 ? result.crashedAt - startTime : world.time.time - startTime;
     row.endedBy = Text(result.endedBy);
+    row.speed = result.speed;
 
     lastRowId = 0;
     if (mode == Mode::Record && recorder.recording()) {

@@ -17,6 +17,7 @@ struct RunResult {
     HeliReached helicopter = HeliReached::NotReached;
     EndedBy endedBy = EndedBy::Traffic;
     double crashedAt = -1;  // game time of the crash
+    int speed = 100;        // the slowest game speed of the run, percent
 };
 
 // One finished run as the history keeps it (table runs).
@@ -37,6 +38,9 @@ struct RunRow {
     int experience = 0;
     double seconds = 0;  // game seconds from the start to the crash
     std::string endedBy = "traffic";
+    // The slowest game speed the run was played at, percent (100: full speed; rows and replays
+    // from before the setting read 100).
+    int speed = 100;
     // Added by a rewarded video after the run was saved; not part of the run its replay drives.
     int videoCoins = 0;
     int videoExperience = 0;

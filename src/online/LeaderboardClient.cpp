@@ -366,7 +366,9 @@ void LeaderboardClient::OnAnimate(platform::World& world) {
     transport->Poll();
     if (auto* log = world.GetSystem<history::RunLog>(); log && log->lastRowId != seenRow) {
         seenRow = log->lastRowId;
-        if (seenRow > 0 && log->ranked() && log->lastRun && !log->lastRun->daily.empty()) {
+        // A ranked run played below full game speed stays in the history, and off the board.
+        if (seenRow > 0 && log->ranked() && log->lastRun && !log->lastRun->daily.empty() &&
+            history::RunCountsForRanking(*log->lastRun)) {
             Enqueue(world, seenRow, log->lastRun->daily, rankedTicket);
             lastPump = 0;
         }

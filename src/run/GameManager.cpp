@@ -74,6 +74,7 @@ void GameManager::OnStart() {
     LR_CHECK_LINK(*this, helicopterComponent);
     LR_CHECK_LINK(*this, doubleCoinsParticles);
     metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
+    ApplyGameSpeed();
     PlayRandomGameSong();
     UpdateMissionsProgress();
     UpdateRankBadge();

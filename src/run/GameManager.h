@@ -124,6 +124,16 @@ public:
     static constexpr float kToggleRumble = 0.5f;
     static constexpr int kToggleRumbleMs = 150;
     void RefreshUISound();
+    // The world's time scale while the run plays: the player's game speed (1, 0.85 or 0.7).
+    // Every "is the run playing" test compares with it, where it once compared with 1.
+    float runTimeScale = 1;
+    // The slowest game speed the run was played at, in percent: below 100 it never ranks.
+    int slowestSpeed = 100;
+    // Reads the game speed (at the start, and when the settings panel changes it in the
+    // pause: the run goes on at the new speed when resumed).
+    void ApplyGameSpeed();
+    // The settings panel over the pause screen changed `key`: what the run holds of it follows.
+    void SettingsChanged(std::string_view key);
     void ToggleMusic();
     void ToggleSounds();
     void ToggleVibration();

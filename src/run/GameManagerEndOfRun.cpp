@@ -67,6 +67,7 @@ history::RunResult RunResultOf(const GameManager& m) {
     r.cones = m.conesHit;
     r.experience = m.newExperience;
     r.crashedAt = m.crashedAt;
+    r.speed = m.slowestSpeed;
     r.helicopter = HeliReachedIn(m.sectionAtCrash, m.attackMet);
     r.endedBy = EndedByHit(true, m.playerComponent ? m.playerComponent->crashedInto : nullptr);
     return r;

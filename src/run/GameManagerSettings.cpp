@@ -1,6 +1,9 @@
 // Pause, the automatic pause when the application goes to the background, and the four
 // settings switches of the pause screen.
+#include <algorithm>
+
 #include "audio/AudioManager.h"
+#include "audio/PlayerSettings.h"
 #include "audio/ProfileKeys.h"
 #include "platform/core/World.h"
 #include "platform/i18n/Language.h"
@@ -34,13 +37,13 @@ void GameManager::Pause() {
     // A wreck is never paused: the dead screen runs on game time, and with the pause screen
     // gone with the crash nothing would bring the time back. Resuming stays possible.
     const bool alive = playerComponent && !playerComponent->isDead;
-    if (time.timeScale == 1.0f && alive) {
+    if (time.timeScale == runTimeScale && alive) {
         PlayOneShot("Cancel");
         if (uiManager) uiManager->Paused(true);
         RefreshUISound();
         time.timeScale = 0;
     } else if (time.timeScale == 0.0f) {
-        time.timeScale = 1;
+        time.timeScale = runTimeScale;
         if (uiManager) uiManager->Paused(false);
         PlayOneShot("Confirm");
     }
@@ -50,9 +53,17 @@ void GameManager::ReadPad(bool alive) {
     const platform::Input& input = world().input;
     // The tutorial holds the time at 0 itself and waits for any press; START is not a resume there.
     const bool tutorial = uiManager && uiManager->tutorial && uiManager->tutorial->activeInHierarchy();
-    if (input.GetPadButtonDown(platform::PadButton::Start) && !tutorial)
+    // The player's pause button (START unless rebound) and pause key (P unless rebound).
+    const settings::ControlBindings* bound = playerComponent && playerComponent->inputManager
+                                                 ? &playerComponent->inputManager->bindings()
+                                                 : nullptr;
+    const settings::ControlBindings defaults;
+    const auto button = (bound ? *bound : defaults).pad(settings::Action::Pause);
+    const auto key = (bound ? *bound : defaults).key(settings::Action::Pause);
+    const bool asked = (button && input.GetPadButtonDown(*button)) || (key && input.GetKeyDown(*key));
+    if (asked && !tutorial)
         Pause();
-    else if (input.padRemovedThisFrame() && alive && world().time.timeScale == 1.0f && !tutorial)
+    else if (input.padRemovedThisFrame() && alive && world().time.timeScale == runTimeScale && !tutorial)
         // The pad the player steers with went away: stop the car before it meets the traffic.
         Pause();
 }
@@ -60,7 +71,23 @@ void GameManager::ReadPad(bool alive) {
 void GameManager::OnApplicationPause(bool /*paused*/) {
     // The same test going away and coming back: coming back finds the time scale at 0.
     const bool alive = playerComponent && !playerComponent->isDead;
-    if (world().time.timeScale == 1.0f && alive && world().time.time > kAutoPauseAfter) Pause();
+    if (world().time.timeScale == runTimeScale && alive && world().time.time > kAutoPauseAfter) Pause();
+}
+
+void GameManager::ApplyGameSpeed() {
+    const int speed = settings::GameSpeed(*world().store);
+    auto& time = world().time;
+    const bool playing = time.timeScale == runTimeScale;
+    runTimeScale = static_cast<float>(speed) / 100.0f;
+    slowestSpeed = std::min(slowestSpeed, speed);
+    if (playing) time.timeScale = runTimeScale;
+}
+
+void GameManager::SettingsChanged(std::string_view key) {
+    if (key == keys::kGameSpeed) ApplyGameSpeed();
+    if (playerComponent && playerComponent->inputManager) playerComponent->inputManager->ReadControlSetting();
+    if (uiManager && key == keys::kLeftHanded) uiManager->ApplyHandedness();
+    RefreshUISound();
 }
 
 void GameManager::RefreshUISound() {

@@ -69,6 +69,8 @@ void Player::OnFixedUpdate() {
             case MovementDirection::None:
                 break;
         }
+    } else if (animator && inputManager) {
+        inputManager->WhileChangingLane();
     }
 
     if (forwardSpeed >= maxForwardSpeed)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/PlayerSettings.h"
 #include "menu/AnimatedNumber.h"
 #include "menu/ParticleTarget.h"
 #include "menu/SmallAlert.h"
@@ -355,6 +356,7 @@ void UIManager::OnStart() {
     LR_CHECK_LINK(*this, missionsContainer);
     LR_CHECK_LINK(*this, deadButtonsGO);
     LR_CHECK_LINK(*this, tutorial);
+    ApplyHandedness();
     auto* global = Global();
     // The dead screen's copy of the missions is made in this room: copied now, the copy then
     // only overwrites strings of the same missions in place.
@@ -377,6 +379,30 @@ void UIManager::OnStart() {
         if (!row) continue;
         mission.missionUI = row->Get<missions::MissionUI>();
         mission.RefreshUI(mission.completed);
+    }
+}
+
+void UIManager::ApplyHandedness() {
+    if (rightHanded.size() != handedHud.size()) {
+        rightHanded.clear();
+        for (const auto* rect : handedHud)
+            rightHanded.push_back(
+                rect ? HudPlace{rect->anchorMin, rect->anchorMax, rect->offsetMin, rect->offsetMax}
+                     : HudPlace{});
+    }
+    mirrored = settings::LeftHanded(*world().store);
+    for (std::size_t i = 0; i < handedHud.size(); ++i) {
+        auto* rect = handedHud[i];
+        if (!rect) continue;
+        const HudPlace& p = rightHanded[i];
+        if (!mirrored) {
+            rect->SetAnchors(p.anchorMin, p.anchorMax);
+            rect->SetOffsets(p.offsetMin, p.offsetMax);
+            continue;
+        }
+        // x -> width - x: the anchors flip about the middle and the offsets change sides.
+        rect->SetAnchors({1 - p.anchorMax.x, p.anchorMin.y}, {1 - p.anchorMin.x, p.anchorMax.y});
+        rect->SetOffsets({-p.offsetMax.x, p.offsetMin.y}, {-p.offsetMin.x, p.offsetMax.y});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <vector>
 
 #include "missions/Mission.h"
@@ -9,6 +10,7 @@
 
 namespace lr::platform {
 class SceneObject;
+class LayoutRect;
 class ButtonView;
 class ImageView;
 class TextLabel;
@@ -109,6 +111,13 @@ public:
     // Hides the small alert at once (the coin offer's cancel button).
     void CloseSmallAlert();
 
+    // The heads-up display's boxes and the pause button, as laid out for the right thumb: the
+    // left-handed setting mirrors them across the screen's middle.
+    std::vector<platform::LayoutRect*> handedHud;
+    // Lays them out for the stored hand (at the start, and when the setting changes).
+    void ApplyHandedness();
+    bool leftHanded() const { return mirrored; }
+
     // --- Pause and tutorial (UIManagerTutorial.cpp) ---
     void Paused(bool paused);
     void ShowTutorial();
@@ -116,6 +125,11 @@ public:
     platform::StagedRoutine WaitForPlayerReadTutorial();
 
 private:
+    struct HudPlace {
+        glm::vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+    };
+    std::vector<HudPlace> rightHanded;  // handedHud's places as authored
+    bool mirrored = false;
     // The dead screen's offer to triple the run's coins with a video.
     void ShowCoinTriplingOffer();
     // Counts a reward particle's value into its counter once the particle has arrived.

@@ -17,10 +17,12 @@ void UIManager::ShowTutorial() {
 }
 
 platform::StagedRoutine UIManager::WaitForPlayerReadTutorial() {
+    // Back to the run's own pace afterwards (the player's game speed).
+    const float pace = world().time.timeScale > 0 ? world().time.timeScale : 1.0f;
     world().time.timeScale = 0;
     // Checked every frame whatever the time scale; a finger already down ends it at once.
     co_await platform::WaitUntil{[this] { return world().input.anyInput(); }};
-    world().time.timeScale = 1;
+    world().time.timeScale = pace;
 }
 
 void UIManager::TutorialShown() {

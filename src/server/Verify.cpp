@@ -5,6 +5,7 @@
 
 #include "app/ReplayWorld.h"
 #include "audio/ProfileKeys.h"
+#include "history/RunHistory.h"
 #include "platform/replay/Replay.h"
 
 namespace lr::server {
@@ -93,6 +94,8 @@ Verdict Verify(const Claim& claim, const Limits& limits) {
     if (!row) return Reject("no-run");
     if (row->daily != claim.date) return Reject("wrong-date");
     if (row->car != limits.stockCar || !NoUpgrades(row->upgrades)) return Reject("not-stock");
+    // The profile's speed is only where the run started: one slowed in its pause is slow too.
+    if (!history::RunCountsForRanking(*row)) return Reject("not-full-speed");
     if (!app::SameRun(*row, claim.summary)) return Reject("summary-mismatch");
     return {true, "", row->distance};
 }

@@ -77,7 +77,7 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
     int version = -1;
     store->Tables()->Query("PRAGMA user_version", {},
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     store.reset();
     // Without the schema (an older build) the file is no longer its profile: the check that
     // guards other databases still stands. (Closed first: the game turns away a second copy
@@ -200,6 +200,9 @@ TEST(RunHistory, AFirstHistoryFileGainsTheVideoColumnsAndKeepsItsRuns) {
     EXPECT_EQ(old->coins, 40);
     EXPECT_EQ(old->videoCoins, 0);
     EXPECT_EQ(old->videoExperience, 0);
+    // Every run from before the game speed was played at full speed, and still ranks.
+    EXPECT_EQ(old->speed, 100);
+    EXPECT_TRUE(history::RunCountsForRanking(*old));
     EXPECT_TRUE(runs.AddVideoReward(1, 80, 160));
     EXPECT_EQ(runs.ById(1, false)->videoCoins, 80);
     EXPECT_EQ(runs.LifetimeTotals().coins, 120);

@@ -41,6 +41,8 @@ struct MenuWithHistory : testing::Test {
                     i < 3 ? "2026-11-0" + std::to_string(i + 1) + "T09:00:00Z" : today + "T08:00:00Z";
                 r.daily = i >= 10 ? today : "";
                 r.helicopter = i % 4 == 0 ? "survived" : "not reached";
+                // The second best was driven in a slower world.
+                r.speed = i == runs - 2 ? 70 : 100;
                 history.Insert(r);
             }
         }
@@ -70,6 +72,10 @@ TEST_F(MenuWithHistory, RecordsShowTheBestTenTheDailyBestAndTheTotals) {
     EXPECT_NE(first.find("Sunny"), std::string::npos) << first;
     EXPECT_NE(first.find("daily"), std::string::npos) << first;
     EXPECT_NE(records->rowTexts[9]->text().find("800 m"), std::string::npos) << records->rowTexts[9]->text();
+    // Only the slower run carries the mark, with its speed.
+    EXPECT_NE(records->rowTexts[1]->text().find("70 % speed, unranked"), std::string::npos)
+        << records->rowTexts[1]->text();
+    EXPECT_EQ(first.find("unranked"), std::string::npos) << first;
     for (auto* row : records->rows) EXPECT_TRUE(row->activeSelf());
     EXPECT_NE(records->dailyText->text().find("3,050"), std::string::npos) << records->dailyText->text();
     EXPECT_NE(records->dailyText->text().find("2 attempts"), std::string::npos) << records->dailyText->text();

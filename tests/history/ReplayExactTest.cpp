@@ -55,6 +55,11 @@ std::vector<Case> Cases() {
     cases[0].letGo = cases[1].letGo = LetGo::AtWarning;
     cases[5].letGo = cases[8].letGo = LetGo::AtAttack;
     cases[12].letGo = cases[17].letGo = LetGo::AfterAttack;
+    // Slower worlds: the game speed is part of the run its replay plays again (one of them with
+    // the helicopter, whose routines wait on the scaled clock).
+    cases[2].profile.gameSpeed = 85;
+    cases[12].profile.gameSpeed = 70;
+    cases[9].profile.gameSpeed = 70;
     return cases;
 }
 
@@ -105,6 +110,8 @@ TEST_P(ReplayExact, ARecordedAutopilotRunReplaysToTheSameSummary) {
     const history::RunRow& recorded = rows[0];
     ASSERT_FALSE(recorded.replay.empty());
     EXPECT_EQ(recorded.car, c.profile.car);
+    EXPECT_EQ(recorded.speed, c.profile.gameSpeed == 0 ? 100 : c.profile.gameSpeed);
+    EXPECT_EQ(history::RunCountsForRanking(recorded), recorded.speed == 100);
 
     const history::RunRow replayed = Replayed(recorded.replay);
     EXPECT_TRUE(app::SameRun(recorded, replayed))

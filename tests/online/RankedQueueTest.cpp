@@ -170,6 +170,38 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
     EXPECT_EQ(stored[0].id, first.id);
 }
 
+TEST(RankedQueue, ARankedRunPlayedBelowFullSpeedIsNeverQueued) {
+    app::Options options;
+    options.profilePath = test::HistoryScratch("slow.sqlite3");
+    test::ProfileSetup profile;
+    profile.gameSpeed = 70;
+    test::WriteProfile(options.profilePath, profile);
+    options.seed = 4;
+    options.ranked = true;
+    options.daily = "";
+    options.headless = true;
+    options.adsMode = "off";
+    options.server = ClosedServer();
+    app::GameWorld game = app::BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echo = world.log.echoInfo = false;
+    auto* client = online::Client(world);
+    ASSERT_TRUE(client);
+    app::Autopilot bot(world, game.seed);
+    bot.Attach();
+    auto* log = world.GetSystem<history::RunLog>();
+    while (!log->lastRun && world.time.time < 300) {
+        world.Tick(1.0f / 60.0f);
+        if (const auto* m = world.FindObjectOfType<run::GameManager>(); m && m->distanceTraveled > 150)
+            world.input.feeders.clear();
+    }
+    ASSERT_TRUE(log->lastRun);
+    ASSERT_GT(log->lastRowId, 0) << "the run is in the history";
+    EXPECT_EQ(log->lastRun->speed, 70);
+    for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(client->Queue(world).empty()) << "and not on its way to the board";
+}
+
 TEST(RankedQueue, WithoutAServerTheGameHasNoOnlinePartAtAll) {
     app::Options options;
     options.profilePath = test::HistoryScratch("noserver.sqlite3");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/SceneObject.h"
 #include "run/InputManager.h"
 #include "support/TestWorld.h"
@@ -114,4 +116,51 @@ TEST_F(InputManager, KeyboardOnlyInDevelopmentBuilds) {
     input->ReadControlSetting();
     Touch({900, 100});
     EXPECT_EQ(input->TakeMovement(), MovementDirection::Right);
+}
+
+TEST_F(InputManager, TheSwipeDistanceAsksForMoreTravelAboveItsDefault) {
+    struct Case {
+        int percent;  // 0: never stored
+        int screenWidth, screenHeight;
+        float threshold;  // pixels of sideways travel
+    };
+    // 8 dp more per 100 %: 3 pixels a dp on a 1080-pixel phone, 1536 / 600 on a 3:4 tablet.
+    const Case cases[] = {
+        {0, 1080, 1920, 0},    {100, 1080, 1920, 0},      {200, 1080, 1920, 24},
+        {400, 1080, 1920, 72}, {300, 1536, 2048, 40.96f}, {250, 1080, 1920, 0},  // not a choice: the default
+    };
+    for (const Case& c : cases) {
+        w->store->DeleteKey("swipe distance");
+        if (c.percent) w->store->SetInt("swipe distance", c.percent);
+        w->input.screenWidth = c.screenWidth;
+        w->input.screenHeight = c.screenHeight;
+        input->ReadControlSetting();
+        EXPECT_NEAR(input->SwipeThresholdPixels(), c.threshold, 1e-3f) << c.percent;
+        // A finger that travels just short of it over three frames gives nothing; one pixel
+        // more is the swipe, once.
+        Touch({500, 500});
+        const float step = c.threshold > 0 ? (c.threshold - 1) / 3 : 0;
+        std::vector<MovementDirection> seen;
+        for (int i = 1; i <= 4; ++i) {
+            const float x = 500 + (i < 4 ? step * static_cast<float>(i) : c.threshold + 1);
+            w->input.MoveTouch(0, {x, 500});
+            w.Frames(1);
+            // Two physics steps of one frame read the same movement once.
+            seen.push_back(input->Swipe());
+            if (c.threshold > 0) {
+                EXPECT_EQ(input->Swipe(), MovementDirection::None) << c.percent;
+            }
+        }
+        if (c.threshold > 0) {
+            EXPECT_EQ(seen,
+                      (std::vector<MovementDirection>{MovementDirection::None, MovementDirection::None,
+                                                      MovementDirection::None, MovementDirection::Right}))
+                << c.percent;
+        } else {
+            // Today's rule: every moving frame of a moving finger.
+            EXPECT_EQ(seen[3], MovementDirection::Right) << c.percent;
+        }
+        w->input.ReleaseTouch(0);
+        w.Frames(2);
+    }
 }

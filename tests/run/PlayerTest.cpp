@@ -11,6 +11,7 @@
 #include "road/MapController.h"
 #include "road/ObjectPool.h"
 #include "run/GameManager.h"
+#include "run/InputManager.h"
 #include "run/Player.h"
 #include "support/GameFixture.h"
 
@@ -21,6 +22,11 @@ namespace {
 
 struct Car : GameFixture {
     Car() {
+        Frames(1);
+        ClearRoad();
+    }
+    explicit Car(std::function<void(platform::SettingsStore&)> profile)
+        : GameFixture(Setup{1, std::move(profile), true, {}, true}) {
         Frames(1);
         ClearRoad();
     }
@@ -105,6 +111,27 @@ TEST(Player, LaneChangesFollowSwipesAndDropInputDuringATransition) {
     f.Swipe(-120);
     f.Seconds(1);
     EXPECT_FLOAT_EQ(f.x(), -3.0f);
+}
+
+TEST(Player, WithTheInputBufferASwipeDuringALaneChangeIsPlayedRightAfter) {
+    Car f([](platform::SettingsStore& store) { store.SetInt("input buffer", 1); });
+    f.Swipe(120);
+    ASSERT_TRUE(f.carAnimator().IsInTransition());
+    f.Swipe(-120);
+    EXPECT_EQ(f.input().buffered(), run::MovementDirection::Left);
+    f.Seconds(1.5);
+    EXPECT_FLOAT_EQ(f.x(), 0.0f) << "right, then straight back";
+    EXPECT_EQ(f.input().buffered(), run::MovementDirection::None);
+    // One long swipe is one lane change: the finger that started it is not a new ask.
+    f.world().input.PressTouch(0, {540, 700});
+    for (int i = 1; i <= 12; ++i) {
+        f.Frames(1);
+        f.world().input.MoveTouch(0, {540.0f - 30.0f * static_cast<float>(i), 700});
+    }
+    f.world().input.ReleaseTouch(0);
+    f.Seconds(1.5);
+    EXPECT_FLOAT_EQ(f.x(), -3.0f);
+    EXPECT_EQ(f.input().buffered(), run::MovementDirection::None);
 }
 
 TEST(Player, TrafficContactCrashesAndMakesTrafficSolid) {

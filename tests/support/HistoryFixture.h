@@ -35,6 +35,7 @@ struct ProfileSetup {
     std::vector<int> upgradeLevels;  // by upgrade id 1, 2, 3, 4
     int level = 1;
     bool tutorialSeen = true;
+    int gameSpeed = 0;  // percent; 0: not stored (the default)
 };
 
 inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
@@ -51,6 +52,7 @@ inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
         upgrades.push_back(std::to_string(i + 1) + "," + std::to_string(p.upgradeLevels[i]));
     if (!upgrades.empty()) prefs.SetStringArray("upgrades", upgrades);
     store->SetInt("level", p.level);
+    if (p.gameSpeed != 0) store->SetInt("game speed", p.gameSpeed);
     if (p.tutorialSeen) {
         store->SetInt("tutorial", 1);
         store->SetInt("lifes", 3);

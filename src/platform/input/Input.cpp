@@ -61,6 +61,10 @@ void Input::ReleaseTouch(int fingerId) {
 void Input::PressKey(Key k) {
     Record({InputEvent::Kind::KeyPress, static_cast<int>(k), {}});
     pendingPress[Index(k)] = true;
+    // The arrows, RETURN and ESCAPE play the menus as a pad does (UiFocus): the ring shows.
+    if (k == Key::Left || k == Key::Right || k == Key::Up || k == Key::Down || k == Key::Return ||
+        k == Key::Escape)
+        usingPad = true;
 }
 void Input::ReleaseKey(Key k) {
     Record({InputEvent::Kind::KeyRelease, static_cast<int>(k), {}});

@@ -153,7 +153,8 @@ public:
     bool GetPadDirectionDown(PadDirection d) const {
         return d != PadDirection::None && pushed[static_cast<std::size_t>(d)];
     }
-    // The last thing used was a pad (any touch or the mouse ends it): menus show their focus.
+    // The last thing used was a pad, or the keyboard's arrows, RETURN or ESCAPE (any touch or the
+    // mouse ends it): menus show their focus.
     bool padInUse() const { return usingPad; }
     // A left or right push not yet taken by the car (None when there is none).
     PadDirection pendingPadTurn() const { return pendingTurn; }

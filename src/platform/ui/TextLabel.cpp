@@ -10,6 +10,7 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextShaping.h"
+#include "platform/ui/UiSystem.h"
 
 namespace lr::platform {
 
@@ -143,8 +144,9 @@ void ShapeParagraph(int p0, int p1, const TextStyle& style, const SpriteSet* spr
 
 // Greedy breaking of one paragraph: a line ends at its last break opportunity that fits (after
 // a space, or between Chinese and Japanese characters), or before the cluster that overflows
-// when nothing fits; a cluster is never split.
-void BreakParagraph(int p0, int p1, int paragraph, float maxWidth, Scratch& s) {
+// when nothing fits; a cluster is never split. True when that last happened: a word was cut.
+bool BreakParagraph(int p0, int p1, int paragraph, float maxWidth, Scratch& s) {
+    bool wordBroken = false;
     const auto sum = [&](int a, int b) {
         float w = 0.0f;
         for (int k = a; k < b; ++k) w += s.advance[static_cast<std::size_t>(k)];
@@ -161,7 +163,10 @@ void BreakParagraph(int p0, int p1, int paragraph, float maxWidth, Scratch& s) {
             if (i > a && start && CanBreakBetween(s.text[static_cast<std::size_t>(i - 1)], c)) lastBreak = i;
             const float right = pen + s.advance[static_cast<std::size_t>(i)];
             if (right > maxWidth + 1e-3f && !IsSpace(c) && i > a && start) {
-                if (lastBreak > a) i = lastBreak;
+                if (lastBreak > a)
+                    i = lastBreak;
+                else
+                    wordBroken = true;
                 break;
             }
             pen = right;
@@ -175,6 +180,7 @@ void BreakParagraph(int p0, int p1, int paragraph, float maxWidth, Scratch& s) {
         while (a < p1 && IsSpace(s.text[static_cast<std::size_t>(a)])) ++a;
         if (a >= p1) break;
     }
+    return wordBroken;
 }
 
 UiRect Union(const UiRect& a, const UiRect& b, bool& any) {
@@ -199,6 +205,7 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
     out.bounds = {};
     out.ink = {};
     out.missingGlyph = false;
+    out.wordBroken = false;
 
     thread_local Scratch s;
     s.text.clear();
@@ -221,7 +228,7 @@ void LayoutRichText(const ParsedRichText& text, const TextStyle& style, glm::vec
         while (p1 < n && s.text[static_cast<std::size_t>(p1)] != U'\n') ++p1;
         s.paragraphStretch.push_back(static_cast<int>(s.stretches.size()));
         ShapeParagraph(p0, p1, style, sprites, s);
-        BreakParagraph(p0, p1, paragraph, maxWidth, s);
+        if (BreakParagraph(p0, p1, paragraph, maxWidth, s)) out.wordBroken = true;
         ++paragraph;
         if (p1 >= n) break;
         p0 = p1 + 1;
@@ -387,10 +394,25 @@ glm::vec2 TextLabel::LocalSize() const {
     return p.rect.size() / SafeScale(p.scale);
 }
 
+namespace {
+
+// Halvings of the gap between the authored size and the player's when a label has no room for
+// the whole of it: within 1 % of the largest size that fits.
+constexpr int kFitSteps = 6;
+
+bool FitsIn(const TextLayout& layout, glm::vec2 size) {
+    constexpr float kSlack = 0.5f;
+    return layout.lines.empty() || (!layout.wordBroken && layout.bounds.width() <= size.x + kSlack &&
+                                    layout.bounds.height() <= size.y + kSlack);
+}
+
+}  // namespace
+
 const TextLayout& TextLabel::Layout() const {
     const Canvas* c = canvas();
     LayoutKey key;
-    key.fontSize = fontSize;
+    const auto* ui = world().GetSystem<UiSystem>();
+    key.fontSize = fontSize * (ui ? ui->textScale : 1.0f);
     key.size = LocalSize();
     key.h = horizontalAlign;
     key.v = verticalAlign;
@@ -417,14 +439,30 @@ const TextLayout& TextLabel::Layout() const {
     }
     ParseRichText(content, parsed);
     TextStyle style;
-    style.fontSize = fontSize;
+    style.fontSize = key.fontSize;
     style.horizontalAlign = horizontalAlign;
     style.verticalAlign = verticalAlign;
     style.wrap = wrap;
     style.bold = bold;
     style.lineSpacing = lineSpacing;
     style.rightToLeft = key.rtl;
-    LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+    const SpriteSet* sprites = c ? c->sprites.get() : nullptr;
+    LayoutRichText(parsed, style, key.size, sprites, cached);
+    const float scale = ui ? ui->textScale : 1.0f;
+    if (scale > 1.0f && key.size.x > 0 && key.size.y > 0 && !FitsIn(cached, key.size)) {
+        // A larger text size grows a label as far as its rectangle has room and never below
+        // the size it was made with: text that fitted at 100 % is never cut (layouts that grow
+        // with the size give their labels the room).
+        float fits = 1.0f, overflows = scale;
+        for (int i = 0; i < kFitSteps; ++i) {
+            const float mid = 0.5f * (fits + overflows);
+            style.fontSize = fontSize * mid;
+            LayoutRichText(parsed, style, key.size, sprites, cached);
+            (FitsIn(cached, key.size) ? fits : overflows) = mid;
+        }
+        style.fontSize = fontSize * fits;
+        LayoutRichText(parsed, style, key.size, sprites, cached);
+    }
     const auto fits = [&key](const TextLayout& l) {
         constexpr float slack = 0.5f;
         return l.bounds.min.x >= -slack && l.bounds.min.y >= -slack && l.bounds.max.x <= key.size.x + slack &&

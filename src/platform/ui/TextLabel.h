@@ -80,8 +80,9 @@ struct TextLayout {
     std::vector<TextLine> lines;
     std::vector<TextLinkBox> linkBoxes;
     std::vector<std::string> links;
-    UiRect bounds;  // union of the lines' boxes: the advance box (pen widths, ascent to descent)
-    UiRect ink;     // union of the glyphs' ink boxes and the sprites' boxes; empty without any
+    UiRect bounds;            // union of the lines' boxes: the advance box (pen widths, ascent to descent)
+    bool wordBroken = false;  // a word wider than the line was cut across two lines
+    UiRect ink;               // union of the glyphs' ink boxes and the sprites' boxes; empty without any
     // A glyph is its face's missing glyph (.notdef, the empty box) after every fallback face
     // was tried: no font of the game can draw that character.
     bool missingGlyph = false;

@@ -181,16 +181,25 @@ void UiFocus::Update(World& world) {
     if (pressing && (pressing != current || !Find(pressing))) CancelPress();
     if (!Find(current)) current = nullptr;
     if (candidates.empty()) return;
+    if (suspended) {
+        CancelPress();
+        if (const Candidate* c = Find(current)) ShowRing(*c);
+        return;
+    }
 
     // B taps the screen's back button, the topmost when there are several.
     const Candidate* back = nullptr;
-    if (in.GetPadButtonDown(PadButton::B))
+    const bool escape = in.GetKeyDown(Key::Escape) && world.app.platform != RuntimePlatform::Android;
+    if (in.GetPadButtonDown(PadButton::B) || escape)
         for (auto it = candidates.rbegin(); it != candidates.rend() && !back; ++it)
             if (it->button->goesBack) back = &*it;
 
     int pushed = -1;
     for (int d = 0; d < 4; ++d)
         if (in.GetPadDirectionDown(static_cast<PadDirection>(d))) pushed = d;
+    const Key arrows[] = {Key::Left, Key::Right, Key::Up, Key::Down};  // PadDirection's order
+    for (int d = 0; d < 4; ++d)
+        if (in.GetKeyDown(arrows[d])) pushed = d;
     // A push that moves the focus is the menu's, not a lane change waiting for the car.
     if (pushed >= 0) in.TakePadTurn();
 
@@ -205,11 +214,11 @@ void UiFocus::Update(World& world) {
                 CancelPress();
                 current = next->button;
             }
-        if (in.GetPadButtonDown(PadButton::A)) {
+        if (in.GetPadButtonDown(PadButton::A) || in.GetKeyDown(Key::Return)) {
             const Candidate* c = Find(current);
             Press(*c->button, c->rect, false);
         }
-        if (pressing && in.GetPadButtonUp(PadButton::A)) click = Find(pressing);
+        if (pressing && (in.GetPadButtonUp(PadButton::A) || in.GetKeyUp(Key::Return))) click = Find(pressing);
     }
 
     if (const Candidate* c = Find(current)) ShowRing(*c);

@@ -18,15 +18,19 @@ class World;
 // list counts while the list itself can be reached, and is scrolled into view when focused).
 // The d-pad or the stick moves it to the nearest button that way on screen; A presses the
 // focused button as a tap does (down, then the click on release); B taps the button marked
-// `goesBack`. The focus shows as a ring once a pad is used and goes away with the next touch
-// (or mouse press); the first push after that only brings the ring back, so the player sees
-// where it is before anything happens.
+// `goesBack`. The keyboard plays them the same way: the arrows move the focus, RETURN is A and
+// ESCAPE is B (not on Android, where that key is the system's back and leaves the game). The focus shows as a
+// ring once a pad is used and goes away with the next touch (or mouse press); the first push after that only
+// brings the ring back, so the player sees where it is before anything happens.
 class UiFocus : public WorldSystem {
 public:
     // The ring: canvas units, drawn around the focused button.
     Color ringColor = Rgb(0xFFC107);
     float ringWidth = 10.0f;
     float ringGap = 7.0f;
+    // While set (a screen waits for the button the player binds), the pad's pushes and buttons
+    // are that screen's: the ring stays where it is and nothing is pressed.
+    bool suspended = false;
 
     // Runs at most once per frame, after pointer routing (Canvas::OnUpdate calls it).
     void Update(World& world);

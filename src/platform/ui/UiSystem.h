@@ -54,6 +54,9 @@ class UiSystem : public WorldSystem {
 public:
     // Pixels a press may travel before it becomes a drag.
     float dragThreshold = 12.0f;
+    // The player's text size: every label of the world is laid out at its font size times
+    // this, in every scene (layouts that must grow with it read it too).
+    float textScale = 1.0f;
     // The reading direction of every canvas of the world (Arabic: true). Under right to left
     // each widget's rectangle mirrors inside its parent's (anchors, offsets, pivots and
     // displacements alike), so the whole tree mirrors; text aligns to its start, which is the

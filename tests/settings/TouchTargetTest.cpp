@@ -1,0 +1,176 @@
+// Every button a finger can reach on every screen is at least 48 dp each way, at the phone and
+// tablet shapes and at the largest text; and at the largest text every label that fitted its
+// rectangle at 100 % still fits, its words whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "garage/GarageManager.h"
+#include "history/RecordsScreen.h"
+#include "menu/MenuManager.h"
+#include "menu/SettingsScreen.h"
+#include "pause/RunOverlayFixture.h"
+#include "platform/ui/ButtonView.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Density.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EndRunFixture.h"
+#include "support/FrontEndWorld.h"
+
+namespace lr {
+namespace {
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+const Shape kShapes[] = {{"9:16", 1080, 1920}, {"3:4", 1536, 2048}};
+
+std::string PathOf(const platform::SceneObject& o) {
+    std::string path = o.name;
+    for (const platform::SceneObject* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
+    return path;
+}
+
+platform::UiRect Visible(const platform::UiElement& e) {
+    return e.clipped ? e.screenRect.Intersect(e.clip) : e.screenRect;
+}
+
+// The buttons a tap reaches now: on top where they stand, as the pad's focus finds them.
+void CheckTargets(platform::World& world, const std::string& screen, std::vector<std::string>& small) {
+    auto& ui = world.GetOrAddSystem<platform::UiSystem>();
+    ui.BuildDrawList(world);
+    const glm::vec2 size(static_cast<float>(world.input.screenWidth),
+                         static_cast<float>(world.input.screenHeight));
+    const float need = platform::kTouchTargetDp * platform::PixelsPerDp(size.x, size.y);
+    // Apart by at least 8 dp, so a finger between two never lands on the wrong one.
+    const float apart = 8.0f * platform::PixelsPerDp(size.x, size.y);
+    std::vector<std::pair<const platform::UiElement*, std::string>> reached;
+    for (const platform::UiElement& e : ui.drawList()) {
+        auto* button = e.object->Get<platform::ButtonView>();
+        if (!button || !button->enabled || !button->interactable) continue;
+        if (!e.interactable || !e.blocksRaycasts || e.alpha < 0.05f || e.screenRect.empty()) continue;
+        const glm::vec2 centre = e.screenRect.center();
+        if (e.clipped && !e.clip.Contains(centre)) continue;  // scrolled away
+        const platform::UiElement* hit = ui.HitInDrawList(centre);
+        if (!hit || platform::UiSystem::PressHandlerOf(hit->object) != button) continue;
+        reached.emplace_back(&e, PathOf(*e.object));
+        const float w = e.screenRect.width(), h = e.screenRect.height();
+        if (w + 0.5f < need || h + 0.5f < need)
+            small.push_back(screen + ": " + PathOf(*e.object) + " " + std::to_string(int(w)) + "x" +
+                            std::to_string(int(h)) + " px, needs " + std::to_string(int(need)));
+    }
+    for (std::size_t i = 0; i < reached.size(); ++i)
+        for (std::size_t j = i + 1; j < reached.size(); ++j) {
+            // What shows of each: a row scrolled half out of its list is apart from what lies
+            // beyond the list by what shows.
+            const platform::UiRect a = Visible(*reached[i].first), b = Visible(*reached[j].first);
+            const float gap = std::max(std::max(a.min.x - b.max.x, b.min.x - a.max.x),
+                                       std::max(a.min.y - b.max.y, b.min.y - a.max.y));
+            if (gap + 0.5f < apart)
+                small.push_back(screen + ": " + reached[i].second + " and " + reached[j].second + " " +
+                                std::to_string(int(gap)) + " px apart, need " + std::to_string(int(apart)));
+        }
+}
+
+void CheckLabels(platform::World& world, const std::string& screen, std::vector<std::string>& cut) {
+    auto& ui = world.GetOrAddSystem<platform::UiSystem>();
+    const float scale = ui.textScale;
+    std::vector<platform::TextLabel*> labels;
+    world.FindObjectsOfType(labels);
+    for (auto* label : labels) {
+        if (!label->Get<platform::LayoutRect>() || label->text().empty()) continue;
+        const glm::vec2 room = label->LocalSize();
+        if (room.x <= 0 || room.y <= 0) continue;
+        const auto fits = [&](const platform::TextLayout& l) {
+            return !l.wordBroken && l.bounds.width() <= room.x + 0.5f && l.bounds.height() <= room.y + 0.5f;
+        };
+        ui.textScale = 1.0f;
+        const bool fitted = fits(label->Layout());
+        ui.textScale = scale;
+        const platform::TextLayout& large = label->Layout();
+        if (large.fontSize + 1e-3f < label->fontSize)
+            cut.push_back(screen + ": " + PathOf(label->object()) + " smaller than it was made");
+        if (fitted && !fits(large))
+            cut.push_back(screen + ": " + PathOf(label->object()) + " \"" + label->text() + "\"");
+    }
+}
+
+void Check(platform::World& world, const std::string& screen, std::vector<std::string>& problems) {
+    CheckTargets(world, screen, problems);
+    CheckLabels(world, screen, problems);
+}
+
+TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
+    std::vector<std::string> problems;
+    for (const Shape& shape : kShapes) {
+        for (const int text : {100, 150}) {
+            const std::string at = std::string(shape.name) + " at " + std::to_string(text) + " %";
+            const auto prepare = [&](platform::World& w) {
+                w.input.screenWidth = shape.width;
+                w.input.screenHeight = shape.height;
+                w.store->SetInt("text size", text);
+            };
+            {
+                test::FrontEndWorld menu(0, prepare);
+                menu.world.Seconds(1.5);
+                Check(*menu, "menu " + at, problems);
+                auto& settings = *menu->FindObjectOfType<menu::SettingsScreen>(true);
+                settings.Open();
+                menu.world.Frames(2);
+                Check(*menu, "settings " + at, problems);
+                settings.Close();
+                auto& records = *menu->FindObjectOfType<history::RecordsScreen>(true);
+                records.Open();
+                menu.world.Frames(2);
+                Check(*menu, "records " + at, problems);
+                records.Close();
+                menu->FindObjectOfType<menu::MenuManager>()->OpenPrivacyPolicy();
+                menu.world.Seconds(1);
+                Check(*menu, "privacy policy " + at, problems);
+            }
+            {
+                test::FrontEndWorld garage(2, prepare);
+                garage.world.Seconds(1.5);
+                Check(*garage, "garage " + at, problems);
+                garage->FindObjectOfType<garage::GarageManager>()->SwitchGarageSectionHandler(2);
+                garage.world.Seconds(1.5);
+                Check(*garage, "showroom " + at, problems);
+            }
+            {
+                test::RunOverlayFixture run(
+                    false, [&](platform::SettingsStore& store) { store.SetInt("text size", text); });
+                run.world().input.screenWidth = shape.width;
+                run.world().input.screenHeight = shape.height;
+                run.game.Frames(1);
+                run.game.ClearRoad();
+                run.game.Seconds(3);
+                Check(run.world(), "run " + at, problems);
+                run.manager().Pause();
+                run.game.Seconds(1);
+                Check(run.world(), "pause " + at, problems);
+            }
+            {
+                test::GameFixture::Setup setup;
+                setup.profile = [&](platform::SettingsStore& store) { store.SetInt("text size", text); };
+                test::EndRunFixture end(setup);
+                end.f->input.screenWidth = shape.width;
+                end.f->input.screenHeight = shape.height;
+                for (auto& mission : end.global().activeMissions) mission.completed = false;
+                end.Crash(250);
+                auto& restart = *end.ui().deadButtonsGO->Find("Restart")->Get<platform::ButtonView>();
+                ASSERT_TRUE(end.RunUntil([&] { return restart.interactable; }, 20));
+                Check(end.f.world(), "dead screen " + at, problems);
+            }
+        }
+    }
+    for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+}  // namespace
+}  // namespace lr
