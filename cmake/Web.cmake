@@ -56,6 +56,8 @@ file(GLOB_RECURSE _lr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cp
 # have web counterparts in src/app/web/.
 list(FILTER _lr_web_sources EXCLUDE REGEX "/src/app/(main|HeadlessRunner|Screenshots|WindowRunner|WindowRunnerLoop)\\.cpp$")
 list(FILTER _lr_web_sources EXCLUDE REGEX "/backends/sdl/OffscreenRenderer\\.cpp$")
+# The leaderboard server is a desktop program; the browser only talks to it.
+list(FILTER _lr_web_sources EXCLUDE REGEX "/src/server/")
 
 add_executable(lanerush ${_lr_web_sources} ${CMAKE_SOURCE_DIR}/cmake/web/StbTrueType.c)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/web/StbTrueType.c PROPERTIES COMPILE_OPTIONS "-w")
@@ -118,7 +120,7 @@ target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/freetype/lib/libfreetype.a)
 target_link_options(lanerush PRIVATE
   ${_lr_web_flags}
-  -lopenal -lidbfs.js
+  -lopenal -lidbfs.js -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sENVIRONMENT=web

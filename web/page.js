@@ -18,7 +18,7 @@
 
   // The address's options, as the command line spells them. Only these are taken: anything
   // else in the address is left to the page (and named in the console).
-  const valued = { seed: "--seed", ads: "--ads", scene: "--scene" };
+  const valued = { seed: "--seed", ads: "--ads", scene: "--scene", server: "--server" };
   const flags = { autopilot: "--autopilot", dev: "--dev" };
   const args = [];
   const params = new URLSearchParams(window.location.search);
