@@ -66,7 +66,7 @@ struct FetchTransport::Call {
         // browser does not tell apart); 65535 a fetch closed in flight.
         if (fetch->status == 0 || fetch->status == 0xffff) {
             response.error = fetch->statusText[0] != '\0' && fetch->status != 0 ? fetch->statusText
-                                                                                 : "no answer from the server";
+                                                                                : "no answer from the server";
         } else if (fetch->numBytes > kMaxBody) {
             response.error = "the server's answer is too large";
         } else {
