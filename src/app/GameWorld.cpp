@@ -5,6 +5,7 @@
 #include "app/Ghosts.h"
 #include "app/OnlineModes.h"
 #include "app/StartUp.h"
+#include "content/LanguageContent.h"
 #include "content/Scenes.h"
 #include "content/SoundLibrary.h"
 #include "history/DailyRoad.h"
@@ -12,6 +13,7 @@
 #include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
+#include "platform/i18n/Language.h"
 #include "platform/store/ProfileFile.h"
 
 #ifdef LR_HAVE_OPENAL
@@ -53,6 +55,12 @@ GameWorld BuildGameWorld(const Options& options, std::shared_ptr<const history::
 
     world.store =
         platform::OpenProfileStore(ProfilePathOf(options), world.log, &history::RunHistory::Schema());
+    // Before the first scene, so every text is built in it.
+    content::ShowLanguage(
+        world,
+        content::BootLanguage(options.language, world,
+                              options.systemLanguages ? platform::i18n::SplitList(*options.systemLanguages)
+                                                      : platform::i18n::SystemPreferences()));
     // Every run is recorded and, when saved, written to the history with its replay.
     auto runLog = std::make_unique<history::RunLog>();
     runLog->adsMode = options.adsMode;

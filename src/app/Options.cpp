@@ -9,6 +9,7 @@
 
 #include "online/LeaderboardClient.h"
 #include "platform/core/ParseDouble.h"
+#include "platform/i18n/Language.h"
 
 namespace lr::app {
 
@@ -166,6 +167,23 @@ const std::vector<OptionSpec> kOptions = {
     {"--quiet", "", "print only the final summary",
      [](const std::string&, Options& o) {
          o.quiet = true;
+         return std::string();
+     }},
+    {"--lang", "CODE",
+     "show the game in this language (en, es, pt-BR, fr, de, it, ru, tr, id,\n"
+     "ar, hi, ja, ko, zh-CN, or qps, the pseudo-language); default: the one\n"
+     "picked on the LANGUAGE screen, else the system's",
+     [](const std::string& v, Options& o) {
+         const auto* language = platform::i18n::FindLanguage(v);
+         if (!language) return Refuse("a language the game has (en, de, pt-BR, ...)", v);
+         o.language = std::string(language->code);
+         return std::string();
+     }},
+    {"--system-languages", "LIST",
+     "the system's preferred languages, by comma (the web page passes the\n"
+     "browser's); the first the game has is shown until the player picks one",
+     [](const std::string& v, Options& o) {
+         o.systemLanguages = v;
          return std::string();
      }},
     {"--scene", "NAME", "start in menu, game or garage (after boot)",

@@ -50,6 +50,10 @@ struct Options {
     std::string server;                      // --server URL
     std::string submit;                      // --submit ID: send a recorded ranked run and wait
     std::optional<std::string> leaderboard;  // --leaderboard [DATE]: print the board (empty: today)
+    // The language: --lang CODE (the page's ?lang=), else the player's pick, else the
+    // system's (--system-languages, the browser's list; LC_ALL, LC_MESSAGES, LANG otherwise).
+    std::string language;
+    std::optional<std::string> systemLanguages;
     bool help = false;
 };
 

@@ -7,12 +7,15 @@
 #include "history/RunLog.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/LocalAdService.h"
+#include "platform/i18n/Language.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "profile/GlobalController.h"
 
 namespace lr::app {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -30,7 +33,8 @@ void AddReplayBadge(platform::World& world) {
     auto& badge = content::AddPlaced(canvas, "Badge", {0.5f, 1}, {0, -450}, {360, 100});
     content::AddPanel(badge, platform::Rgb(0xD32F2F, 0.9f), 30);
     if (auto* image = badge.Get<platform::ImageView>()) image->raycastTarget = false;
-    content::AddLabel(badge, "REPLAY",
+    // TRANSLATORS: the badge over a run watched again from the records.
+    content::AddLabel(badge, Tr("REPLAY"),
                       {60, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                        platform::VerticalAlign::Middle, true});
 }

@@ -8,10 +8,13 @@
 #include "content/MenuContent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/store/ProfileFile.h"
 #include "platform/ui/ButtonView.h"
 
 namespace lr::app {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -85,7 +88,7 @@ std::unique_ptr<platform::World> BuildProblemWorld(const std::string& message) {
     auto& panel = content::AddWidget(root, "Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     content::AddPanel(panel, content::kScreenBackground, 0);
     auto& title = content::AddWidget(root, "Title", {0, 1}, {1, 1}, {60, -420}, {-60, -240});
-    content::AddLabel(title, "LANE RUSH CANNOT START",
+    content::AddLabel(title, Tr("LANE RUSH CANNOT START"),
                       {64, content::kAccentColor, platform::HorizontalAlign::Center,
                        platform::VerticalAlign::Middle, true});
     // The message is data text (file names, fields): no markup in it.
@@ -94,10 +97,10 @@ std::unique_ptr<platform::World> BuildProblemWorld(const std::string& message) {
         if (c == '<') c = '(';
     auto& body = content::AddWidget(root, "Message", {0, 0}, {1, 1}, {80, 520}, {-80, -480});
     content::AddLabel(
-        body, plain + "\n\nMend the file and start the game again.",
+        body, plain + "\n\n" + Tr("Mend the file and start the game again."),
         {48, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Top, false});
     auto& quit = content::AddWidget(root, "Quit", {0.5f, 0}, {0.5f, 0}, {-240, 200}, {240, 380});
-    content::AddButton(quit, "QUIT", content::kButtonColor, 64, [&w] { w.app.Quit(); });
+    content::AddButton(quit, Tr("QUIT"), content::kButtonColor, 64, [&w] { w.app.Quit(); });
     return world;
 }
 

@@ -10,12 +10,15 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -28,9 +31,9 @@ constexpr float kResultHeight = 110;
 const char* ResultText(platform::AdResult result) {
     switch (result) {
         case platform::AdResult::Finished:
-            return "THANKS FOR WATCHING!";
+            return Tr("THANKS FOR WATCHING!");
         case platform::AdResult::Skipped:
-            return "VIDEO SKIPPED";
+            return Tr("VIDEO SKIPPED");
         case platform::AdResult::Failed:
             break;
     }
@@ -77,7 +80,8 @@ void AdPanel::OnUpdate() {
         shownSeconds = -1;
         return;
     }
-    SetText(caption, state.placement == "video" ? "A WORD FROM OUR SPONSORS" : "YOUR REWARD IS COMING");
+    SetText(caption,
+            state.placement == "video" ? Tr("A WORD FROM OUR SPONSORS") : Tr("YOUR REWARD IS COMING"));
     const int seconds = static_cast<int>(std::ceil(state.secondsLeft));
     if (seconds != shownSeconds) {
         shownSeconds = seconds;
@@ -118,7 +122,7 @@ AdPanel& AddAdPanel(platform::World& world, float resultBottom) {
 
     auto& panel = root.Add<AdPanel>();
     AdPanel* p = &panel;
-    AddButton(skipObject, "SKIP", overlay::kCancel, 56, [p] { p->Skip(); }).goesBack = true;
+    AddButton(skipObject, Tr("SKIP"), overlay::kCancel, 56, [p] { p->Skip(); }).goesBack = true;
 
     panel.screen = &screen;
     panel.skipButton = &skipObject;

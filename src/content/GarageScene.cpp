@@ -13,6 +13,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -25,6 +26,8 @@
 #include "profile/GlobalController.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -56,7 +59,7 @@ void BuildUpgradeRow(platform::SceneObject& root) {
         &AddLabel(priceObject, "", {46, kAccentColor, HorizontalAlign::Center, VerticalAlign::Middle, true});
 
     auto& buttonObject = AddWidget(root, "Buy Button", {1, 0}, {1, 0}, {-310, 16}, {-30, 124});
-    row.buyButton = &AddButton(buttonObject, "UPGRADE", kButtonColor, 40);
+    row.buyButton = &AddButton(buttonObject, Tr("UPGRADE"), kButtonColor, 40);
     row.buyButtonImage = buttonObject.Get<platform::ImageView>();
     row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
 }
@@ -149,7 +152,7 @@ void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
     auto& topBar = AddWidget(canvas, "Top Bar", {0, 1}, {1, 1}, {0, -260}, {0, 0});
     AddPanel(topBar, platform::Rgb(0x101820, 0.85f), 0);
     auto& exitObject = AddWidget(topBar, "Exit Button", {0, 1}, {0, 1}, {30, -130}, {250, -30});
-    AddButton(exitObject, "BACK", platform::Rgb(0x546E7A), 48, [g] { g->Exit(); }).goesBack = true;
+    AddButton(exitObject, Tr("BACK"), platform::Rgb(0x546E7A), 48, [g] { g->Exit(); }).goesBack = true;
     auto& coinsObject = AddWidget(topBar, "Coins", {1, 1}, {1, 1}, {-420, -90}, {-30, -20});
     manager.coins =
         &AddLabel(coinsObject, "", {52, kAccentColor, HorizontalAlign::Right, VerticalAlign::Middle, true});
@@ -169,9 +172,9 @@ void AddSectionTabs(platform::SceneObject& canvas, garage::GarageManager& manage
     auto* g = &manager;
     auto& tabs = AddWidget(canvas, "Sections", {0, 1}, {1, 1}, {30, -400}, {-30, -285});
     auto& upgradesTab = AddWidget(tabs, "Upgrades Tab", {0, 0}, {0.5f, 1}, {0, 0}, {-12, 0});
-    AddButton(upgradesTab, "UPGRADES", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(1); });
+    AddButton(upgradesTab, Tr("UPGRADES"), kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(1); });
     auto& carsTab = AddWidget(tabs, "Cars Tab", {0.5f, 0}, {1, 1}, {12, 0}, {0, 0});
-    AddButton(carsTab, "CARS", kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(2); });
+    AddButton(carsTab, Tr("CARS"), kButtonColor, 50, [g] { g->SwitchGarageSectionHandler(2); });
     auto& sectionTabs = tabs.Add<SectionTabs>();
     sectionTabs.manager = g;
     sectionTabs.upgradesTab = upgradesTab.Get<platform::ImageView>();
@@ -232,18 +235,18 @@ void AddCarView(platform::SceneObject& canvas, garage::GarageManager& manager) {
     manager.price = &priceObject;
 
     auto& unlocked = AddWidget(carSelect, "Unlocked", {0, 1}, {1, 1}, {40, -320}, {-40, -220});
-    AddLabel(unlocked, "UNLOCKED",
+    AddLabel(unlocked, Tr("UNLOCKED"),
              {52, platform::Rgb(0x00C851), HorizontalAlign::Center, VerticalAlign::Middle, true});
     manager.unlockedText = &unlocked;
 
     auto& buyObject = AddWidget(carSelect, "Buy Button", {0.5f, 0}, {0.5f, 0}, {-330, 60}, {330, 250});
-    AddButton(buyObject, "BUY", kButtonColor, 64);
+    AddButton(buyObject, Tr("BUY"), kButtonColor, 64);
     manager.buyButton = &buyObject;
     manager.buyButtonText = buyObject.Find("Text")->Get<platform::TextLabel>();
 
     auto& using_ = AddWidget(carSelect, "Using This Car", {0.5f, 0}, {0.5f, 0}, {-330, 60}, {330, 250});
     AddPanel(using_, platform::Rgb(0x2E7D32, 0.9f), 36);
-    AddLabel(AddWidget(using_, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "USING THIS CAR",
+    AddLabel(AddWidget(using_, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), Tr("USING THIS CAR"),
              {60, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
     manager.usingThisCar = &using_;
     carSelect.SetActive(false);
@@ -262,10 +265,10 @@ void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manage
         &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
     auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 180});
     auto& confirm = AddWidget(alertButtons, "Confirm", {0, 0}, {0.5f, 1}, {0, 0}, {-15, 0});
-    AddButton(confirm, "YES", platform::Rgb(0x00C851), 56);
+    AddButton(confirm, Tr("YES"), platform::Rgb(0x00C851), 56);
     manager.alertConfirm = &confirm;
     auto& cancel = AddWidget(alertButtons, "Cancel", {0.5f, 0}, {1, 1}, {15, 0}, {0, 0});
-    AddButton(cancel, "CANCEL", platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); }).goesBack = true;
+    AddButton(cancel, Tr("CANCEL"), platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); }).goesBack = true;
     manager.alertCancel = &cancel;
     alert.SetActive(false);
     manager.alert = &alert;

@@ -9,6 +9,7 @@
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
@@ -18,6 +19,8 @@
 #include "profile/ProfileNotice.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -70,7 +73,7 @@ void BuildMissionRow(platform::SceneObject& row) {
     auto& captionRect = captionObj.Add<platform::LayoutRect>();
     captionRect.SetAnchors({0, 1}, {1, 1});
     captionRect.SetOffsets({200, -62}, {-30, -14});
-    auto& caption = captionObj.Add<platform::TextLabel>("COMMON MISSION");
+    auto& caption = captionObj.Add<platform::TextLabel>(Tr("COMMON MISSION"));
     caption.fontSize = 30;
     caption.bold = true;
     caption.color = platform::Rgb(0xFFFFFF, 0.85f);

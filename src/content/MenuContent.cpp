@@ -102,6 +102,9 @@ platform::TextLabel& AddLabel(platform::SceneObject& object, std::string text, c
     label.horizontalAlign = style.horizontal;
     label.verticalAlign = style.vertical;
     label.bold = style.bold;
+    // Every language's words in the box made for English: a longer one shrinks, to 60 % at
+    // most (the all-screens test holds each language to its boxes).
+    label.minFontSize = style.fontSize * 0.6f;
     return label;
 }
 

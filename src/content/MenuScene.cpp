@@ -2,6 +2,7 @@
 
 #include "content/FaderContent.h"
 #include "content/GlobalContent.h"
+#include "content/LanguageContent.h"
 #include "content/MenuContent.h"
 #include "content/RecordsContent.h"
 #include "content/Scenes.h"
@@ -14,6 +15,7 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/CanvasGroup.h"
@@ -23,6 +25,8 @@
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -52,37 +56,39 @@ float PolicyTextHeight() {
 
 }  // namespace
 
-const std::string& PrivacyPolicyText() {
-    static const std::string text =
-        "<b>Privacy Policy</b>\n"
-        "\n"
-        "Lane Rush keeps your progress (coins, sapphires, level, missions, upgrades and cars) in a "
-        "profile file on this device only. Nothing of it is sent anywhere, but for ranked runs "
-        "below.\n"
-        "\n"
-        "<b>Leaderboard.</b> Only when you set a leaderboard server (the game has none of its own) "
-        "does it send that server, for each RANKED run: an anonymous player id the server makes up "
-        "(with a secret that proves it is yours, kept in your profile), the name you choose or the one "
-        "it gives you, and the run's replay (the day, your taps and swipes, the run's result). No "
-        "e-mail, no device identifier, nothing else.\n"
-        "\n"
-        "Videos offered in the game come from a video service. When you choose to watch one, that "
-        "service may use an advertising identifier of this device to choose and count the videos it "
-        "shows. You can reset or limit that identifier in your device's settings.\n"
-        "\n"
-        "The game does not ask for your name, your contacts or your location, and it is not meant for "
-        "collecting data about children.\n"
-        "\n"
-        "Read the full policy at "
+std::string PrivacyPolicyText() {
+    // Each paragraph is one text for the translators; the links are filled in, never translated.
+    constexpr const char* kPolicyLink =
         "<link=\"https://lanerush.example.com/privacy\"><color=#4FC3F7>lanerush.example.com/privacy</color></"
-        "link>"
-        ", and the video service's own policy at "
-        "<link=\"https://ads.example.com/privacy\"><color=#4FC3F7>ads.example.com/privacy</color></link>.\n"
-        "\n"
-        "Questions? Write to us through "
+        "link>";
+    constexpr const char* kVideoLink =
+        "<link=\"https://ads.example.com/privacy\"><color=#4FC3F7>ads.example.com/privacy</color></link>";
+    constexpr const char* kContactLink =
         "<link=\"https://lanerush.example.com/contact\"><color=#4FC3F7>lanerush.example.com/contact</color></"
-        "link>.";
-    return text;
+        "link>";
+    return fmt::format(
+        "<b>{}</b>\n\n{}\n\n{}\n\n{}\n\n{}\n\n{}\n\n{}", Tr("Privacy Policy"),
+        Tr("Lane Rush keeps your progress (coins, sapphires, level, missions, upgrades and cars) in a "
+           "profile file "
+           "on this device only. Nothing of it is sent anywhere."),
+        Tr("Leaderboard. Only when you set a leaderboard server (the game has none of its own) does it send "
+           "that server, for each RANKED run: an anonymous player id the server makes up (with a secret that "
+           "proves it is yours, kept in your profile), the name you choose or the one it gives you, and the "
+           "run's replay (the day, your taps and swipes, the run's result). No e-mail, no device identifier, "
+           "nothing else."),
+        Tr("Videos offered in the game come from a video service. When you choose to watch one, that service "
+           "may "
+           "use an advertising identifier of this device to choose and count the videos it shows. You can "
+           "reset or "
+           "limit that identifier in your device's settings."),
+        Tr("The game does not ask for your name, your contacts or your location, and it is not meant for "
+           "collecting data about children."),
+        // TRANSLATORS: {0} and {1} are links to two web pages; keep both, in the order your sentence needs.
+        fmt::format(
+            fmt::runtime(Tr("Read the full policy at {0}, and the video service's own policy at {1}.")),
+            kPolicyLink, kVideoLink),
+        // TRANSLATORS: {0} is a link to the contact page.
+        fmt::format(fmt::runtime(Tr("Questions? Write to us through {0}.")), kContactLink));
 }
 
 void BuildMenuScene(platform::World& world) {
@@ -107,15 +113,16 @@ void BuildMenuScene(platform::World& world) {
     // Title.
     auto& title = AddElement(canvas, "Title", {0, 1}, {1, 1}, {40, -480}, {-40, -140});
     auto& titleText = AddWidget(title, "Text", {0, 0.35f}, {1, 1}, {0, 0}, {0, 0});
-    AddLabel(titleText, "LANE RUSH",
+    // TRANSLATORS: the game's name on the title screen; keep it, or write it in your script.
+    AddLabel(titleText, Tr("LANE RUSH"),
              {150, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
     auto& subtitle = AddWidget(title, "Subtitle", {0, 0}, {1, 0.35f}, {0, 0}, {0, 0});
-    AddLabel(subtitle, "Dodge. Collect. Survive.", {52, kMutedText});
+    AddLabel(subtitle, Tr("Dodge. Collect. Survive."), {52, kMutedText});
 
     // The three missions.
     auto& missions = AddElement(canvas, "Missions", {0.5f, 1}, {0.5f, 1}, {-520, -1280}, {520, -540});
     auto& header = AddWidget(missions, "Header", {0, 1}, {1, 1}, {0, -80}, {0, 0});
-    AddLabel(header, "MISSIONS",
+    AddLabel(header, Tr("MISSIONS"),
              {56, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
     auto& container = AddWidget(missions, "Missions Container", {0, 1}, {1, 1}, {0, -740}, {0, -100});
@@ -125,30 +132,38 @@ void BuildMenuScene(platform::World& world) {
     // Start, garage, privacy. The row under START is wider than START: four buttons share it.
     auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 230}, {500, 620});
     auto* m = &manager;
-    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), "START",
+    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), Tr("START"),
               platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-10, 150}), "GARAGE",
+    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-10, 150}), Tr("GARAGE"),
               kButtonColor, 40, [m] { m->GoToGarage(); });
     // The day's road with its best so far on the button, the same road ranked (the stock car),
     // and the records panel (built over everything else below).
     auto* c = &canvas;
     auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {10, 0}, {-10, 150}),
-                            "DAILY", platform::Rgb(0xFF8F00), 34, [m, c] {
+                            Tr("DAILY"), platform::Rgb(0xFF8F00), 34, [m, c] {
                                 if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
                                 m->StartGame();
                             });
-    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {10, 0}, {-10, 150}), "RANKED",
+    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {10, 0}, {-10, 150}), Tr("RANKED"),
               platform::Rgb(0xC62828), 36, [m, c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->ArmRanked();
                   m->StartGame();
               });
-    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {10, 0}, {0, 150}), "RECORDS",
+    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {10, 0}, {0, 150}), Tr("RECORDS"),
               kButtonColor, 36, [c] {
                   if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
               });
 
     auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 135}, {340, 90});
-    AddButton(privacyButton, "Privacy Policy", platform::Rgb(0x455A64), 36, [m] { m->OpenPrivacyPolicy(); });
+    AddButton(privacyButton, Tr("Privacy Policy"), platform::Rgb(0x455A64), 36,
+              [m] { m->OpenPrivacyPolicy(); });
+
+    // The LANGUAGE screen, opened from the top corner: a player who cannot read the menu finds
+    // it where every phone game keeps its globe.
+    platform::SceneObject& languageScreen = AddLanguageScreen(canvas, true);
+    platform::SceneObject* languages = &languageScreen;
+    AddButton(AddPlaced(canvas, "Language Button", {1, 1}, {-200, -80}, {360, 110}), Tr("LANGUAGE"),
+              platform::Rgb(0x455A64), 40, [languages] { OpenLanguageScreen(*languages); });
 
     auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
     manager.version = &AddLabel(versionObject, "", {38, kMutedText, platform::HorizontalAlign::Right});
@@ -181,7 +196,7 @@ void BuildMenuScene(platform::World& world) {
                              platform::VerticalAlign::Top});
     policy.raycastTarget = true;
     policyObject.Add<menu::OpenHyperlinks>().linkLabel = &policy;
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 50}, {250, 170}), Tr("CLOSE"),
               kButtonColor, 56, [m] { m->ClosePrivacyPolicy(); })
         .goesBack = true;
     alert.SetActive(false);

@@ -6,6 +6,6 @@
 namespace lr::content {
 
 // The privacy policy shown in the menu's panel: rich text whose links are web addresses.
-const std::string& PrivacyPolicyText();
+std::string PrivacyPolicyText();
 
 }  // namespace lr::content

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "content/LanguageContent.h"
 #include "content/MenuContent.h"
 #include "content/TutorialContent.h"
 #include "menu/FPSDisplay.h"
@@ -11,6 +12,7 @@
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
@@ -19,6 +21,8 @@
 #include "run/UIManager.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -68,25 +72,32 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     SceneObject& controls = AddWidget(pauseScreen, "Controls", {0.5f, 0}, {0.5f, 0}, {-480, 90}, {480, 720});
     AddPanel(controls, kPanelColor, 40);
     SceneObject& title = AddWidget(controls, "Title", {0, 1}, {1, 1}, {30, -120}, {-30, -20});
-    AddLabel(title, "PAUSED",
+    AddLabel(title, Tr("PAUSED"),
              {84, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
     SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -380}, {-24, -130});
     run::GameManager* g = &game;
     game.musicUIImage =
-        &AddSwitch(row, "Music", 0, 0.25f, "Music", "MUSIC", nullptr, [g] { g->ToggleMusic(); });
+        &AddSwitch(row, "Music", 0, 0.25f, "Music", Tr("MUSIC"), nullptr, [g] { g->ToggleMusic(); });
     game.soundsUIImage =
-        &AddSwitch(row, "Sounds", 0.25f, 0.5f, "Sound", "SOUND", nullptr, [g] { g->ToggleSounds(); });
-    game.vibrateUIImage = &AddSwitch(row, "Vibration", 0.5f, 0.75f, "Vibrate", "VIBRATE", nullptr,
+        &AddSwitch(row, "Sounds", 0.25f, 0.5f, "Sound", Tr("SOUND"), nullptr, [g] { g->ToggleSounds(); });
+    game.vibrateUIImage = &AddSwitch(row, "Vibration", 0.5f, 0.75f, "Vibrate", Tr("VIBRATE"), nullptr,
                                      [g] { g->ToggleVibration(); });
-    AddSwitch(row, "Controls", 0.75f, 1, "Swipe", "SWIPE", &game.movementUIText,
+    AddSwitch(row, "Controls", 0.75f, 1, "Swipe", Tr("SWIPE"), &game.movementUIText,
               [g] { g->ToggleMovement(); });
     game.enabledTextColor = kSettingOn;
     game.disabledTextColor = kSettingOff;
 
+    // The LANGUAGE screen from the pause screen: the run goes on in the language it was built
+    // in, and the next screen shows the new one.
+    SceneObject& languageScreen = AddLanguageScreen(pauseScreen, false);
+    SceneObject* languages = &languageScreen;
+    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {-220, 750}, {220, 860}),
+              Tr("LANGUAGE"), platform::Rgb(0x455A64), 36, [languages] { OpenLanguageScreen(*languages); });
+
     SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 190});
     // B leaves the pause screen the way it came.
-    AddButton(resume, "RESUME", platform::Rgb(0x00C851), 64, [g] { g->Pause(); }).goesBack = true;
+    AddButton(resume, Tr("RESUME"), platform::Rgb(0x00C851), 64, [g] { g->Pause(); }).goesBack = true;
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;

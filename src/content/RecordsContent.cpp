@@ -7,11 +7,14 @@
 #include "online/BoardView.h"
 #include "online/LeaderboardClient.h"
 #include "platform/core/SceneObject.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -24,14 +27,14 @@ void AddBoardView(platform::SceneObject& panel, platform::SceneObject& list, pla
     view.boardText =
         &AddLabel(board, "",
                   {40, platform::Color{1.0f}, platform::HorizontalAlign::Left, platform::VerticalAlign::Top});
-    header.SetText("TODAY'S BOARD");
+    header.SetText(Tr("TODAY'S BOARD"));
     // Left of the toggle: the heading gives it the right-hand end of its row.
     header.horizontalAlign = platform::HorizontalAlign::Left;
     auto* v = &view;
     auto& toggle = AddButton(AddWidget(panel, "Board Toggle", {1, 1}, {1, 1}, {-290, -335}, {-30, -270}),
-                             "BEST RUNS", kButtonColor, 30, [v, &header] {
+                             Tr("BEST RUNS"), kButtonColor, 30, [v, &header] {
                                  v->Toggle();
-                                 header.SetText(v->showingBoard ? "TODAY'S BOARD" : "BEST RUNS");
+                                 header.SetText(v->showingBoard ? Tr("TODAY'S BOARD") : Tr("BEST RUNS"));
                              });
     if (auto* caption = toggle.object().Find("Text"))
         view.toggleCaption = caption->Get<platform::TextLabel>();
@@ -50,19 +53,19 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     screen.panel = &overlay;
 
     auto& title = AddWidget(panel, "Title", {0, 1}, {1, 1}, {0, -105}, {0, -15});
-    AddLabel(title, "RECORDS",
+    AddLabel(title, Tr("RECORDS"),
              {76, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
     auto& daily = AddWidget(panel, "Daily", {0, 1}, {1, 1}, {40, -170}, {-360, -105});
     screen.dailyText = &AddLabel(daily, "", {34, platform::Color{1.0f}, platform::HorizontalAlign::Left});
     auto* s = &screen;
-    AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), "RACE THE BEST",
+    AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), Tr("RACE THE BEST"),
               platform::Rgb(0x0288D1), 32, [s, startGame] {
                   if (s->ArmRaceTheBest() && startGame) startGame();
               });
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -330}, {-40, -275});
-    auto& headerText = AddLabel(header, "BEST RUNS",
+    auto& headerText = AddLabel(header, Tr("BEST RUNS"),
                                 {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                  platform::VerticalAlign::Middle, true});
     // The rows share what the header and CLOSE leave, one tenth each.
@@ -83,14 +86,14 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
         screen.rowTexts[static_cast<std::size_t>(i)] =
             &AddLabel(text, "", {36, platform::Color{1.0f}, platform::HorizontalAlign::Left});
         // The whole height of the row: the button is what a finger aims at.
-        AddButton(AddWidget(row, "Watch Button", {1, 0}, {1, 1}, {-210, 0}, {0, 0}), "WATCH", kButtonColor,
-                  36, [s, i] { s->Watch(i); });
+        AddButton(AddWidget(row, "Watch Button", {1, 0}, {1, 1}, {-210, 0}, {0, 0}), Tr("WATCH"),
+                  kButtonColor, 36, [s, i] { s->Watch(i); });
         screen.rows[static_cast<std::size_t>(i)] = &row;
     }
     // With a leaderboard server, the day's board shares the list's room (BOARD / BEST RUNS).
     if (online::Client(canvas.world())) AddBoardView(panel, list, headerText, kRowsTop, kRowsBottom);
 
-    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), "CLOSE",
+    AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 20}, {250, 125}), Tr("CLOSE"),
               kButtonColor, 56, [s] { s->Close(); })
         .goesBack = true;
     overlay.SetActive(false);

@@ -18,6 +18,7 @@
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/Canvas.h"
@@ -31,6 +32,12 @@
 #include "run/UIManager.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::TrValue;
+
+using lr::platform::i18n::TrF;
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -148,9 +155,9 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
 
     SceneObject& texts = Widget(dead, "Game Over Texts", {0, 0}, {1, 1});
     SceneObject& crashed = Widget(texts, "Title", {0, 1}, {1, 1}, {0, -520}, {0, -360});
-    Text(crashed, "CRASHED!", 110, platform::Rgb(0xFF5252), true);
+    Text(crashed, Tr("CRASHED!"), 110, platform::Rgb(0xFF5252), true);
     SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
-    Text(best, "BEST: 0m", 64, kWhite, true);
+    Text(best, TrF("BEST: {0}m", 0), 64, kWhite, true);
     texts.SetActive(false);
 
     // Level display: badge and level number in the container, the bar beside it.
@@ -176,18 +183,18 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
     SceneObject& barText = Widget(bar, "Experience Text", {0, 0}, {1, 1});
     auto& experienceText = Text(barText, "0 / 0", 44, kWhite, true);
     SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
-    auto& percentageText = Text(percentage, "0%", 44, kMutedText, true);
+    auto& percentageText = Text(percentage, TrValue("{0}%", "0"), 44, kMutedText, true);
     SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
     auto& levelUpParticles = look::AddCelebration(levelUp);
     levelUI.SetActive(false);
 
     SceneObject& deadButtons = Widget(dead, "Dead Buttons", {0.06f, 0}, {0.94f, 0}, {0, 220}, {0, 380});
     run::GameManager* manager = &gm;
-    auto& restart = DeadButton(deadButtons, "Restart", "RESTART", 0, 0.36f, overlay::kConfirm,
+    auto& restart = DeadButton(deadButtons, "Restart", Tr("RESTART"), 0, 0.36f, overlay::kConfirm,
                                [manager] { manager->RestartGame(); });
-    auto& toMenu = DeadButton(deadButtons, "Menu", "MENU", 0.4f, 0.68f, overlay::kCancel,
+    auto& toMenu = DeadButton(deadButtons, "Menu", Tr("MENU"), 0.4f, 0.68f, overlay::kCancel,
                               [manager] { manager->GoToMenu(); });
-    auto& toGarage = DeadButton(deadButtons, "Garage", "GARAGE", 0.72f, 1.0f, platform::Rgb(0x2F80ED),
+    auto& toGarage = DeadButton(deadButtons, "Garage", Tr("GARAGE"), 0.72f, 1.0f, platform::Rgb(0x2F80ED),
                                 [manager] { manager->GoToGarage(); });
     deadButtons.SetActive(false);
 
@@ -228,7 +235,8 @@ Hud BuildHud(SceneObject& root) {
     SceneObject& hud = Widget(root, "HUD", {0, 0}, {1, 1});
     // Below the two balance boxes, so a five-digit distance never runs into them.
     SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -360}, {360, -225});
-    auto& distanceText = Text(distance, "0m", 96, kWhite, true);
+    // TRANSLATORS: the distance driven, in metres, on the run's screen.
+    auto& distanceText = Text(distance, TrF("{0}m", 0), 96, kWhite, true);
 
     SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
     AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
@@ -252,7 +260,8 @@ Hud BuildHud(SceneObject& root) {
     // START pauses a pad's run, and its d-pad steers: the focus never rests here.
     pause.Add<platform::ButtonView>().navigable = false;
     SceneObject& pauseMark = Widget(pause, "Text", {0, 0}, {1, 1});
-    Text(pauseMark, "II", 60, kWhite, true);
+    // TRANSLATORS: the pause button's mark, two upright bars; keep it as it is.
+    Text(pauseMark, Tr("II"), 60, kWhite, true);
 
     return {&distanceText, &newCoinText, &oldCoinText, &pause};
 }
@@ -277,9 +286,9 @@ Results BuildResults(SceneObject& root) {
     updatedStack.fitHeight = false;
     SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1},
                                              {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
-    Text(newMissionsCaption, "NEW MISSIONS", 64, kAccentColor, true);
+    Text(newMissionsCaption, Tr("NEW MISSIONS"), 64, kAccentColor, true);
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
-    Text(hint, "TAP TO CONTINUE", 48, kMutedText, true);
+    Text(hint, Tr("TAP TO CONTINUE"), 48, kMutedText, true);
     results.SetActive(false);
 
     Results built;
@@ -292,9 +301,9 @@ Results BuildResults(SceneObject& root) {
 void BuildRewardCounters(SceneObject& root, Results& results) {
     results.flights = &Widget(root, "Reward Flights", {0, 0}, {1, 1});
     SceneObject& rewards = Widget(root, "Reward Counters", {0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 700});
-    results.points = &Counter(rewards, "Points Reward", 0.17f, "MISSION POINTS", platform::Rgb(0xB388FF));
-    results.coins = &Counter(rewards, "Coins Reward", 0.5f, "COINS", kAccentColor);
-    results.experience = &Counter(rewards, "Exp Reward", 0.83f, "EXPERIENCE", platform::Rgb(0x69F0AE));
+    results.points = &Counter(rewards, "Points Reward", 0.17f, Tr("MISSION POINTS"), platform::Rgb(0xB388FF));
+    results.coins = &Counter(rewards, "Coins Reward", 0.5f, Tr("COINS"), kAccentColor);
+    results.experience = &Counter(rewards, "Exp Reward", 0.83f, Tr("EXPERIENCE"), platform::Rgb(0x69F0AE));
     rewards.SetActive(false);
 }
 
@@ -304,7 +313,7 @@ SceneObject& BuildMissionsPanel(SceneObject& root) {
     SceneObject& missionsPanel = Widget(root, "Missions Panel", {0, 0}, {1, 1});
     SceneObject& missionsTitle =
         Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
-    Text(missionsTitle, "MISSIONS", 64, kAccentColor, true);
+    Text(missionsTitle, Tr("MISSIONS"), 64, kAccentColor, true);
     SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1},
                                        {0, -kMissionsListBottom}, {0, -kMissionsListTop});
     auto& missionsStack = missionsList.Add<RowStack>();
@@ -331,7 +340,7 @@ RankUpScreen BuildRankUp(SceneObject& root) {
     SceneObject& rankBackdrop = Widget(rankUp, "Backdrop", {0, 0}, {1, 1});
     rankBackdrop.Add<platform::ImageView>(platform::Sprite(), kScreenBackdrop);
     SceneObject& rankTitle = Widget(rankUp, "Title", {0, 1}, {1, 1}, {0, -380}, {0, -250});
-    Text(rankTitle, "RANK UP!", 110, kAccentColor, true);
+    Text(rankTitle, Tr("RANK UP!"), 110, kAccentColor, true);
     SceneObject& shine = Widget(rankUp, "Shine", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -130}, {330, 530});
     shine.Add<platform::ImageView>(platform::Sprite("Shine"), platform::Rgb(0xFFF59D, 0.6f)).raycastTarget =
         false;
@@ -343,11 +352,11 @@ RankUpScreen BuildRankUp(SceneObject& root) {
     auto& newBadgeImage = newBadge.Add<platform::ImageView>();
     newBadgeImage.preserveAspect = true;
     SceneObject& rankCaption = Widget(rankUp, "Current Rank", {0, 0.5f}, {1, 0.5f}, {0, -140}, {0, -20});
-    auto& currentRank = Text(rankCaption, "RANK 1", 84, kWhite, true);
+    auto& currentRank = Text(rankCaption, TrF("RANK {0}", 1), 84, kWhite, true);
     SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
     auto& unlocksText = Text(unlocks, "", 46, kWhite);
     SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
-    auto& nextButton = AddButton(next, "CONTINUE", overlay::kConfirm);
+    auto& nextButton = AddButton(next, Tr("CONTINUE"), overlay::kConfirm);
     rankUp.SetActive(false);
 
     return {&rankUp, &shine, &oldBadgeImage, &newBadgeImage, &currentRank, &unlocksText, &nextButton};
@@ -479,7 +488,7 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     tutorial.SetActive(false);
     built.tutorial = &tutorial;
 
-    menu::SmallAlert& alert = AddSmallAlert(root, "OK", "NO, THANKS");
+    menu::SmallAlert& alert = AddSmallAlert(root, Tr("OK"), Tr("NO, THANKS"));
 
     // --- The screens' controller ------------------------------------------------------------
     auto& animator = root.Add<platform::AnimationController>(RunScreensAnimation());

@@ -6,11 +6,14 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "run/UIManager.h"
 
 namespace lr::content {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -49,7 +52,7 @@ void FillTutorial(SceneObject& root, run::UIManager& ui) {
     SceneObject& card = AddWidget(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-450, -420}, {450, 420});
     AddPanel(card, kPanelColor, 40);
     SceneObject& title = AddWidget(card, "Title", {0, 1}, {1, 1}, {30, -150}, {-30, -40});
-    AddLabel(title, "HOW TO DRIVE",
+    AddLabel(title, Tr("HOW TO DRIVE"),
              {72, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
     SceneObject& left = AddWidget(card, "Swipe Left", {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 20}, {-120, 200});
@@ -63,12 +66,13 @@ void FillTutorial(SceneObject& root, run::UIManager& ui) {
 
     SceneObject& text = AddWidget(card, "Text", {0, 0}, {1, 0.5f}, {50, 150}, {-50, -10});
     AddLabel(text,
-             "Swipe left or right to change lane.\nDodge the traffic, grab the <sprite name=Coin> coins.\n"
-             "You can switch to tapping in the pause menu.",
+             // TRANSLATORS: three lines; <sprite name=Coin> draws a coin, keep it before the word for coins.
+             Tr("Swipe left or right to change lane.\nDodge the traffic, grab the <sprite name=Coin> coins.\n"
+                "You can switch to tapping in the pause menu."),
              {42, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               false});
     SceneObject& prompt = AddWidget(card, "Prompt", {0, 0}, {1, 0}, {30, 40}, {-30, 130});
-    AddLabel(prompt, "TOUCH THE SCREEN TO START",
+    AddLabel(prompt, Tr("TOUCH THE SCREEN TO START"),
              {46, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
     auto& animator = root.Add<platform::AnimationController>(TutorialAnimation());

@@ -11,6 +11,7 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/store/ArrayPrefs.h"
@@ -22,6 +23,10 @@
 #include "profile/GlobalController.h"
 
 namespace lr::garage {
+
+using lr::platform::i18n::TrF;
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -63,10 +68,11 @@ void GarageManager::OnStart() {
             continue;
         }
         builtRows.push_back(row);
-        SetText(row->upgradeName, upgrade.name);
+        SetText(row->upgradeName, Tr(upgrade.name));
         if (global->missionPoints < upgrade.missionPointsRequired) {
             // Locked: the button gets no action, so a tap on it does nothing.
-            SetText(row->buyButtonText, fmt::format("Unlocked at {0} MP", upgrade.missionPointsRequired));
+            SetText(row->buyButtonText,  // TRANSLATORS: on a locked upgrade's button; MP are mission points.
+                    TrF("Unlocked at {0} MP", upgrade.missionPointsRequired));
             if (row->buyButtonImage) row->buyButtonImage->color = global->deniedColor;
         } else {
             if (row->buyButtonImage) row->buyButtonImage->color = global->confirmColor;
@@ -79,10 +85,12 @@ void GarageManager::OnStart() {
     UpdateCoins();
     UpdateSapphires();
 
-    std::string levelFormat = "Lv. {0}";
-    if (global->levelSystem.resets > 0) levelFormat += "\nRank " + std::to_string(global->levelSystem.resets);
-    SetText(level, fmt::format(fmt::runtime(levelFormat), GroupedNumber(global->levelSystem.level)));
-    SetText(missionPoints, fmt::format("{0} MP (MISSION POINTS)", global->missionPoints));
+    // TRANSLATORS: the player's level, short ("Lv." for "level").
+    std::string levelText = TrF("Lv. {0}", GroupedNumber(global->levelSystem.level));
+    if (global->levelSystem.resets > 0) levelText += "\n" + TrF("Rank {0}", global->levelSystem.resets);
+    SetText(level, levelText);
+    // TRANSLATORS: the player's mission points, which unlock upgrades.
+    SetText(missionPoints, TrF("{0} MP (MISSION POINTS)", GroupedNumber(global->missionPoints)));
 
     UpdateCarShowcase(nullptr, false);
     if (auto* audio = Audio()) audio->PlayRandomSong(audio::GamePhase::Garage);
@@ -108,12 +116,15 @@ void GarageManager::UpdateUpgradesInfo() {
         if (upgrade.level < upgrade.maxLevel) {
             const std::string next = GeneralNumber(upgrade.GetUpgradeFixedValue(1));
             SetText(row->upgradeDescription,
-                    fmt::format("<s>+{1} {0}</s> <color=#00C851>+{2} {0}</color>", upgrade.units, now, next));
+                    // TRANSLATORS: an upgrade's bonus now (struck through, {1}) and after buying ({2}); {0}
+                    // is its unit, "%".
+                    TrF("<s>+{1} {0}</s> <color=#00C851>+{2} {0}</color>", upgrade.units, now, next));
             SetText(row->upgradePrice, fmt::format("<sprite name=\"{0}\">{1}", CurrencyName(upgrade.currency),
                                                    GroupedNumber(upgrade.GetPrice())));
         } else {
             SetText(row->upgradeDescription,
-                    fmt::format("+{1} {0} <color=#00C851>- Max reached</color>", upgrade.units, now));
+                    // TRANSLATORS: an upgrade at its last level: its bonus ({1}) in its unit ({0}, "%").
+                    TrF("+{1} {0} <color=#00C851>- Max reached</color>", upgrade.units, now));
             SetText(row->upgradePrice, "");
             if (row->buyButton) row->buyButton->object().SetActive(false);
         }
@@ -188,13 +199,15 @@ void GarageManager::BuyUpgradeModal(int id) {
         (upgrade->currency == profile::CurrencyType::Sapphire && global->sapphires >= cost);
     const char* currency = CurrencyName(upgrade->currency);
     if (!affordable) {
-        ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this upgrade.", currency),
-                  false);
+        ShowAlert(  // TRANSLATORS: <sprite name={0}> draws the coin or the sapphire; keep it as it is.
+            TrF("You don't have enough <sprite name={0}> to buy this upgrade.", currency), false);
         return;
     }
-    ShowAlert(fmt::format("Are you sure you want to upgrade the {0} for {1} <sprite name={2}>?",
-                          upgrade->name, cost, currency),
-              true);
+    ShowAlert(  // TRANSLATORS: {0} the upgrade's name, {1} its price, <sprite name={2}> the coin or sapphire
+                // icon.
+        TrF("Are you sure you want to upgrade the {0} for {1} <sprite name={2}>?", Tr(upgrade->name),
+            GroupedNumber(cost), currency),
+        true);
     if (auto* confirm = ConfirmButton()) confirm->AddListener([this, id] { BuyUpgrade(id); });
 }
 
@@ -290,7 +303,7 @@ void GarageManager::NextCar(int nextCar) {
         ShowOwnedCar(car);
     else if (!ShowCarForSale(car))
         return;  // a requirement unmet: the view is complete
-    SetText(carName, car.name);
+    SetText(carName, Tr(car.name));
     UpdateCarShowcase(&car, false);
 }
 
@@ -336,7 +349,7 @@ void GarageManager::ShowOwnedCar(const profile::Car& car) {
         SetActive(buyButton, false);
         return;
     }
-    SetText(buyButtonText, "USE THIS CAR");
+    SetText(buyButtonText, Tr("USE THIS CAR"));
     if (auto* image = buyButton ? buyButton->Get<platform::ImageView>() : nullptr)
         image->color = GlobalController::instance->confirmColor;
     const int carId = car.id;
@@ -358,27 +371,28 @@ bool GarageManager::ShowCarForSale(profile::Car& car) {
     const bool available =
         resets > car.requiredReset || (resets == car.requiredReset && playerLevel >= car.requiredLevel);
     if (!available && resets < car.requiredReset) {
-        SetText(buyButtonText, fmt::format("Rank {0} Required", car.requiredReset));
+        SetText(buyButtonText, TrF("Rank {0} Required", car.requiredReset));
         if (buttonImage) buttonImage->color = global->deniedColor;
-        SetText(carName, "???");
+        // TRANSLATORS: the name of a car the player cannot see yet.
+        SetText(carName, Tr("???"));
         UpdateCarShowcase(&car, true);
         return false;
     }
     if (!available) {
-        SetText(buyButtonText, fmt::format("Level {0} Required", car.requiredLevel));
+        SetText(buyButtonText, TrF("Level {0} Required", car.requiredLevel));
         if (buttonImage) buttonImage->color = global->deniedColor;
-        SetText(carName, car.name);
+        SetText(carName, Tr(car.name));
         UpdateCarShowcase(&car, false);
         return false;
     }
     if (buttonImage) buttonImage->color = global->confirmColor;
     const int carId = car.id;
     if (car.unlockableWithAd) {
-        SetText(priceLabel, "WATCH A VIDEO TO UNLOCK NOW");
-        SetText(buyButtonText, "WATCH VIDEO");
+        SetText(priceLabel, Tr("WATCH A VIDEO TO UNLOCK NOW"));
+        SetText(buyButtonText, Tr("WATCH VIDEO"));
         if (button) button->AddListener([this, carId] { UnlockWithAd(carId); });
     } else {
-        SetText(buyButtonText, "BUY");
+        SetText(buyButtonText, Tr("BUY"));
         if (button) button->AddListener([this, carId] { BuyCarModal(carId); });
     }
     return true;
@@ -429,11 +443,12 @@ void GarageManager::BuyCarModal(int carID) {
     profile::Car* car = FindCar(carID);
     if (!global || !car) return;
     if (global->coins < car->price) {
-        ShowAlert(fmt::format("You don't have enough <sprite name={0}> to buy this car.", "Coin"), false);
+        ShowAlert(TrF("You don't have enough <sprite name={0}> to buy this car.", "Coin"), false);
         return;
     }
-    ShowAlert(fmt::format("Are you sure you want to buy {0} for {1}<sprite name={2}>?", car->name, car->price,
-                          "Coin"),
+    // TRANSLATORS: {0} the car's name, {1} its price, <sprite name={2}> the coin icon.
+    ShowAlert(TrF("Are you sure you want to buy {0} for {1}<sprite name={2}>?", Tr(car->name),
+                  GroupedNumber(car->price), "Coin"),
               true);
     if (auto* confirm = ConfirmButton()) {
         confirm->RemoveAllListeners();

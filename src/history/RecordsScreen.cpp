@@ -7,6 +7,7 @@
 #include "history/RunLog.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/store/ProfileTables.h"
 #include "platform/ui/GroupedNumber.h"
 #include "platform/ui/TextLabel.h"
@@ -14,22 +15,40 @@
 
 namespace lr::history {
 
+using lr::platform::i18n::TrNF;
+
+using lr::platform::i18n::TrF;
+
+using lr::platform::i18n::TrC;
+
+using lr::platform::i18n::Tr;
+
 namespace {
 
 std::string CarName(int id) {
     if (const auto* global = profile::GlobalController::instance)
         for (const auto& car : global->cars)
-            if (car.id == id) return car.name;
-    return fmt::format("car {}", id);
+            if (car.id == id) return Tr(car.name);
+    // TRANSLATORS: a car the catalogue no longer has, by its number.
+    return TrF("car {0}", id);
 }
 
 // "2026-12-23T..." as "Dec 23": the row has no room for more.
 std::string ShortDate(const std::string& iso) {
-    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (!ParseDate(iso.substr(0, 10))) return iso.substr(0, 10);
     const int month = std::stoi(iso.substr(5, 2));
-    return fmt::format("{} {}", kMonths[month - 1], std::stoi(iso.substr(8, 2)));
+    const int day = std::stoi(iso.substr(8, 2));
+    // TRANSLATORS: a run's date in the records' rows, short: {0} the day of the month.
+    const char* kMonths[] = {TrC("date", "Jan {0}"), TrC("date", "Feb {0}"), TrC("date", "Mar {0}"),
+                             TrC("date", "Apr {0}"), TrC("date", "May {0}"), TrC("date", "Jun {0}"),
+                             TrC("date", "Jul {0}"), TrC("date", "Aug {0}"), TrC("date", "Sep {0}"),
+                             TrC("date", "Oct {0}"), TrC("date", "Nov {0}"), TrC("date", "Dec {0}")};
+    return platform::i18n::SafeFormat(kMonths[month - 1], "{0}", fmt::make_format_args(day));
+}
+
+// A count as the plural forms take it (never negative).
+unsigned long long Many(long long n) {
+    return static_cast<unsigned long long>(std::max<long long>(n, 0));
 }
 
 void Say(platform::TextLabel* label, const std::string& text) {
@@ -39,8 +58,10 @@ void Say(platform::TextLabel* label, const std::string& text) {
 }  // namespace
 
 std::string DailyButtonCaption(int attempts, int best) {
-    if (attempts == 0) return "DAILY\n<color=#FFE082>new road</color>";
-    return fmt::format("DAILY\n<color=#FFE082>{} m</color>", platform::GroupedNumber(best));
+    // TRANSLATORS: the menu's daily-road button, two lines; the second says no run of today yet.
+    if (attempts == 0) return Tr("DAILY\n<color=#FFE082>new road</color>");
+    // TRANSLATORS: the menu's daily-road button, two lines; {0} is today's best distance in metres.
+    return TrF("DAILY\n<color=#FFE082>{0} m</color>", platform::GroupedNumber(best));
 }
 
 void RecordsScreen::OnStart() {
@@ -52,7 +73,7 @@ void RecordsScreen::Refresh() {
     platform::ProfileTables* tables = world().store ? world().store->Tables() : nullptr;
     if (!tables) {
         Say(dailyButtonText, DailyButtonCaption(0, 0));
-        Say(dailyText, "Records are kept with a saved profile.");
+        Say(dailyText, Tr("Records are kept with a saved profile."));
         Say(totalsText, "");
         Say(emptyText, "");
         for (auto* row : rows)
@@ -64,18 +85,27 @@ void RecordsScreen::Refresh() {
     const auto daily = history.DailyOf(today);
     Say(dailyButtonText, DailyButtonCaption(daily.attempts, daily.best));
     Say(dailyText, daily.attempts == 0
-                       ? std::string("Today's daily road: not driven yet")
-                       : fmt::format("Today's daily road: best <color=#FFC107>{} m</color> in {} {}",
-                                     platform::GroupedNumber(daily.best), daily.attempts,
-                                     daily.attempts == 1 ? "attempt" : "attempts"));
+                       ? std::string(Tr("Today's daily road: not driven yet"))
+                       // TRANSLATORS: {0} today's best distance in metres, {1} how many runs of today's road.
+                       : TrNF("Today's daily road: best <color=#FFC107>{0} m</color> in {1} attempt",
+                              "Today's daily road: best <color=#FFC107>{0} m</color> in {1} attempts",
+                              Many(daily.attempts), platform::GroupedNumber(daily.best),
+                              platform::GroupedNumber(daily.attempts)));
     const auto t = history.LifetimeTotals();
     Say(totalsText,
-        fmt::format("{} runs  ·  {} m driven  ·  {} coins\n{} helicopters survived  ·  longest streak {} {}",
-                    platform::GroupedNumber(t.runs), platform::GroupedNumber(t.distance),
-                    platform::GroupedNumber(t.coins), t.helicoptersSurvived, t.longestStreak,
-                    t.longestStreak == 1 ? "day" : "days"));
+        // English keeps one wording for every count in the totals ("1 runs" reads as a tally
+        // there); the translations take their plural forms.
+        fmt::format("{}  ·  {}  ·  {}\n{}  ·  {}",
+                    TrNF("{0} runs", "{0} runs", Many(t.runs), platform::GroupedNumber(t.runs)),
+                    // TRANSLATORS: the metres driven over all runs, in the records' totals.
+                    TrF("{0} m driven", platform::GroupedNumber(t.distance)),
+                    TrNF("{0} coins", "{0} coins", Many(t.coins), platform::GroupedNumber(t.coins)),
+                    TrNF("{0} helicopters survived", "{0} helicopters survived", Many(t.helicoptersSurvived),
+                         platform::GroupedNumber(t.helicoptersSurvived)),
+                    TrNF("longest streak {0} day", "longest streak {0} days", Many(t.longestStreak),
+                         platform::GroupedNumber(t.longestStreak))));
     const auto best = history.Best(kRows);
-    Say(emptyText, best.empty() ? "No runs yet: drive one!" : "");
+    Say(emptyText, best.empty() ? Tr("No runs yet: drive one!") : "");
     for (int i = 0; i < kRows; ++i) {
         const bool used = i < static_cast<int>(best.size());
         if (rows[static_cast<std::size_t>(i)]) rows[static_cast<std::size_t>(i)]->SetActive(used);
@@ -83,9 +113,12 @@ void RecordsScreen::Refresh() {
         const RunRow& r = best[static_cast<std::size_t>(i)];
         rowIds[static_cast<std::size_t>(i)] = r.id;
         Say(rowTexts[static_cast<std::size_t>(i)],
-            fmt::format("{}.  <color=#FFC107>{} m</color>  {}  {}{}", i + 1,
-                        platform::GroupedNumber(r.distance), ShortDate(r.finishedAt), CarName(r.car),
-                        r.daily.empty() ? "" : "  <color=#FFB74D>daily</color>"));
+            fmt::format("{}.  {}  {}  {}{}", i + 1,
+                        // TRANSLATORS: a run's distance in metres in the records' rows.
+                        TrF("<color=#FFC107>{0} m</color>", platform::GroupedNumber(r.distance)),
+                        ShortDate(r.finishedAt), CarName(r.car),
+                        // TRANSLATORS: marks a run of the daily road in the records' rows.
+                        r.daily.empty() ? "" : Tr("  <color=#FFB74D>daily</color>")));
     }
 }
 

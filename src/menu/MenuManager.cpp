@@ -10,11 +10,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Wiring.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 
 namespace lr::menu {
+
+using lr::platform::i18n::TrF;
 
 using profile::Audio;
 
@@ -25,8 +28,9 @@ void MenuManager::OnStart() {
     LR_CHECK_LINK(*this, alert);
     LR_CHECK_LINK(*this, scrollRect);
     LR_CHECK_LINK(*this, missionsContainer);
-    if (version) version->SetText(fmt::format("V{0}", world().app.version));
-    if (dev) dev->SetText(fmt::format("Game and Music by {0}", world().app.companyName));
+    // TRANSLATORS: the game's version in a corner of the menu ("V1.4.0").
+    if (version) version->SetText(TrF("V{0}", world().app.version));
+    if (dev) dev->SetText(TrF("Game and Music by {0}", world().app.companyName));
 
     for (auto* element : menuElements) {
         auto* animator = element ? element->Get<platform::AnimationController>() : nullptr;

@@ -1,16 +1,23 @@
 #include "missions/Mission.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "missions/MissionUI.h"
+#include "platform/i18n/Language.h"
+#include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 
 namespace lr::missions {
+
+using lr::platform::i18n::TrN;
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -40,15 +47,15 @@ platform::Color RarityColor(Rarity rarity, const profile::RarityColors& colors) 
 const char* RarityCaption(Rarity rarity) {
     switch (rarity) {
         case Rarity::Uncommon:
-            return "UNCOMMON MISSION";
+            return Tr("UNCOMMON MISSION");
         case Rarity::Rare:
-            return "RARE MISSION";
+            return Tr("RARE MISSION");
         case Rarity::Epic:
-            return "EPIC MISSION";
+            return Tr("EPIC MISSION");
         case Rarity::Legendary:
-            return "LEGENDARY MISSION";
+            return Tr("LEGENDARY MISSION");
         default:
-            return "COMMON MISSION";
+            return Tr("COMMON MISSION");
     }
 }
 
@@ -68,18 +75,15 @@ std::string Mission::FormattedDescription() const {
 
 void Mission::FormatDescription(std::string& out) const {
     // Plain placeholder substitution: the texts are authored rich text, and a stray brace
-    // in them must not take the row down.
-    out.assign(description);
+    // in them (or in a translation) must not take the row down. The description is one
+    // catalogue entry with plural forms chosen by the goal ("Collect {0} coins in one run").
     const auto& goals = selectedDifficultyGoals;
-    std::array<char, 24> number{};
-    const auto written = [&](std::int64_t value) {
-        const auto end = std::to_chars(number.data(), number.data() + number.size(), value).ptr;
-        return std::string_view(number.data(), static_cast<std::size_t>(end - number.data()));
-    };
-    ReplaceAll(out, "{0}", written(goals.goal));
+    out.assign(TrN(description, description, static_cast<unsigned long long>(std::max(goals.goal, 0))));
+    ReplaceAll(out, "{0}", platform::GroupedNumber(goals.goal));
     if (isAccumulative)
         ReplaceAll(out, "{1}",
-                   written(static_cast<std::int64_t>(goals.goal) - goals.newProgress - goals.oldProgress));
+                   platform::GroupedNumber(static_cast<long long>(goals.goal) - goals.newProgress -
+                                           goals.oldProgress));
 }
 
 void Mission::RefreshUI(bool forceCompleted) {

@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Wiring.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/GroupedNumber.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
@@ -21,6 +22,9 @@
 #include "run/UIManager.h"
 
 namespace lr::run {
+
+using lr::platform::i18n::TrF;
+using lr::platform::i18n::TrValue;
 
 using missions::MissionType;
 
@@ -100,13 +104,16 @@ void GameManager::FillLevelDisplay() {
     if (!global) return;
     const profile::LevelSystem& levels = global->levelSystem;
     Show(level, std::to_string(levels.level));
-    Show(experienceBarText, platform::GroupedNumber(levels.experience) + " / " +
-                                platform::GroupedNumber(levels.experience + levels.experienceToNextLevel));
+    // TRANSLATORS: the experience bar: {0} the experience so far, {1} what the level needs.
+    Show(experienceBarText, TrF("{0} / {1}", platform::GroupedNumber(levels.experience),
+                                platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)));
     const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
     const float fraction =
         total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0.0f;
     if (experienceBar) experienceBar->SetValue(fraction);
-    Show(percentageComplete, std::to_string(static_cast<int>(std::floor(fraction * 100.0f))) + "%");
+    // TRANSLATORS: how far the experience bar is filled, a whole percentage.
+    Show(percentageComplete,
+         TrValue("{0}%", std::to_string(static_cast<int>(std::floor(fraction * 100.0f)))));
 }
 
 void GameManager::UpdateMissionsProgress() {
@@ -114,7 +121,7 @@ void GameManager::UpdateMissionsProgress() {
 }
 
 void GameManager::ShowDistance() {
-    Show(distanceText, platform::GroupedNumber(distanceTraveled) + "m");
+    Show(distanceText, TrValue("{0}m", platform::GroupedNumber(distanceTraveled)));
 }
 
 void GameManager::OnUpdate() {

@@ -19,6 +19,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/GroupedNumber.h"
 #include "platform/ui/ImageView.h"
@@ -36,18 +37,16 @@
 
 namespace lr::run {
 
+using lr::platform::i18n::TrValue;
+
+using lr::platform::i18n::TrF;
+
+using lr::platform::i18n::Tr;
+
 namespace {
 
 void Show(platform::TextLabel* label, std::string_view text) {
     if (label && label->text() != text) label->SetText(text);
-}
-
-// Formatted on the stack: the tallies rewrite their labels every frame.
-template <class... Args>
-void ShowFormatted(platform::TextLabel* label, fmt::format_string<Args...> format, Args&&... args) {
-    fmt::memory_buffer text;
-    fmt::format_to(std::back_inserter(text), format, std::forward<Args>(args)...);
-    Show(label, {text.data(), text.size()});
 }
 
 // Mission points a completed mission pays: its rarity's value. A stored entry may carry any
@@ -247,13 +246,13 @@ platform::StagedRoutine GameManager::CheckExperience() {
         const std::string numbers[2] = {
             platform::GroupedNumber(levels.experience),
             platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)};
-        ShowFormatted(experienceBarText, "{0} / {1}", numbers[0], numbers[1]);
+        Show(experienceBarText, TrF("{0} / {1}", numbers[0], numbers[1]));
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
         const float currentPercentage =
             total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
         if (experienceBar) experienceBar->SetValue(currentPercentage);
         const std::string percentage =
-            std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))) + "%";
+            TrValue("{0}%", std::to_string(static_cast<int>(std::floor(currentPercentage * 100.0f))));
         Show(percentageComplete, percentage);
         Show(level, std::to_string(levels.level));
 
@@ -267,20 +266,20 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (tone) tone->pitch = 1;
         Show(level, std::to_string(levels.level));
 
-        fmt::memory_buffer newCars;
+        std::string newCars;
         for (const auto& car : global->cars) {
             if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired)
                 continue;
-            if (newCars.size() > 0) fmt::format_to(std::back_inserter(newCars), " and ");
-            fmt::format_to(std::back_inserter(newCars), "the {0}", car.name);
+            // TRANSLATORS: a car's name ({0}) in the list of cars a new level unlocks.
+            std::string named = TrF("the {0}", Tr(car.name));
+            // TRANSLATORS: joins the cars a new level unlocks: {0} the ones so far, {1} the next.
+            newCars = newCars.empty() ? std::move(named) : TrF("{0} and {1}", newCars, named);
         }
-        if (newCars.size() > 0 && alert) {
+        if (!newCars.empty() && alert) {
             alert->Show();
-            alert->SetTitle("NEW CARS!");
-            fmt::memory_buffer description;
-            fmt::format_to(std::back_inserter(description), "You can now buy {0}. Head over to the garage!",
-                           fmt::string_view(newCars.data(), newCars.size()));
-            alert->SetDescription({description.data(), description.size()});
+            alert->SetTitle(Tr("NEW CARS!"));
+            // TRANSLATORS: {0} is the list of new cars ("the Thunder and the Arrow").
+            alert->SetDescription(TrF("You can now buy {0}. Head over to the garage!", newCars));
             alert->HideCancelButton();
             alert->ConfirmButtonAction([alert] { alert->Hide(); });
         }
@@ -289,7 +288,7 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (rankUp) {
             PlayOneShot("Level Up 100");
             Show(level, std::to_string(levels.level));
-            ShowFormatted(experienceBarText, "{0}/{1}", numbers[0], numbers[1]);
+            Show(experienceBarText, TrF("{0}/{1}", numbers[0], numbers[1]));
             Show(percentageComplete, percentage);
             co_await platform::WaitSeconds{3};
             if (uiManager) {

@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "audio/ProfileKeys.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
@@ -13,6 +14,8 @@
 #include "run/UIManager.h"
 
 namespace lr::run {
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -66,7 +69,7 @@ void GameManager::RefreshUISound() {
         {musicUIImage, keys::kMusic}, {soundsUIImage, keys::kSounds}, {vibrateUIImage, keys::kVibrate}};
     for (const auto& [image, key] : icons)
         if (image) image->color = SwitchOn(store, key) ? enabledTextColor : disabledTextColor;
-    if (movementUIText) movementUIText->SetText(keys::SwipeOn(store) ? "SWIPE" : "TAP");
+    if (movementUIText) movementUIText->SetText(keys::SwipeOn(store) ? Tr("SWIPE") : Tr("TAP"));
 }
 
 void GameManager::ToggleMusic() {

@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Wiring.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/GroupedNumber.h"
@@ -26,6 +27,12 @@
 #include "run/RunServices.h"
 
 namespace lr::run {
+
+using lr::platform::i18n::TrNF;
+
+using lr::platform::i18n::TrF;
+
+using lr::platform::i18n::Tr;
 
 namespace {
 
@@ -98,10 +105,11 @@ platform::StagedRoutine UIManager::EnableDeadUI() {
 void UIManager::ShowCoinTriplingOffer() {
     if (!smallAlert || !gameManager) return;
     smallAlert->Show();
-    fmt::memory_buffer title;
-    fmt::format_to(std::back_inserter(title), "WOW! {0} COINS!", gameManager->coinsCollected);
-    smallAlert->SetTitle({title.data(), title.size()});
-    smallAlert->SetDescription("Watch a video make them triple now!");
+    const int coins = gameManager->coinsCollected;
+    smallAlert->SetTitle(TrNF("WOW! {0} COINS!", "WOW! {0} COINS!",
+                              static_cast<unsigned long long>(std::max(coins, 0)),
+                              platform::GroupedNumber(coins)));
+    smallAlert->SetDescription(Tr("Watch a video make them triple now!"));
     // One video per offer: a second tap while the first video comes up would otherwise ask
     // for another one and triple the coins twice.
     tripleVideoAsked = false;
@@ -120,9 +128,9 @@ void UIManager::UpdateHighscore() {
         return;
     }
     if (gameManager->highscore >= gameManager->distanceTraveled) {
-        label->FormatText("BEST: {0}m", platform::GroupedNumber(gameManager->highscore));
+        label->SetText(TrF("BEST: {0}m", platform::GroupedNumber(gameManager->highscore)));
     } else {
-        label->FormatText("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled));
+        label->SetText(TrF("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled)));
         label->color = {1, 1, 0, 1};
     }
 }
@@ -286,7 +294,7 @@ void UIManager::ShowRankUpShining() {
     SetActive(rankUpShine, true);
     PlaySound("Rank Up");
     auto* global = Global();
-    if (currentRank && global) currentRank->SetText(fmt::format("RANK {0}", global->levelSystem.resets));
+    if (currentRank && global) currentRank->SetText(TrF("RANK {0}", global->levelSystem.resets));
     if (gameManager) gameManager->UpdateRankBadge();
 }
 
@@ -298,9 +306,11 @@ void UIManager::ShowCurrentResetInfo() {
         const float modifier = gameManager->rankExpBonusModifier;
         const float total = modifier * static_cast<float>(global->levelSystem.resets);
         rankUpUnlocks->SetText(
-            fmt::format("<color=#0f0>+{0:.2f}%</color> bonus experience. (total: +{1:.2f}%)\n{2}",
-                        static_cast<double>(modifier) * 100.0, static_cast<double>(total) * 100.0,
-                        global->levelSystem.GetCurrentResetUnlocks()));
+            // TRANSLATORS: {0} the experience bonus this rank adds, {1} all ranks' bonus, both percentages
+            // with two decimals; {2} what the rank unlocks, on its own line.
+            TrF("<color=#0f0>+{0:.2f}%</color> bonus experience. (total: +{1:.2f}%)\n{2}",
+                static_cast<double>(modifier) * 100.0, static_cast<double>(total) * 100.0,
+                Tr(global->levelSystem.GetCurrentResetUnlocks())));
     }
     if (rankUpNextButton) {
         rankUpNextButton->RemoveAllListeners();

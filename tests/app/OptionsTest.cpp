@@ -75,6 +75,20 @@ TEST(Options, GoodValuesAtTheirEdges) {
     }
 }
 
+TEST(Options, LanguagesInAnySpellingBecomeTheCataloguesName) {
+    const struct {
+        const char* given;
+        const char* code;
+    } cases[] = {{"de", "de"}, {"pt-BR", "pt_BR"}, {"pt_br", "pt_BR"}, {"zh-CN", "zh_CN"}, {"qps", "qps"}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = Parse({"--lang", c.given, "--system-languages", "fr-CA,fr"}, error);
+        ASSERT_TRUE(o) << c.given << ": " << error;
+        EXPECT_EQ(o->language, c.code);
+        EXPECT_EQ(o->systemLanguages, "fr-CA,fr");
+    }
+}
+
 TEST(Options, ScreenshotsAtAGameTimeOrAfterAMoment) {
     std::string error;
     auto o =
@@ -98,6 +112,8 @@ TEST(Options, BadValuesAreRefusedWithAMessageNamingThem) {
     };
     const std::vector<Case> cases = {
         {{"--seed", "-1"}, "--seed takes a whole number of 0 or more, not '-1'"},
+        {{"--lang", "klingon"}, "--lang takes a language the game has (en, de, pt-BR, ...), not 'klingon'"},
+        {{"--lang", "../etc"}, "not '../etc'"},
         {{"--seed", "x"}, "not 'x'"},
         {{"--seed", "0x10"}, "not '0x10'"},
         {{"--seed", " 3"}, "not ' 3'"},

@@ -97,7 +97,7 @@ TEST(MissionCheck, AccumulativeProgressIsBankedAcrossRuns) {
     EXPECT_EQ(acc.selectedDifficultyGoals.oldProgress, 700);
     EXPECT_EQ(acc.selectedDifficultyGoals.newProgress, 0);
     EXPECT_EQ(test::SplitFields(r.f.StoredMissions()[0]).at(6), "700");
-    EXPECT_EQ(acc.FormattedDescription(), "Reach 1000 in total (300 to go)");
+    EXPECT_EQ(acc.FormattedDescription(), "Reach 1,000 in total (300 to go)");
 
     r.g->MissionCheck(MissionType::CollectCoinsAccumulative, 299);
     EXPECT_FALSE(acc.completed);

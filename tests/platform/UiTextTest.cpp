@@ -354,5 +354,45 @@ TEST(TextLabel, LabelAlphaFadesTaggedColoursAndRelayoutFollowsTheText) {
     EXPECT_EQ(t.label->Layout().lines.size(), 3u);
 }
 
+TEST(TextLabel, ShrinkToFitTakesTheLargestSizeThatFitsAndNoLessThanItsFloor) {
+    // The box is 600 x 400 units; a 40-unit em.
+    const struct {
+        const char* text;
+        float minFontSize;
+        bool shrinks, fits;
+    } cases[] = {
+        {"Fits as it is", 24.0f, false, true},
+        {"A caption far too long for its box at this size, which wraps onto many lines and "
+         "needs a smaller size to stay inside the rectangle it was given",
+         20.0f, true, true},
+        {"A caption far too long for its box at this size, which wraps onto many lines and "
+         "needs a smaller size to stay inside the rectangle it was given",
+         38.0f, true, false},  // the floor comes first: laid out at 38, still spilling
+        {"A caption far too long for its box at this size, which wraps onto many lines and "
+         "needs a smaller size to stay inside the rectangle it was given",
+         0.0f, false, false},  // off: the size stays whatever the text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LinkLabel t(1080, 1920, "");
+        t.label->SetText(std::string(c.text) + " " + std::string(c.text));
+        t.label->minFontSize = c.minFontSize;
+        const TextLayout& layout = t.label->Layout();
+        const glm::vec2 size = t.label->LocalSize();
+        const bool fits = layout.bounds.max.y <= size.y + 0.5f && layout.bounds.min.y >= -0.5f;
+        EXPECT_EQ(fits, c.fits) << layout.bounds.height();
+        EXPECT_EQ(layout.fontSize < 40.0f, c.shrinks) << layout.fontSize;
+        EXPECT_GE(layout.fontSize, c.minFontSize);
+        if (c.shrinks && c.fits) {
+            // One step larger would not have fitted.
+            TextLayout bigger;
+            TextStyle style;
+            style.fontSize = layout.fontSize / 0.94f;
+            LayoutRichText(ParseRichText(t.label->text()), style, size, nullptr, bigger);
+            EXPECT_GT(bigger.bounds.height(), size.y);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lr::platform

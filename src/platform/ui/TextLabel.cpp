@@ -397,6 +397,7 @@ const TextLayout& TextLabel::Layout() const {
     key.wrap = wrap;
     key.bold = bold;
     key.lineSpacing = lineSpacing;
+    key.minFontSize = minFontSize;
     key.sprites = c ? c->sprites.get() : nullptr;
     key.rtl = c && c->RightToLeft();
     key.shaping = ShapingGeneration();
@@ -404,8 +405,9 @@ const TextLayout& TextLabel::Layout() const {
     const bool same = cachedKey.fontSize == key.fontSize && cachedKey.size == key.size &&
                       cachedKey.h == key.h && cachedKey.v == key.v && cachedKey.wrap == key.wrap &&
                       cachedKey.bold == key.bold && cachedKey.lineSpacing == key.lineSpacing &&
-                      cachedKey.sprites == key.sprites && cachedKey.rtl == key.rtl &&
-                      cachedKey.shaping == key.shaping && cachedKey.text == content;
+                      cachedKey.minFontSize == key.minFontSize && cachedKey.sprites == key.sprites &&
+                      cachedKey.rtl == key.rtl && cachedKey.shaping == key.shaping &&
+                      cachedKey.text == content;
     if (same) return cached;
 
     if (!warnedMissingFont && !Font::Get(FontStyle::Regular).loaded()) {
@@ -423,6 +425,20 @@ const TextLayout& TextLabel::Layout() const {
     style.lineSpacing = lineSpacing;
     style.rightToLeft = key.rtl;
     LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+    const auto fits = [&key](const TextLayout& l) {
+        constexpr float slack = 0.5f;
+        return l.bounds.min.x >= -slack && l.bounds.min.y >= -slack && l.bounds.max.x <= key.size.x + slack &&
+               l.bounds.max.y <= key.size.y + slack;
+    };
+    if (minFontSize > 0 && minFontSize < fontSize && !fits(cached)) {
+        // Down in steps of 6 %: the largest size that fits, else the smallest allowed. Only
+        // when the text or the box changes, into the same buffers, so play stays allocation-free.
+        for (float size = fontSize * 0.94f;; size *= 0.94f) {
+            style.fontSize = std::max(size, minFontSize);
+            LayoutRichText(parsed, style, key.size, c ? c->sprites.get() : nullptr, cached);
+            if (style.fontSize <= minFontSize || fits(cached)) break;
+        }
+    }
     // The text is copied into the kept key's own buffer, which keeps its capacity.
     std::string text = std::move(cachedKey.text);
     text.assign(content);

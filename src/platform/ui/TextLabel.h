@@ -112,6 +112,10 @@ public:
     bool clip = false;
     bool bold = false;
     float lineSpacing = 1.0f;  // multiple of the font's line height
+    // Shrink to fit: when above 0, a text too big for the rectangle is laid out smaller, at the
+    // largest size that fits down to this one (a longer language's caption in a button sized
+    // for English). 0 keeps fontSize whatever the text.
+    float minFontSize = 0.0f;
     // Catches the pointer (a label with links); a plain caption lets taps through.
     bool raycastTarget = false;
 
@@ -173,6 +177,7 @@ private:
         VerticalAlign v = VerticalAlign::Top;
         bool wrap = false, bold = false, rtl = false;
         float lineSpacing = 0.0f;
+        float minFontSize = 0.0f;
         std::uint64_t shaping = 0;  // ShapingGeneration(): a language change lays out again
         const void* sprites = nullptr;
         bool operator==(const LayoutKey&) const = default;
