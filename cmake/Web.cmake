@@ -56,7 +56,8 @@ file(GLOB_RECURSE _lr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cp
 # have web counterparts in src/app/web/.
 list(FILTER _lr_web_sources EXCLUDE REGEX "/src/app/(main|HeadlessRunner|Screenshots|WindowRunner|WindowRunnerLoop)\\.cpp$")
 list(FILTER _lr_web_sources EXCLUDE REGEX "/backends/sdl/OffscreenRenderer\\.cpp$")
-# The leaderboard server is a desktop program; the browser only talks to it.
+# The leaderboard server is a program of its own (HTTP, PostgreSQL, OpenSSL): none of it runs in
+# the page.
 list(FILTER _lr_web_sources EXCLUDE REGEX "/src/server/")
 
 add_executable(lanerush ${_lr_web_sources} ${CMAKE_SOURCE_DIR}/cmake/web/StbTrueType.c)

@@ -155,20 +155,172 @@
     document.addEventListener(type, forwardBarTouches, { passive: false });
   }
 
+  // The download: the program (wasm) and its data file are fetched here, both at once and as
+  // soon as the page runs, and one bar shows their bytes together (the sizes are the build's,
+  // written in below, since a compressed response does not tell how long it will be once
+  // inflated). The program compiles while it streams in; lanerush.js, fetched meanwhile by
+  // the page's preload, starts once the data file is in, so nothing is downloaded twice.
+  const downloadBytes = { "lanerush.wasm": Number("@LR_WASM_BYTES@") || 0, "lanerush.data": Number("@LR_DATA_BYTES@") || 0 };
+  const received = { "lanerush.wasm": 0, "lanerush.data": 0 };
+  const downloadDone = { "lanerush.wasm": false, "lanerush.data": false };
+  function showDownload() {
+    let total = 0, got = 0;
+    for (const file of Object.keys(received)) {
+      total += Math.max(downloadBytes[file], received[file]);
+      got += received[file];
+    }
+    const complete = downloadDone["lanerush.wasm"] && downloadDone["lanerush.data"];
+    // Full only when both files are in, whatever the counts say.
+    loadingBar.value = complete ? 1 : total > 0 ? Math.min(got / total, 0.99) : 0;
+  }
+  // The file's response with a body that counts its bytes as they arrive.
+  function countedFetch(file, type) {
+    return fetch(file).then((response) => {
+      if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
+      if (!downloadBytes[file]) downloadBytes[file] = Number(response.headers.get("Content-Length")) || 0;
+      if (!response.body || !window.TransformStream) {
+        return response.arrayBuffer().then((bytes) => {
+          received[file] = bytes.byteLength;
+          downloadDone[file] = true;
+          showDownload();
+          return new Response(bytes, { headers: { "Content-Type": type } });
+        });
+      }
+      const counter = new TransformStream({
+        transform(chunk, controller) {
+          received[file] += chunk.byteLength;
+          showDownload();
+          controller.enqueue(chunk);
+        },
+        flush() {
+          downloadDone[file] = true;
+          showDownload();
+        },
+      });
+      // The type is the file's own, so a host that serves .wasm under another type still
+      // compiles it as it streams.
+      return new Response(response.body.pipeThrough(counter), { headers: { "Content-Type": type } });
+    });
+  }
+  function loadFailed(error) {
+    loadingText.textContent = "Lane Rush could not load: " + (error && error.message ? error.message : error);
+    console.error("lanerush: loading failed:", error);
+  }
+  const compiledProgram = countedFetch("lanerush.wasm", "application/wasm").then((response) =>
+    WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                 : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+  compiledProgram.catch(loadFailed);
+  let dataFile = null;
+  countedFetch("lanerush.data", "application/octet-stream").then((response) => response.arrayBuffer()).then((bytes) => {
+    dataFile = bytes;
+    const script = document.createElement("script");
+    script.src = "lanerush.js";
+    script.onerror = () => loadFailed(new Error("lanerush.js did not load"));
+    document.body.appendChild(script);
+  }).catch(loadFailed);
+
+  // The screen-reader layer: the game sends what its screen shows (buttons and texts, when it
+  // changes) and the page mirrors it as real buttons and paragraphs laid over the canvas, where
+  // TalkBack and VoiceOver find them by touch or by swiping; the canvas stays the picture. A
+  // button or text activated there is a tap at its middle, through the game's own touch path. Texts
+  // that come up (a banner, the run's tally, an alert) are read out once they have settled.
+  const reader = document.getElementById("reader");
+  const announcer = document.getElementById("announce");
+  const readerItems = new Map();  // role:id -> element, in the screen's order
+  const heard = new Set();        // texts on screen that have been read out or wait to be
+  const settling = new Map();     // role:id -> { text, since }
+  let lastScreen = [];
+  const kSettleMs = 800;
+  function pressFromReader(id) {
+    if (runtimeReady) window.Module.ccall("lr_web_press", "number", ["string"], [id]);
+  }
+  function showScreen(items) {
+    lastScreen = items;
+    const canvas = window.Module.canvas;
+    const r = canvas.getBoundingClientRect();
+    const sx = r.width / (canvas.width || 1), sy = r.height / (canvas.height || 1);
+    const now = performance.now();
+    const present = new Set();
+    let previous = null;
+    for (const item of items) {
+      const key = item.role + ":" + item.id;
+      present.add(key);
+      let element = readerItems.get(key);
+      if (!element) {
+        if (item.role === "button") {
+          element = document.createElement("button");
+          element.type = "button";
+          element.addEventListener("click", () => pressFromReader(item.id));
+        } else {
+          // A text can be what to touch ("TOUCH THE SCREEN TO START"): activating it touches it.
+          element = document.createElement("p");
+          element.addEventListener("click", () => pressFromReader(item.id));
+        }
+        readerItems.set(key, element);
+      }
+      const next = previous ? previous.nextSibling : reader.firstChild;
+      if (element !== next) reader.insertBefore(element, next);
+      previous = element;
+      if (element.textContent !== item.name) element.textContent = item.name;
+      if (item.role === "button") {
+        if (item.enabled) element.removeAttribute("aria-disabled"); else element.setAttribute("aria-disabled", "true");
+      } else if (!heard.has(key)) {
+        heard.add(key);
+        settling.set(key, { text: item.name, since: now });
+      } else if (settling.has(key) && settling.get(key).text !== item.name) {
+        settling.set(key, { text: item.name, since: now });
+      }
+      Object.assign(element.style, {
+        left: `${r.left + item.x * sx}px`, top: `${r.top + item.y * sy}px`,
+        width: `${item.width * sx}px`, height: `${item.height * sy}px`,
+      });
+    }
+    for (const [key, element] of readerItems) {
+      if (present.has(key)) continue;
+      element.remove();
+      readerItems.delete(key);
+      heard.delete(key);
+      settling.delete(key);
+    }
+  }
+  // A count going up is read once it stops, not at every step.
+  setInterval(() => {
+    const now = performance.now();
+    const ready = [];
+    for (const [key, waiting] of settling) {
+      if (now - waiting.since < kSettleMs) continue;
+      ready.push(waiting.text);
+      settling.delete(key);
+    }
+    if (ready.length) announcer.textContent = ready.map((t) => (/[.!?:]$/.test(t) ? t : t + ".")).join(" ");
+  }, 250);
+  // Enter or Space on a layer button is its press; the game must not take the key as well.
+  reader.addEventListener("keydown", (e) => {
+    if (e.target.tagName === "BUTTON" && (e.key === "Enter" || e.key === " ")) e.stopPropagation();
+  });
+
   let firstFrameAt = null;
   let runtimeReady = false;
   window.Module = {
+    // Emscripten's own fetches are replaced by the ones above.
+    instantiateWasm: (imports, done) => {
+      compiledProgram.then((program) => WebAssembly.instantiate(program, imports).then((instance) => done(instance, program)))
+        .catch(loadFailed);
+      return {};
+    },
+    getPreloadedPackage: () => {
+      const bytes = dataFile;
+      dataFile = null;
+      return bytes;
+    },
     canvas: document.getElementById("canvas"),
     arguments: args,
     print: (text) => console.log(text),
     // The engine prefixes its lines by level.
     printErr: (text) => (text.startsWith("error:") || text.startsWith("lanerush:") ? console.error : console.warn)(text),
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) loadingBar.value = Number(m[1]) / Number(m[2]);
-    },
     onRuntimeInitialized: () => { runtimeReady = true; },
     lanerushNotice: showNotice,
+    lanerushScreen: showScreen,
     lanerushRunning: (on) => {
       running = Boolean(on);
       if (running) holdScreen(); else releaseScreen();
@@ -176,7 +328,10 @@
     lanerushHideNotice: () => { notice.style.display = "none"; },
     lanerushReady: () => {
       firstFrameAt = performance.now();  // since the navigation started
+      // The game's first picture, as a mark any profiler (Lighthouse's user timings) can read.
+      if (performance.mark) performance.mark("lanerush-first-frame");
       loading.style.display = "none";
+      registerWorker();
     },
     onAbort: (what) => {
       loadingText.textContent = "Lane Rush stopped: " + what;
@@ -208,26 +363,38 @@
     // Milliseconds from the navigation to the first drawn frame (null until then).
     firstFrameTime: () => firstFrameAt,
     options: () => args.slice(),
+    // What the game last told the screen-reader layer: [{role, id, name, x, y, width, height,
+    // enabled}] in canvas pixels; and what the layer last read out.
+    screen: () => lastScreen.slice(),
+    announced: () => announcer.textContent,
+    // Holds the road's resolution at that share of the canvas's (0 gives it back to the
+    // game's own choice): for measuring where a frame's time goes.
+    holdRenderScale: (scale) => {
+      if (runtimeReady) window.Module.ccall("lr_web_hold_scale", null, ["number"], [Number(scale) || 0]);
+    },
     // Whether the page holds the screen awake (a run is being driven).
     screenHeld: () => wakeLock !== null,
   };
 
-  // A new build's worker installs beside the one serving this page and takes over at the next
-  // start: the player is told so, quietly, and plays on.
-  if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").then((registration) => {
-        const watch = (worker) => {
-          if (!worker) return;
-          worker.addEventListener("statechange", () => {
-            if (worker.state === "installed" && navigator.serviceWorker.controller) showUpdate();
-          });
-        };
-        if (registration.waiting && navigator.serviceWorker.controller) showUpdate();
-        watch(registration.installing);
-        registration.addEventListener("updatefound", () => watch(registration.installing));
-      }).catch((e) => console.warn("lanerush: offline play unavailable:", e.message));
-    });
+  // The offline worker is registered after the first frame: its install fetches every file
+  // again, which on a first visit over a slow network would share the line with the game's own
+  // download. A new build's worker installs beside the one serving this page and takes over at
+  // the next start: the player is told so, quietly, and plays on.
+  let workerAsked = false;
+  function registerWorker() {
+    if (workerAsked || !("serviceWorker" in navigator) || !window.isSecureContext) return;
+    workerAsked = true;
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        worker.addEventListener("statechange", () => {
+          if (worker.state === "installed" && navigator.serviceWorker.controller) showUpdate();
+        });
+      };
+      if (registration.waiting && navigator.serviceWorker.controller) showUpdate();
+      watch(registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+    }).catch((e) => console.warn("lanerush: offline play unavailable:", e.message));
   }
   function showUpdate() {
     const note = document.getElementById("update");

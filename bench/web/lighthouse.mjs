@@ -3,6 +3,12 @@
 // Prints the Performance, Accessibility and Best Practices scores, the first contentful paint,
 // the time to the game's first drawn frame and the bytes of the first visit.
 //
+// Lighthouse's default throttling is simulated: it loads the page at full speed and estimates
+// its timings for the slow line afterwards, which it cannot do for a mark the page sets. The
+// game's first frame (the page's "lanerush-first-frame" mark) is therefore taken from a second
+// run with the same profile applied for real by the browser (DevTools throttling: 562.5 ms
+// latency, 1.47 Mbit/s, the CPU slowed 4 times).
+//
 //   cd bench/web/lighthouse && npm ci && cd ../../.. && node bench/web/lighthouse.mjs
 // (after scripts/play --web --build-only; LR_WEB_DIST serves another build, LR_CHROMIUM names another browser)
 import { spawn } from "node:child_process";
@@ -50,6 +56,21 @@ try {
     if (a.score !== null && a.score < 0.9 && a.scoreDisplayMode === "binary") console.log(`  failed: ${id}: ${a.title}`);
   }
   console.log(`report: ${out}`);
+
+  const applied = await lighthouse(`http://127.0.0.1:${port}/?seed=1&scene=menu`, {
+    port: chrome.port, output: "json", logLevel: "error", onlyCategories: ["performance"], throttlingMethod: "devtools",
+  });
+  const marks = applied.lhr.audits["user-timings"].details?.items || [];
+  const first = marks.find((m) => m.name === "lanerush-first-frame");
+  const t = applied.lhr.configSettings.throttling;
+  console.log(`applied throttling (${t.requestLatencyMs} ms latency, ${(t.downloadThroughputKbps / 1000).toFixed(2)} Mbit/s, ` +
+              `CPU x${t.cpuSlowdownMultiplier}): first frame ` +
+              (first ? `${(first.startTime / 1000).toFixed(2)} s` : "not marked (a build without the mark)") +
+              `, first contentful paint ${applied.lhr.audits["first-contentful-paint"].displayValue}, ` +
+              `first visit ${applied.lhr.audits["total-byte-weight"].numericValue} bytes`);
+  for (const r of applied.lhr.audits["network-requests"].details.items.filter((i) => /lanerush|page\.js|index|\/$/.test(i.url))) {
+    console.log(`  ${r.url.replace(/^http:\/\/[^/]+/, "")}: ${(r.networkRequestTime / 1000).toFixed(2)}–${(r.networkEndTime / 1000).toFixed(2)} s, ${r.transferSize} B`);
+  }
 } finally {
   await chrome.kill();
   server.kill();

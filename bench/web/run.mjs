@@ -3,10 +3,17 @@
 // headless Chromium with SwiftShader (software WebGL), and what a profile write costs the frames
 // around it.
 //
-//   node bench/web/run.mjs [--seconds S] [--size WxH] [--only fps|writes]
+//   node bench/web/run.mjs [--seconds S] [--size WxH] [--ratio R] [--only fps|writes|scales]
+//                          [--rounds N] [--scales 1,0.75,0.5]
 //                                                         (after scripts/play --web --build-only)
-// --size changes the page's size for the frame rate (default 540x960): against the default it
-// tells how much of a frame is the rasteriser's, which grows with the pixels.
+// --size changes the page's size for the frame rate (default 540x960) and --ratio its device
+// pixel ratio (default 1): against the default they tell how much of a frame is the
+// rasteriser's, which grows with the pixels.
+// --only scales plays the autopilot and measures the frame rate N rounds over (default 3),
+// each round with the road at the game's own choice of resolution and then held at each of
+// --scales: where the frame rate does not move with the road's pixels, the time goes elsewhere
+// and no choice of resolution can buy it back. A build without the hold (an older one) is
+// measured at its own choice only.
 // It runs with the browser tests' node modules: cd tests/web && npm ci first.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
@@ -25,7 +32,15 @@ const [width, height] = (argSize > 0 ? process.argv[argSize + 1] : "540x960").sp
 if (!(width > 0 && height > 0)) throw new Error("--size takes WxH, e.g. 540x960");
 const argOnly = process.argv.indexOf("--only");
 const only = argOnly > 0 ? process.argv[argOnly + 1] : "";
-if (only && !["fps", "writes"].includes(only)) throw new Error("--only takes fps or writes");
+if (only && !["fps", "writes", "scales"].includes(only)) throw new Error("--only takes fps, writes or scales");
+const argRatio = process.argv.indexOf("--ratio");
+const ratio = argRatio > 0 ? Number(process.argv[argRatio + 1]) : 1;
+if (!(ratio > 0)) throw new Error("--ratio takes a number, e.g. 2");
+const argRounds = process.argv.indexOf("--rounds");
+const rounds = argRounds > 0 ? Number(process.argv[argRounds + 1]) : 3;
+const argScales = process.argv.indexOf("--scales");
+const heldScales = (argScales > 0 ? process.argv[argScales + 1] : "1,0.75,0.5").split(",").map(Number);
+if (!(rounds >= 1) || heldScales.some((x) => !(x > 0 && x <= 1))) throw new Error("--rounds takes a count, --scales fractions of 1");
 const MiB = 1024 * 1024;
 
 // Size: every file the page downloads (the service worker caches exactly these).
@@ -47,10 +62,11 @@ console.log(rows.join("\n"));
 const server = await serveDist();
 const browser = await launchBrowser();
 try {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
   const page = await context.newPage();
 
-  if (only !== "writes") {
+  if (only === "scales") await frameRateByScale(page);
+  if (only !== "writes" && only !== "scales") {
   // First frame: three cold loads (no service worker: each context starts empty).
   const firsts = [];
   for (let i = 0; i < 3; ++i) {
@@ -100,11 +116,57 @@ try {
               `of ${(1000 / result.fps).toFixed(1)} ms per frame; the rest is the browser's and the rasteriser's`);
   }
 
-  if (only !== "fps") await profileWrites(browser);
+  if (only === "" || only === "writes") await profileWrites(browser);
   await context.close();
 } finally {
   await browser.close();
   await server.close();
+}
+
+// Frames per second over `seconds`, counted by the page, with the road's resolution at the end.
+async function measureFrames(page) {
+  return page.evaluate(async (ms) => {
+    let frames = 0;
+    const start = performance.now();
+    let last = start;
+    await new Promise((resolve) => {
+      const step = (now) => {
+        frames += 1;
+        last = now;
+        if (now - start < ms) requestAnimationFrame(step); else resolve();
+      };
+      requestAnimationFrame(step);
+    });
+    const s = window.lanerush.status();
+    return { fps: (frames * 1000) / (last - start), scale: s.renderScale ?? 1, pageMs: s.frameMs };
+  }, seconds * 1000);
+}
+
+async function frameRateByScale(page) {
+  await page.goto(server.url("/?autopilot=1&seed=1"));
+  await page.waitForFunction(() => window.lanerush.firstFrameTime() !== null, null, { timeout: 60000 });
+  await page.waitForTimeout(2000);
+  const canHold = await page.evaluate(() => typeof window.lanerush.holdRenderScale === "function");
+  const pixels = await page.evaluate(() => `${window.Module.canvas.width}x${window.Module.canvas.height}`);
+  const modes = ["own", ...(canHold ? heldScales : [])];
+  const results = new Map(modes.map((m) => [m, []]));
+  for (let round = 0; round < rounds; ++round) {
+    for (const mode of modes) {
+      if (canHold) await page.evaluate((m) => window.lanerush.holdRenderScale(m === "own" ? 0 : m), mode);
+      // The game's own choice gets time to settle on a resolution before it is measured.
+      await page.waitForTimeout(mode === "own" ? 6000 : 1000);
+      const r = await measureFrames(page);
+      results.get(mode).push(r);
+      console.log(`  round ${round + 1}, road ${mode === "own" ? "at the game's choice" : `held at ${mode * 100} %`}: ` +
+                  `${r.fps.toFixed(1)} fps (road at ${(r.scale * 100).toFixed(0)} %, the game's own work ${r.pageMs.toFixed(1)} ms a frame)`);
+    }
+  }
+  const mean = (a) => a.reduce((x, y) => x + y, 0) / a.length;
+  console.log(`autopilot at ${width}x${height}@${ratio} (canvas ${pixels}), ${rounds} round(s) of ${seconds} s:`);
+  for (const [mode, rs] of results) {
+    console.log(`  ${mode === "own" ? "the game's choice" : `held at ${mode * 100} %`}: ${mean(rs.map((r) => r.fps)).toFixed(1)} fps ` +
+                `(${rs.map((r) => r.fps.toFixed(1)).join(", ")}), road at ${rs.map((r) => (r.scale * 100).toFixed(0) + " %").join(", ")}`);
+  }
 }
 
 // A profile write's cost to the frames: the page counts the browser's frames, the frames the

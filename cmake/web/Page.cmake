@@ -1,7 +1,11 @@
 # Lays out the page next to the built program in DIST: the page, its script, the manifest and
 # the icons from SOURCE, and the service worker with the list of every file it must cache and a
 # cache name made from their contents (so a new build replaces the old cache).
-foreach(f index.html page.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png
+# The page's loading bar counts the program's and the data file's bytes against their sizes.
+file(SIZE "${DIST}/lanerush.wasm" LR_WASM_BYTES)
+file(SIZE "${DIST}/lanerush.data" LR_DATA_BYTES)
+configure_file("${SOURCE}/page.js" "${DIST}/page.js" @ONLY)
+foreach(f index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png
           screenshot-run.jpg screenshot-garage.jpg)
   file(COPY_FILE "${SOURCE}/${f}" "${DIST}/${f}" ONLY_IF_DIFFERENT)
 endforeach()

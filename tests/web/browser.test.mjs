@@ -118,6 +118,71 @@ async function waitForWidget(page, name, timeoutMs = 20000) {
   assert.fail(`${name} never showed; the game was at ${JSON.stringify(await status(page))}`);
 }
 
+// Pixels of the region (CSS pixels of the page) within `tolerance` of the colour.
+async function pixelsOfColour(page, clip, [r, g, b], tolerance = 4) {
+  const png = (await page.screenshot({ clip })).toString("base64");
+  return page.evaluate(async ({ data, r, g, b, tolerance }) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + data;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const context = c.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const px = context.getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      if (Math.abs(px[i] - r) <= tolerance && Math.abs(px[i + 1] - g) <= tolerance && Math.abs(px[i + 2] - b) <= tolerance) ++n;
+    }
+    return n;
+  }, { data: png, r, g, b, tolerance });
+}
+
+// The page as a screen reader sees it: Chromium's accessibility tree through the DevTools
+// protocol, its buttons by name, and "activate" as a reader does it (a click on the node).
+async function readerButtons(cdp) {
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  return nodes.filter((n) => !n.ignored && n.role && n.role.value === "button").map((n) => ({
+    name: n.name ? n.name.value : "",
+    disabled: (n.properties || []).some((p) => p.name === "disabled" && p.value.value === true),
+    node: n.backendDOMNodeId,
+  }));
+}
+
+async function readerTextNode(cdp, text) {
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const words = nodes.find((n) => !n.ignored && n.role && n.role.value === "StaticText" && n.name && n.name.value === text);
+  // The text's own element: the paragraph above its words.
+  for (let n = words; n; n = byId.get(n.parentId)) if (n.role && n.role.value === "paragraph") return n.backendDOMNodeId;
+  return null;
+}
+
+async function readerActivate(cdp, backendNodeId) {
+  const { object } = await cdp.send("DOM.resolveNode", { backendNodeId });
+  await cdp.send("Runtime.callFunctionOn", { objectId: object.objectId, functionDeclaration: "function () { this.click(); }" });
+}
+
+// Waits until the reader finds every one of the names as a button it can press.
+async function waitForReaderButtons(page, cdp, names, what, timeoutMs = 20000) {
+  const started = Date.now();
+  let buttons = [];
+  while (Date.now() - started < timeoutMs) {
+    buttons = await readerButtons(cdp);
+    if (names.every((name) => buttons.some((b) => b.name === name && !b.disabled))) return buttons;
+    await page.waitForTimeout(200);
+  }
+  assert.fail(`${what}: the reader never found all of ${JSON.stringify(names)}; it found ` +
+    `${JSON.stringify(buttons.map((b) => b.name + (b.disabled ? " (disabled)" : "")))}; the game was at ${JSON.stringify(await status(page))}`);
+}
+
+async function readerPress(page, cdp, name) {
+  const button = (await readerButtons(cdp)).find((b) => b.name === name && !b.disabled);
+  assert.ok(button, `no button "${name}" to press`);
+  await readerActivate(cdp, button.node);
+}
+
 describe("web build", () => {
   test("boots without a console error and draws a real picture", async () => {
     const { context, page, problems } = await newPhone();
@@ -410,13 +475,20 @@ describe("web build", () => {
     await context.close();
   });
 
-  test("a lost WebGL context comes back with everything drawn again", async () => {
+  test("a lost WebGL context comes back with everything drawn again, the ?dev=1 overlay too", async () => {
     const { context, page, problems } = await newPhone();
-    await page.goto(server.url("/?seed=1&scene=menu"));
+    // A first run: its tutorial holds the picture still, with the overlay's panels over it.
+    await page.goto(server.url("/?seed=1&scene=game&dev=1"));
     await booted(page);
-    await page.waitForTimeout(1000);
+    await page.waitForTimeout(2000);
     const before = await coloursOnScreen(page);
-    assert.ok(before > 2000, `the menu has only ${before} colours`);
+    assert.ok(before > 2000, `the run has only ${before} colours`);
+    // The overlay's debug panel, on the left below the coin boxes: the title bar of an ImGui
+    // panel in its dark style is rgb(10, 10, 10), a colour the road and the sky never have.
+    const panel = { x: 0, y: 90, width: 270, height: 420 };
+    const titleBar = [10, 10, 10];
+    const overlayBefore = await pixelsOfColour(page, panel, titleBar);
+    assert.ok(overlayBefore > 300, `the dev overlay's panel shows only ${overlayBefore} pixels of its title bar`);
     await page.evaluate(() => {
       window.lostContext = window.Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
       window.lostContext.loseContext();
@@ -426,13 +498,16 @@ describe("web build", () => {
     const blank = await coloursOnScreen(page);
     await page.evaluate(() => window.lostContext.restoreContext());
     const back = await waitForStatus(page, (s) => !s.contextLost && s.contextRestores === 1, "the context to come back", 5000);
-    assert.equal(back.scene, "menu");
+    assert.equal(back.scene, "game");
     await page.waitForTimeout(1000);
     const after = await coloursOnScreen(page);
     // The meshes, the sky and the glyph atlas all made again: as rich a picture as before.
     assert.ok(after > 2000 && after > before * 0.5,
-      `after the context came back the menu has ${after} colours (${before} before, ${blank} while lost)`);
+      `after the context came back the run has ${after} colours (${before} before, ${blank} while lost)`);
     assert.ok(blank < 50, `while the context was lost the screen still had ${blank} colours`);
+    const overlayAfter = await pixelsOfColour(page, panel, titleBar);
+    assert.ok(overlayAfter > overlayBefore * 0.8,
+      `the dev overlay came back with ${overlayAfter} pixels of its title bar (${overlayBefore} before)`);
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -597,6 +672,112 @@ describe("web build", () => {
     }
     assert.match(await page.textContent("#update"), /New version ready/);
     assert.equal((await status(page)).scene, "menu");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("the loading bar counts the program and its data together, full only when both are in", async () => {
+    const { context, page, problems } = await newPhone();
+    // Every value the bar takes, with when, from the page's first moment.
+    await page.addInitScript(() => {
+      window.barSamples = [];
+      const sample = () => {
+        const bar = document.getElementById("loading-bar");
+        if (bar) {
+          const last = window.barSamples[window.barSamples.length - 1];
+          if (!last || last.value !== bar.value) window.barSamples.push({ t: performance.now(), value: bar.value });
+        }
+        if (!window.lanerush || window.lanerush.firstFrameTime() === null) requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+    });
+    // A slow line (1.5 MB/s): the uncompressed program takes a few seconds to come.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: 1.5e6, uploadThroughput: 1.5e6 });
+    await page.goto(server.url("/?seed=1&scene=menu"));
+    await booted(page);
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    const { samples, files } = await page.evaluate(() => ({
+      samples: window.barSamples,
+      files: performance.getEntriesByType("resource").filter((e) => /lanerush\.(wasm|data|js)$/.test(e.name))
+        .map((e) => ({ file: e.name.split("/").pop(), end: e.responseEnd })),
+    }));
+    // Each file came once: the preloads were taken over, not fetched again.
+    assert.deepEqual(files.map((f) => f.file).sort(), ["lanerush.data", "lanerush.js", "lanerush.wasm"],
+      `the game's files were fetched as ${JSON.stringify(files)}`);
+    const wasmEnd = files.find((f) => f.file === "lanerush.wasm").end;
+    const bothEnd = Math.max(wasmEnd, files.find((f) => f.file === "lanerush.data").end);
+    const partway = samples.filter((x) => x.value > 0 && x.value < 1 && x.t < wasmEnd);
+    assert.ok(partway.length >= 5, `the bar moved only ${partway.length} times while the program came in ` +
+      `(it ended at ${wasmEnd.toFixed(0)} ms): ${JSON.stringify(samples.slice(0, 12))}`);
+    assert.ok(partway[partway.length - 1].value > 0.5, `the bar was at ${partway[partway.length - 1].value} at most before the program was in`);
+    for (let i = 1; i < samples.length; ++i) {
+      assert.ok(samples[i].value >= samples[i - 1].value, `the bar went back: ${JSON.stringify(samples.slice(i - 1, i + 1))}`);
+    }
+    const full = samples.filter((x) => x.value >= 1);
+    assert.ok(full.length > 0, `the bar never filled: ${JSON.stringify(samples.slice(-3))}`);
+    assert.ok(full[0].t >= bothEnd, `the bar was full at ${full[0].t.toFixed(0)} ms, before both files were in (${bothEnd.toFixed(0)} ms)`);
+    const mark = await page.evaluate(() => performance.getEntriesByName("lanerush-first-frame").map((m) => m.startTime));
+    assert.equal(mark.length, 1, "one mark of the first frame");
+    assert.ok(mark[0] >= bothEnd, `the first frame was marked at ${mark[0]} ms, before the files were in`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a screen reader finds every button by its name, and activating one does what a tap does", async () => {
+    const { context, page, problems } = await newPhone();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(server.url("/?seed=7&scene=menu"));
+    await booted(page);
+    await waitForReaderButtons(page, cdp, ["START", "GARAGE", "RECORDS", "Privacy Policy"], "the menu");
+    // Every button the reader finds is one the game shows: the layer and the game agree.
+    const shown = (await page.evaluate(() => window.lanerush.screen())).filter((i) => i.role === "button").map((i) => i.name);
+    assert.deepEqual((await readerButtons(cdp)).map((b) => b.name), shown);
+
+    await readerPress(page, cdp, "GARAGE");
+    await waitForStatus(page, (s) => s.scene === "garage", "the garage", 20000);
+    await waitForReaderButtons(page, cdp, ["BACK", "UPGRADES", "CARS"], "the garage");
+    await readerPress(page, cdp, "BACK");
+    await waitForStatus(page, (s) => s.scene === "menu", "the menu again", 20000);
+    await waitForReaderButtons(page, cdp, ["START"], "the menu again");
+    await readerPress(page, cdp, "START");
+    await waitForStatus(page, (s) => s.scene === "game" && s.tutorial, "the first run's tutorial", 20000);
+
+    // The tutorial asks for a touch: its words are what a reader touches. As with a finger
+    // (passTutorial), a touch while the card still comes in is not yet taken: touched again.
+    let prompt = null;
+    for (let i = 0; i < 50 && !prompt; ++i) {
+      prompt = await readerTextNode(cdp, "TOUCH THE SCREEN TO START");
+      if (!prompt) await page.waitForTimeout(200);
+    }
+    assert.ok(prompt, "the tutorial's prompt is not in the reader's tree");
+    for (let i = 0; i < 10 && (await status(page)).tutorial; ++i) {
+      const words = await readerTextNode(cdp, "TOUCH THE SCREEN TO START");
+      if (words) await readerActivate(cdp, words);
+      await page.waitForTimeout(400);
+    }
+    await waitForStatus(page, (s) => !s.tutorial && s.distance > 5, "the run to start", 20000);
+
+    await waitForReaderButtons(page, cdp, ["Pause"], "the run");
+    await readerPress(page, cdp, "Pause");
+    await waitForReaderButtons(page, cdp, ["RESUME", "MUSIC", "SOUND"], "the pause screen");
+    const held = (await status(page)).distance;
+    await page.waitForTimeout(600);
+    assert.equal((await status(page)).distance, held, "the car stands still under the pause screen");
+    await readerPress(page, cdp, "RESUME");
+    await waitForStatus(page, (s) => s.distance > held, "the run to go on", 5000);
+
+    // Nobody steers: the car meets the traffic, and the dead screen is read out.
+    await waitForStatus(page, (s) => s.crashed, "the crash", 120000);
+    await waitForReaderButtons(page, cdp, ["RESTART", "MENU", "GARAGE"], "the dead screen");
+    const started = Date.now();
+    while (Date.now() - started < 10000 && !(await page.evaluate(() => window.lanerush.announced())).includes("CRASHED")) {
+      await page.waitForTimeout(200);
+    }
+    assert.match(await page.evaluate(() => window.lanerush.announced()), /CRASHED/, "the live region read the crash out");
+    await readerPress(page, cdp, "MENU");
+    await waitForStatus(page, (s) => s.scene === "menu", "the menu after the run", 20000);
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Autopilot.h"
@@ -30,6 +31,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/replay/Replay.h"
+#include "platform/ui/AccessibleScreen.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
@@ -48,6 +50,10 @@ EM_JS(void, lr_page_notice, (const char* text), {
 EM_JS(void, lr_page_ready, (), { if (Module.lanerushReady) Module.lanerushReady(); });
 EM_JS(void, lr_page_vibrate, (), { if (navigator.vibrate) navigator.vibrate(150); });
 EM_JS(void, lr_page_running, (int on), { if (Module.lanerushRunning) Module.lanerushRunning(on); });
+// What the screen shows, for the page's layer that screen readers read (JSON, see ScreenJson).
+EM_JS(void, lr_page_screen, (const char* json), {
+    if (Module.lanerushScreen) Module.lanerushScreen(JSON.parse(UTF8ToString(json)));
+});
 // The link opens in a tab of its own that cannot reach back into the game's page.
 EM_JS(void, lr_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 // The page's own title: the window takes it, because SDL sets the document's title to its
@@ -100,7 +106,23 @@ struct WebGame {
     std::int64_t watchedRun = 0;
     // A run is being driven (the page keeps the screen awake and lets its side bars steer).
     bool running = false;
+    // A road resolution held by hand (bench/web measures frames at each), 0 while the scaler
+    // chooses.
+    float fixedScale = 0;
+    // The screen as last sent to the page's screen-reader layer, and when it was looked at.
+    std::string screenSent;
+    double screenCheckedAt = -1e9;
+    // A button activated from that layer: a finger's tap at its middle, pressed in one frame
+    // and lifted in the next, as a finger does.
+    int tapPhase = 0;  // 0 none, 1 to press, 2 to lift
+    glm::vec2 tapAt{0.0f};
 };
+
+// The finger a screen reader's tap uses: no device gives out ids this far down.
+constexpr int kReaderFinger = -0x5EAD;
+// How often the layer is brought up to date: often enough to follow the screens, seldom enough
+// that a ticking distance is not sent every frame.
+constexpr double kScreenCheckMs = 250.0;
 
 WebGame* game = nullptr;
 
@@ -142,6 +164,12 @@ bool RebuildRenderer(WebGame& g) {
         lr_page_notice(("The game cannot draw again after the browser reset its graphics: " + error).c_str());
         g.world->log.Error("WebGL context restored, renderer failed: " + error);
         return false;
+    }
+    // The ?dev=1 overlay draws with GPU objects of its own, gone with the old context too.
+    if (g.window.overlay && !g.overlay.RestoreDeviceObjects(error)) {
+        g.world->log.Warning("WebGL context restored, debug overlay off: " + error);
+        g.world->debugGui = nullptr;
+        g.window.overlay = nullptr;
     }
     g.world->log.Info("WebGL context restored: renderer rebuilt");
     g.lastFrame = emscripten_get_now();
@@ -206,6 +234,49 @@ void WatchFrame(WebGame& g) {
     }
     g.renderer.Render(w, g.window.drawableWidth(), g.window.drawableHeight());
     g.window.Present();
+}
+
+// The screen for the page, in canvas pixels from the top left: [{role, id, name, x, y, width,
+// height, enabled}].
+std::string ScreenJson(platform::World& world) {
+    nlohmann::json items = nlohmann::json::array();
+    const float height = static_cast<float>(world.input.screenHeight);
+    for (const platform::AccessibleItem& item : platform::DescribeScreen(world)) {
+        const platform::UiRect& r = item.screenRect;
+        items.push_back({{"role", item.role == platform::AccessibleItem::Role::Button ? "button" : "text"},
+                         {"id", item.id},
+                         {"name", item.name},
+                         {"x", std::round(r.min.x)},
+                         {"y", std::round(height - r.max.y)},
+                         {"width", std::round(r.width())},
+                         {"height", std::round(r.height())},
+                         {"enabled", item.enabled}});
+    }
+    // Names are the game's own UTF-8; anything else is replaced rather than thrown on.
+    return items.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void SendScreen(WebGame& g, double now) {
+    if (now - g.screenCheckedAt < kScreenCheckMs) return;
+    g.screenCheckedAt = now;
+    std::string json = g.watching ? std::string("[]") : ScreenJson(*g.world);
+    if (json == g.screenSent) return;
+    g.screenSent = std::move(json);
+    lr_page_screen(g.screenSent.c_str());
+}
+
+// The reader's tap goes in with the device's touches, before the frame samples them.
+void FeedReaderTap(WebGame& g) {
+    platform::Input& input = g.world->input;
+    if (g.tapPhase == 1) {
+        input.PressTouch(kReaderFinger, g.tapAt);
+        g.tapPhase = 2;
+    } else if (g.tapPhase == 2) {
+        input.ReleaseTouch(kReaderFinger);
+        g.tapPhase = 0;
+        // The layer follows at once, so the next screen's buttons are there to move to.
+        g.screenCheckedAt = -1e9;
+    }
 }
 
 bool Boot(WebGame& g) {
@@ -300,11 +371,13 @@ void Frame() {
     if (g.canvas.Fit()) g.window.SetDrawableSize(g.canvas.size().width, g.canvas.size().height);
     if (g.watching) {
         WatchFrame(g);
+        SendScreen(g, emscripten_get_now());
         return;
     }
     if (!g.window.PumpEvents(world)) return;
+    FeedReaderTap(g);
     const double now = emscripten_get_now();
-    g.renderer.SetSceneScale(g.scaler.Frame(now - g.lastFrame));
+    g.renderer.SetSceneScale(g.fixedScale > 0 ? g.fixedScale : g.scaler.Frame(now - g.lastFrame));
     const float dt = static_cast<float>((now - g.lastFrame) / 1000.0);
     g.lastFrame = now;
     if (g.window.overlay) g.overlay.NewFrame();
@@ -335,6 +408,7 @@ void Frame() {
     g.renderer.Render(world, dw, dh);
     if (g.window.overlay) g.overlay.Render(dw, dh);
     g.window.Present();
+    SendScreen(g, now);
 
     ++g.fpsFrames;
     g.frameMsSum += emscripten_get_now() - now;
@@ -439,6 +513,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lr_web_find(const char* name) {
     static std::string text;
     text = lr::app::WebFind(name ? name : "");
     return text.c_str();
+}
+
+// A screen reader activated the button or text of that id in the page's layer: 1 when a tap on
+// it is on its way, 0 when nothing of that id takes a tap now.
+extern "C" EMSCRIPTEN_KEEPALIVE int lr_web_press(const char* id) {
+    lr::app::WebGame* g = lr::app::game;
+    if (!g || !g->world || g->watching || g->tapPhase != 0 || !id) return 0;
+    const auto at = lr::platform::TapPointOf(*g->world, id);
+    if (!at) return 0;
+    g->tapAt = *at;
+    g->tapPhase = 1;
+    return 1;
+}
+
+// Holds the road's resolution at that share of the canvas's (0.25..1), or gives it back to the
+// scaler (0): where a frame's time goes, pixels or the rest, shows in the frame rate at each.
+extern "C" EMSCRIPTEN_KEEPALIVE void lr_web_hold_scale(double scale) {
+    if (!lr::app::game) return;
+    lr::app::game->fixedScale = scale > 0 ? static_cast<float>(std::clamp(scale, 0.25, 1.0)) : 0.0f;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lr_web_status() {

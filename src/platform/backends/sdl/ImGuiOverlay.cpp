@@ -55,12 +55,32 @@ bool ImGuiOverlay::Init(SDL_Window* window, void* glContext, std::string& error)
         ImGui::DestroyContext();
         return false;
     }
-    program = gl::BuildProgram("overlay", kVs, kFs, error);
-    if (!program) {
+    if (!CreateDeviceObjects(error)) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return false;
     }
+    ready = true;
+    return true;
+}
+
+bool ImGuiOverlay::RestoreDeviceObjects(std::string& error) {
+    if (!ready) return true;
+    // The old names belonged to the lost context: deleting them would hit whatever the new one
+    // has given out under the same numbers.
+    program = vao = vbo = ibo = fontTexture = 0;
+    if (CreateDeviceObjects(error)) return true;
+    // Without its program the overlay draws nothing rather than drawing with stale names.
+    ready = false;
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    return false;
+}
+
+bool ImGuiOverlay::CreateDeviceObjects(std::string& error) {
+    ImGuiIO& io = ImGui::GetIO();
+    program = gl::BuildProgram("overlay", kVs, kFs, error);
+    if (!program) return false;
     locProj = glGetUniformLocation(program, "uProj");
     locTex = glGetUniformLocation(program, "uTex");
 
@@ -92,7 +112,6 @@ bool ImGuiOverlay::Init(SDL_Window* window, void* glContext, std::string& error)
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
-    ready = true;
     return true;
 }
 

@@ -20,6 +20,10 @@ public:
     ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
 
     bool Init(SDL_Window* window, void* glContext, std::string& error);
+    // After the GL context was lost and given back: the program, buffers and font texture are
+    // made again in it; the panels and their state stay. False (and the overlay off) when they
+    // cannot be made.
+    bool RestoreDeviceObjects(std::string& error);
     // True when the overlay takes the event (the pointer is over a panel).
     bool ProcessEvent(const SDL_Event& e);
     void NewFrame();
@@ -34,6 +38,7 @@ public:
 
 private:
     const char* Z(std::string_view s);
+    bool CreateDeviceObjects(std::string& error);
 
     bool ready = false;
     bool inFrame = false;

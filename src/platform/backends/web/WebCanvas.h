@@ -38,7 +38,8 @@ private:
 // when the frames have had room for a while. A step up that brings the lateness back is undone,
 // and the next try waits twice as long, so a phone on the edge settles instead of see-sawing. A
 // step down that does not make the frames quicker (the time goes elsewhere than to pixels) is
-// undone too, and no step down is tried for a while.
+// undone too, and no step down is tried for a while; and frames that stay late at a lower
+// resolution try a step up, kept unless it makes them slower.
 class RenderScaler {
 public:
     // One frame's interval (from the last frame's start to this one's), in milliseconds; returns
@@ -58,8 +59,9 @@ private:
     int framesSinceChange = 0;
     int waitBeforeUp = 120;  // frames on time before a step up
     bool justStepped = false;
-    double medianBeforeDown = 0;  // the median interval a step down has to beat (0: none to judge)
-    int holdDown = 0;             // frames before another step down may be tried
+    double meanBeforeDown = 0;  // the mean interval a step down has to beat (0: none to judge)
+    double meanBeforeUp = 0;    // the mean a step up taken while late must not worsen (0: none)
+    int holdDown = 0;           // frames before another step down may be tried
     float current = 1;
 };
 
