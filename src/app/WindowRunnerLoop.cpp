@@ -10,6 +10,7 @@
 #include "app/WindowRunner.h"
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
+#include "menu/Comfort.h"
 #include "platform/core/World.h"
 #include "platform/replay/Replay.h"
 #include "profile/GlobalController.h"
@@ -140,8 +141,9 @@ int RunWindowWith(const Options& options, const WorldFactory& makeWorld, const W
     world->app.openUrlHandler = [](const std::string& url) { platform::GameWindow::OpenUrl(url); };
     platform::World* w = world.get();
     world->app.vibrateHandler = [&renderer, w] {
-        // A desktop has no motor: the picture shakes instead.
-        renderer.Shake(0.3f);
+        // A desktop has no motor: the picture shakes instead, unless the player asked for
+        // reduced motion.
+        if (!menu::ReducedMotion(*w)) renderer.Shake(0.3f);
         w->log.Info("Vibrate");
     };
 

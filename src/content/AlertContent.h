@@ -51,8 +51,8 @@ platform::ButtonView& Button(platform::SceneObject& object, std::string caption,
 
 inline const platform::Color kPanel = platform::Rgb(0x263445, 0.97f);
 inline const platform::Color kBackdrop = platform::Rgb(0x000000, 0.6f);
-inline const platform::Color kConfirm = platform::Rgb(0x00C851);
-inline const platform::Color kCancel = platform::Rgb(0x607D8B);
+inline const platform::Color kConfirm = platform::Rgb(0x00843D);
+inline const platform::Color kCancel = platform::Rgb(0x546E7A);
 inline const platform::Color kAccent = platform::Rgb(0xFFC107);
 inline const platform::Color kMuted = platform::Rgb(0xB0BEC5);
 

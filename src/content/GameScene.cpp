@@ -6,9 +6,11 @@
 #include <memory>
 #include <string_view>
 
+#include "content/CaptionsContent.h"
 #include "content/DataLoader.h"
 #include "content/GhostContent.h"
 #include "content/HeliContent.h"
+#include "content/HudContrastContent.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunScreens.h"
@@ -432,6 +434,8 @@ void BuildGameSceneContent(platform::World& world, const RunTuning& t) {
     AddHelicopter(world, gameManager, car, DefaultHeliTuning());
     AddGhost(world);
     AddRunScreens(world, gameManager);
+    AddCaptions(world, gameManager, player, camera);
+    AddHudContrast(world);
 }
 
 }  // namespace lr::content

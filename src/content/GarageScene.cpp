@@ -265,7 +265,7 @@ void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manage
         &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
     auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 180});
     auto& confirm = AddWidget(alertButtons, "Confirm", {0, 0}, {0.5f, 1}, {0, 0}, {-15, 0});
-    AddButton(confirm, Tr("YES"), platform::Rgb(0x00C851), 56);
+    AddButton(confirm, Tr("YES"), platform::Rgb(0x00843D), 56);
     manager.alertConfirm = &confirm;
     auto& cancel = AddWidget(alertButtons, "Cancel", {0.5f, 0}, {1, 1}, {15, 0}, {0, 0});
     AddButton(cancel, Tr("CANCEL"), platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); }).goesBack = true;

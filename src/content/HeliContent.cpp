@@ -53,6 +53,8 @@ platform::ObjectTemplate ExplosionTemplate() {
                 look::BuildExplosionEffect(root);
                 auto& blast = root.Add<heli::Explosion>();
                 root.GetAllInChildren(blast.effects, true);
+                if (SceneObject* fire = root.Find("Fireball"))
+                    blast.fireball = fire->Get<platform::ParticleEmitter>();
                 for (int i = 0; i < kShards; ++i) {
                     SceneObject& shard = root.CreateChild("Shard");
                     shard.transform.localPosition = blast.shardStart;

@@ -78,7 +78,7 @@ inline constexpr float kMenuElementFadeSeconds = 0.4f;
 // Menu and garage colours.
 inline const platform::Color kScreenBackground = platform::Rgb(0x1B2430);
 inline const platform::Color kPanelColor = platform::Rgb(0x263445, 0.95f);
-inline const platform::Color kButtonColor = platform::Rgb(0x2F80ED);
+inline const platform::Color kButtonColor = platform::Rgb(0x1F6FD6);
 inline const platform::Color kAccentColor = platform::Rgb(0xFFC107);
 inline const platform::Color kMutedText = platform::Rgb(0xB0BEC5);
 

@@ -133,14 +133,14 @@ void BuildMenuScene(platform::World& world) {
     auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 230}, {500, 620});
     auto* m = &manager;
     AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), Tr("START"),
-              platform::Rgb(0x00C851), 84, [m] { m->StartGame(); });
+              platform::Rgb(0x00843D), 84, [m] { m->StartGame(); });
     AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-10, 150}), Tr("GARAGE"),
               kButtonColor, 40, [m] { m->GoToGarage(); });
     // The day's road with its best so far on the button, the same road ranked (the stock car),
     // and the records panel (built over everything else below).
     auto* c = &canvas;
     auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {10, 0}, {-10, 150}),
-                            Tr("DAILY"), platform::Rgb(0xFF8F00), 34, [m, c] {
+                            Tr("DAILY"), platform::Rgb(0x9A4E00), 34, [m, c] {
                                 if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
                                 m->StartGame();
                             });

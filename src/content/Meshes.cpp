@@ -17,8 +17,8 @@ namespace {
 
 // The palette of the whole look: saturated, a little warm, readable at phone size.
 namespace pal {
-const Color asphalt = Rgb(0x4B5059);
-const Color asphaltDark = Rgb(0x42464E);
+const Color asphalt = Rgb(0x30333A);
+const Color asphaltDark = Rgb(0x2A2D33);
 const Color dash = Rgb(0xF2F2EE);
 const Color edgeLine = Rgb(0xFFD54A);
 const Color kerbRed = Rgb(0xE4483F);
@@ -48,8 +48,8 @@ const Color taillight = Rgb(0xE5262B);
 const Color trim = Rgb(0x2B2E33);
 const Color coinGold = Rgb(0xFFC933);
 const Color coinDark = Rgb(0xE09A1C);
-const Color gem = Rgb(0x2F7BFF);
-const Color gemLight = Rgb(0x7FC3FF);
+const Color gem = Rgb(0x5AA8FF);
+const Color gemLight = Rgb(0xC8EBFF);
 const Color coneOrange = Rgb(0xFF7418);
 const Color heliBody = Rgb(0x7E8F56);
 const Color heliDark = Rgb(0x3A4430);
@@ -451,9 +451,11 @@ MeshHandle Gem() {
     static std::once_flag once;
     return Cached(slot, once, [] {
         MeshBuilder b("Sapphire");
-        b.Gem({0, 0, 0}, 0.5f, 1.0f, 6, pal::gem);
+        // A tall crystal, half again as high as it is wide: a coin is round and a cone is
+        // broad at its foot, so the gem is told apart by its outline as well as its blue.
+        b.Gem({0, 0, 0}, 0.46f, 1.45f, 6, pal::gem);
         b.Transform(At({0, 0.02f, 0}, 30, {0.62f, 0.5f, 0.62f}));
-        b.Gem({0, 0.3f, 0}, 0.5f, 0.5f, 6, pal::gemLight);
+        b.Gem({0, 0.45f, 0}, 0.46f, 0.7f, 6, pal::gemLight);
         return b.Build();
     });
 }
@@ -550,13 +552,28 @@ MeshHandle LaneMarker() {
     static std::once_flag once;
     return Cached(slot, once, [] {
         MeshBuilder b("Lane Marker");
-        b.Ring({0, 0.03f, 0}, 0.95f, 1.3f, 20, pal::marker);
+        // Red and white blocks round the ring, like a target's: the pattern marks the lane for
+        // a player who cannot tell its red from the road, and the white stands out from the
+        // asphalt in every kind of colour vision.
+        constexpr int kBlocks = 12;
+        constexpr float inner = 0.95f, outer = 1.3f, y = 0.03f;
+        for (int i = 0; i < kBlocks; ++i) {
+            const float a0 = glm::two_pi<float>() * static_cast<float>(i) / kBlocks;
+            const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kBlocks;
+            const glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+            const glm::vec3 i0 = d0 * inner + glm::vec3(0, y, 0), i1 = d1 * inner + glm::vec3(0, y, 0);
+            const glm::vec3 o0 = d0 * outer + glm::vec3(0, y, 0), o1 = d1 * outer + glm::vec3(0, y, 0);
+            const Color& c = i % 2 == 0 ? pal::marker : pal::white;
+            // Both windings, so each block shows whichever way round the renderer takes a face.
+            b.Triangle(i0, o0, o1, c).Triangle(i0, o1, i1, c);
+            b.Triangle(i0, o1, o0, c).Triangle(i0, i1, o1, c);
+        }
         for (int i = 0; i < 4; ++i) {
             b.Transform(At({0, 0, 0}, 90.0f * static_cast<float>(i)));
             b.Triangle({-0.22f, 0.035f, 0.85f}, {0.0f, 0.035f, 0.35f}, {0.22f, 0.035f, 0.85f}, pal::marker);
         }
         b.Identity();
-        b.Disc({0, 0.031f, 0}, 0.2f, 10, pal::marker);
+        b.Disc({0, 0.031f, 0}, 0.2f, 10, pal::white);
         return b.Build();
     });
 }

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "content/AlertContent.h"
 #include "content/LanguageContent.h"
 #include "content/MenuContent.h"
 #include "content/TutorialContent.h"
@@ -97,7 +98,7 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
 
     SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-300, 40}, {300, 190});
     // B leaves the pause screen the way it came.
-    AddButton(resume, Tr("RESUME"), platform::Rgb(0x00C851), 64, [g] { g->Pause(); }).goesBack = true;
+    AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;

@@ -59,7 +59,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     screen.dailyText = &AddLabel(daily, "", {34, platform::Color{1.0f}, platform::HorizontalAlign::Left});
     auto* s = &screen;
     AddButton(AddWidget(panel, "Race Button", {1, 1}, {1, 1}, {-350, -180}, {-30, -100}), Tr("RACE THE BEST"),
-              platform::Rgb(0x0288D1), 32, [s, startGame] {
+              platform::Rgb(0x01579B), 32, [s, startGame] {
                   if (s->ArmRaceTheBest() && startGame) startGame();
               });
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -275}, {-40, -170});
@@ -69,12 +69,13 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
                                 {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                  platform::VerticalAlign::Middle, true});
     // The rows share what the header and CLOSE leave, one tenth each.
-    constexpr float kRowsTop = -330, kRowsBottom = 175;
+    constexpr float kRowsTop = -330, kRowsBottom = 135;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     auto& empty = AddWidget(panel, "No Runs", {0, 1}, {1, 1}, {40, kRowsTop - 120}, {-40, kRowsTop});
     screen.emptyText = &AddLabel(empty, "", {44, kMutedText});
-    auto& race = AddWidget(panel, "Race Line", {0, 0}, {1, 0}, {40, 128}, {-40, kRowsBottom});
-    screen.raceText = &AddLabel(race, "", {32, platform::Rgb(0xFFB74D)});
+    // Beside RACE THE BEST, in the day's line's place: the rows keep their finger-sized height.
+    auto& race = AddWidget(panel, "Race Line", {0, 1}, {1, 1}, {40, -170}, {-360, -105});
+    screen.raceText = &AddLabel(race, "", {30, platform::Rgb(0xFFB74D), platform::HorizontalAlign::Left});
 
     constexpr float kShare = 1.0f / history::RecordsScreen::kRows;
     for (int i = 0; i < history::RecordsScreen::kRows; ++i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "menu/Comfort.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBody.h"
@@ -12,7 +13,20 @@
 namespace lr::heli {
 
 void Explosion::OnStart() {
+    Dress();
     Throw();
+}
+
+void Explosion::Dress() {
+    if (!fireball) return;
+    if (!dressed) {
+        dressed = true;
+        fireballStart = fireball->startColor;
+        fireballAdditive = fireball->additive;
+    }
+    const bool calm = menu::ReducedMotion(world());
+    fireball->startColor = calm ? calmFireball : fireballStart;
+    fireball->additive = calm ? false : fireballAdditive;
 }
 
 void Explosion::OnUpdate() {
@@ -35,6 +49,7 @@ void Explosion::Replay(const glm::vec3& at, const glm::quat& turn) {
     object().SetParent(nullptr, true);
     transform().SetPosition(at);
     transform().SetRotation(turn);
+    Dress();
     for (platform::ParticleEmitter* effect : effects) effect->Play();
     // Made ahead and never shown: it starts next frame as a fresh one does.
     if (!started()) return;

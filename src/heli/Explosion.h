@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -25,6 +26,10 @@ public:
     glm::vec3 shardStart{0, 0.4f, 0};  // where the debris sits before the blast, locally
     std::vector<platform::ParticleEmitter*> effects;
     std::vector<platform::PhysicsBody*> shards;
+    // The bright part of the blast, and how it looks with reduced motion: a dull orange puff
+    // drawn over the road instead of a glow added to it, so the screen never lights up.
+    platform::ParticleEmitter* fireball = nullptr;
+    platform::Color calmFireball = platform::Rgb(0x8C4426, 0.85f);
 
     // run-time
     platform::SceneObject* store = nullptr;  // where it waits between blasts (none: destroyed)
@@ -39,6 +44,11 @@ public:
 
 private:
     void Throw();
+    // Reads the setting at each blast, so a change counts from the next one.
+    void Dress();
+    bool dressed = false;
+    platform::Color fireballStart{1.0f};
+    bool fireballAdditive = true;
 };
 
 }  // namespace lr::heli

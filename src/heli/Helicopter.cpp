@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "profile/GlobalController.h"
+#include "run/Captions.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
 #include "run/RunServices.h"
@@ -149,6 +150,8 @@ platform::StagedRoutine Helicopter::Shoot() {
             run::PlayOneShotOn("Rocket Launch", rocket->object());
         else
             run::PlayOneShotAt("Rocket Launch", launcher->position());
+        const glm::vec3 from = launcher->position();
+        run::Captions::PostIn(world(), run::Cue::RocketLaunch, &from);
         if (rocket) {
             targetIndex += 1;
             if (targetIndex > activeTargets.size() - 1) targetIndex = 0;

@@ -122,8 +122,15 @@ void RecordsScreen::Refresh() {
     }
 }
 
+// Why RACE THE BEST cannot race takes the place of the day's line beside the button, until the
+// screen is opened again or a race is armed.
+void RecordsScreen::SayWhyNoRace(const std::string& why) {
+    Say(raceText, why);
+    if (dailyText) dailyText->object().SetActive(why.empty());
+}
+
 void RecordsScreen::Open() {
-    Say(raceText, "");
+    SayWhyNoRace("");
     Refresh();
     if (panel) panel->SetActive(true);
 }
@@ -163,7 +170,7 @@ bool RecordsScreen::ArmRaceTheBest() {
         auto replay = platform::Replay::Decode(log->boardBest.replay, error);
         if (replay && replay->Tag("daily") == today)
             if (auto ghost = log->makeGhost(*replay, error)) {
-                Say(raceText, "");
+                SayWhyNoRace("");
                 log->nextDaily = today;
                 log->nextGhost = std::move(ghost);
                 return true;
@@ -171,23 +178,23 @@ bool RecordsScreen::ArmRaceTheBest() {
         world().log.Warning("RACE THE BEST: the board's best run cannot be raced: " + error);
     }
     if (!log || !log->makeGhost) {
-        why = "Ghosts are not in this build.";
+        why = Tr("Ghosts are not in this build.");
     } else if (!best) {
-        why = "Drive today's road once to race your best.";
+        why = Tr("Drive today's road once to race your best.");
     } else {
         std::string error;
         auto replay = platform::Replay::Decode(best->replay, error);
         auto ghost = replay ? log->makeGhost(*replay, error) : nullptr;
         if (ghost) {
-            Say(raceText, "");
+            SayWhyNoRace("");
             log->nextDaily = today;
             log->nextGhost = std::move(ghost);
             return true;
         }
         world().log.Warning("RACE THE BEST: the best run of today cannot be raced: " + error);
-        why = "Your best run of today cannot be raced.";
+        why = Tr("Your best run of today cannot be raced.");
     }
-    Say(raceText, why);
+    SayWhyNoRace(why);
     return false;
 }
 

@@ -24,7 +24,7 @@ public:
     platform::TextLabel* dailyText = nullptr;
     platform::TextLabel* totalsText = nullptr;
     platform::TextLabel* emptyText = nullptr;
-    // One short line under today's road: why RACE THE BEST cannot start.
+    // One short line in today's line's place: why RACE THE BEST cannot start.
     platform::TextLabel* raceText = nullptr;
     std::array<platform::SceneObject*, kRows> rows{};
     std::array<platform::TextLabel*, kRows> rowTexts{};
@@ -46,6 +46,7 @@ public:
     // Starts today's daily road against the ghost of the player's best run of it: true when
     // there is one (the caller then fades to the game), else false and the panel says why.
     bool ArmRaceTheBest();
+    void SayWhyNoRace(const std::string& why);
     // What the panel and the DAILY button say, refreshed from the history.
     void Refresh();
 };

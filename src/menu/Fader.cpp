@@ -1,6 +1,7 @@
 #include "menu/Fader.h"
 
 #include "audio/AudioManager.h"
+#include "menu/Comfort.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -10,10 +11,21 @@ namespace lr::menu {
 
 using profile::Audio;
 
+void Fader::OnStart() {
+    // The reveal of the scene just loaded is already playing: it ends sooner from here on.
+    PaceTheFade();
+}
+
+void Fader::PaceTheFade() {
+    if (auto* animator = object().Get<platform::AnimationController>())
+        animator->speed = ReducedMotion(world()) ? kReducedMotionFadeSpeed : 1.0f;
+}
+
 void Fader::FadeIn() {
     world().time.timeScale = 1;
     if (auto* audio = Audio()) audio->FadeOutEverything();
     if (auto* animator = object().Get<platform::AnimationController>()) {
+        PaceTheFade();
         animator->SetTrigger("Fade In");
         return;
     }

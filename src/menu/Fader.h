@@ -17,6 +17,13 @@ public:
     void FadeIn();
     // Called by the fade animation once the screen is covered.
     void OnFadeIn();
+
+    void OnStart() override;
+
+private:
+    // Reduced motion shortens every fade; read as each fade starts, so a change of the
+    // setting counts from the next fade.
+    void PaceTheFade();
 };
 
 }  // namespace lr::menu

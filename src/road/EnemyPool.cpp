@@ -21,8 +21,10 @@ void EnemyPool::ResetObject(platform::SceneObject& objectFromPool) {
     if (auto* enemy = objectFromPool.GetInChildren<EnemyBehaviour>()) enemy->passedByPlayer = false;
     auto& random = world().random;
     const float r = random.Range(0.0f, 0.5f);
-    const float g = random.Range(0.6f, 1.0f);
-    const float b = random.Range(0.6f, 1.0f);
+    // Light paints only: even the darkest stands out from the asphalt by 3:1 in every kind
+    // of colour vision.
+    const float g = random.Range(0.75f, 1.0f);
+    const float b = random.Range(0.75f, 1.0f);
     if (paint) paint->color = {r, g, b, 1.0f};
 }
 

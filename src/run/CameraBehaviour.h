@@ -16,7 +16,7 @@ class Player;
 
 // Keeps the camera at a fixed offset behind the car along the road and widens the view while a
 // boost is active. After the crash the rig stays where it was and its lens rises to watch the
-// wreck.
+// wreck. With reduced motion the lens cuts to each new framing instead of moving to it.
 class CameraBehaviour : public platform::Behaviour {
 public:
     // authored
@@ -34,6 +34,11 @@ public:
 
     void OnStart() override;
     void OnLateUpdate() override;
+
+private:
+    // With reduced motion the turn to the helicopter and back is a cut, taken the frame it
+    // would begin.
+    void CutTheTurn();
 };
 
 }  // namespace lr::run

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/ProfileKeys.h"
 #include "content/FaderContent.h"
 #include "menu/Fader.h"
 #include "platform/core/World.h"
@@ -66,6 +67,27 @@ TEST(Fader, NegativeSceneOnlyFadesAndStays) {
     EXPECT_EQ(f.world->scenes.loadCount(), loads);
     ASSERT_TRUE(f.curtain()->activeSelf());
     EXPECT_FLOAT_EQ(f.curtain()->Get<platform::ImageView>()->color.a, 1.0f) << "the screen stays covered";
+}
+
+// Reduced motion shortens both the reveal and the fade, and counts from the next fade when it
+// is switched on while the scene is already showing.
+TEST(Fader, ReducedMotionShortensTheFadesFromTheNextOneOn) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "default");
+        FaderWorld f;
+        f.world->store->SetInt(keys::kReducedMotion, reduced ? 1 : 0);
+        f.world.Seconds(content::kFaderRevealSeconds + 0.1);
+        f.fader().sceneToSwitch = 2;
+        f.fader().FadeIn();
+        // Well before the full fade's end: only the short one has loaded the scene.
+        f.world.Seconds(content::kFaderFadeSeconds * 0.6);
+        EXPECT_EQ(f.world->scenes.activeSceneIndex(), reduced ? 2 : 0);
+        f.world.Seconds(content::kFaderFadeSeconds * 0.5);
+        ASSERT_EQ(f.world->scenes.activeSceneIndex(), 2);
+        // The new scene's reveal: still covered half way through the full one, unless short.
+        f.world.Seconds(content::kFaderRevealSeconds * 0.6);
+        EXPECT_EQ(f.curtain()->activeSelf(), !reduced);
+    }
 }
 
 TEST(Fader, WithoutItsAnimationSwitchesAtOnce) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "audio/ProfileKeys.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -143,6 +144,43 @@ TEST(CameraBehaviour, TheAttacksTurnKeepsTheRoadInThePicture) {
         }
         EXPECT_TRUE(phases.IsState(std::string_view(trigger) == "Car Phase" ? "Car" : "Helicopter"));
         EXPECT_GT(least, 0.6f) << "the road fills most of the picture at every moment of the turn";
+    }
+}
+
+// Reduced motion: every new framing of the lens (the turn to the helicopter, the turn back, the
+// rise over the wreck) is a cut, and the setting counts in the middle of a run. The lens takes
+// no pose but the one it leaves and the one it reaches; by default it moves through many.
+TEST(CameraBehaviour, ReducedMotionCutsEveryNewFraming) {
+    for (const bool reduced : {false, true}) {
+        for (const char* change : {"Helicopter Phase", "Car Phase", "crash"}) {
+            SCOPED_TRACE(testing::Message() << change << (reduced ? ", reduced motion" : ", default"));
+            Chase f;
+            run::Player& car = f.player();
+            car.forwardSpeed = car.maxForwardSpeed = 0;
+            car.accelerationSpeed = car.difficultySpeed = 0;
+            auto& phases = *f.camera().phases;
+            if (std::string_view(change) == "Car Phase") {
+                phases.SetTrigger("Helicopter Phase");
+                f.Seconds(2);
+            }
+            f->store->SetInt(keys::kReducedMotion, reduced ? 1 : 0);
+            platform::SceneObject* lens = f.camera().object().FindInDescendants("Lens");
+            ASSERT_NE(lens, nullptr);
+            if (std::string_view(change) == "crash")
+                car.Dead();
+            else
+                phases.SetTrigger(change);
+            std::vector<glm::vec3> poses{lens->transform.localPosition};
+            for (int frame = 0; frame < 150; ++frame) {
+                f.Frames(1);
+                const glm::vec3 at = lens->transform.localPosition;
+                if (glm::distance(at, poses.back()) > 1e-4f) poses.push_back(at);
+            }
+            if (reduced)
+                EXPECT_EQ(poses.size(), 2u) << "a cut from one pose to the next";
+            else
+                EXPECT_GT(poses.size(), 10u) << "a move through the poses between";
+        }
     }
 }
 

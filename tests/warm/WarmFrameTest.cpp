@@ -18,6 +18,7 @@
 #include "platform/ui/TextLabel.h"
 #include "road/MapController.h"
 #include "road/ObjectPool.h"
+#include "run/Captions.h"
 #include "run/Player.h"
 #include "run/UIManager.h"
 #include "support/EndRunFixture.h"
@@ -84,6 +85,29 @@ struct Drive : EndRunFixture {
 };
 
 }  // namespace
+
+// With every comfort setting on, a caption written and shown in play takes nothing either.
+TEST(WarmFrames, CaptionsInHighContrastWithReducedMotionAllocateNothing) {
+    lr::test::GameFixture::Setup setup = Returning();
+    const auto coins = setup.profile;
+    setup.profile = [coins](platform::SettingsStore& s) {
+        coins(s);
+        s.SetInt("captions", 1);
+        s.SetInt("high contrast", 1);
+        s.SetInt("reduced motion", 1);
+    };
+    EndRunFixture e(setup);
+    e.f.Frames(2);
+    auto* captions = e.f->FindObjectOfType<run::Captions>();
+    ASSERT_NE(captions, nullptr);
+    e.f.player().Boost();
+    const glm::vec3 left = e.f.player().transform().position() + glm::vec3(-3, 0, 10);
+    captions->Post(run::Cue::RocketLockOn, &left);
+    const Counted shown = StepUntil(
+        e, [&] { return captions->texts[1]->text() == "Boost running out"; }, 3);
+    ASSERT_TRUE(shown.done) << "the boost's end was captioned";
+    EXPECT_EQ(shown.allocations, 0) << "first in frame " << shown.firstFrame << " of " << shown.frames;
+}
 
 TEST(WarmFrames, PickupsTrafficAndConesJoiningTheRoadAllocateNothing) {
     Drive d;

@@ -562,8 +562,9 @@ describe("web build", () => {
       await page.waitForTimeout(1500);
       const colours = await coloursOnScreen(page);
       assert.ok(colours > 2000, `the replay shows only ${colours} colours`);
-      // A touch ends it; the records are where they were.
-      await touchTap(page, { x: watch.x + watch.width / 2, y: watch.y - 200 });
+      // A touch ends it; the records are where they were. The touch lands mid-screen: 200 px
+      // above the first row's WATCH was above the page itself on a short phone.
+      await touchTap(page, { x: viewport.width / 2, y: viewport.height / 2 });
       await waitForStatus(page, (s) => s.watching === 0, "the replay to end on a touch", 10000);
       assert.ok(await find(page, "Records"), "the records are back");
       assert.deepEqual(problems, []);

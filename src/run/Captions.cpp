@@ -1,0 +1,119 @@
+#include "run/Captions.h"
+
+#include "menu/Comfort.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/TextLabel.h"
+#include "run/GameManager.h"
+#include "run/Player.h"
+
+namespace lr::run {
+
+const char* Captions::Words(Cue cue) {
+    switch (cue) {
+        case Cue::HelicopterApproach:
+            return "Helicopter approaching";
+        case Cue::RocketLockOn:
+            return "Rocket locked on";
+        case Cue::RocketLaunch:
+            return "Rocket launched";
+        case Cue::BoostEnd:
+            return "Boost running out";
+    }
+    return "";
+}
+
+void Captions::PostIn(platform::World& world, Cue cue, const glm::vec3* at) {
+    if (auto* captions = world.FindObjectOfType<Captions>()) captions->Post(cue, at);
+}
+
+void Captions::OnStart() {
+    // Read once now: the store notes a key the first time it is read, and that first time
+    // belongs to the scene's start, not to the frame of the first cue.
+    (void)menu::CaptionsShown(world());
+    for (platform::SceneObject* line : lines)
+        if (line) line->SetActive(false);
+    for (Line& l : shown) l.left = 0;
+}
+
+CueSide Captions::SideOf(const glm::vec3& at) const {
+    if (!camera) return CueSide::Centre;
+    const float width = static_cast<float>(world().input.screenWidth > 0 ? world().input.screenWidth : 1080);
+    const float height =
+        static_cast<float>(world().input.screenHeight > 0 ? world().input.screenHeight : 1920);
+    const glm::vec3 p = camera->WorldToScreenPoint(at, width, height);
+    if (p.z <= 0) return CueSide::Behind;
+    // The middle lane fills about the middle third of the picture.
+    if (p.x < width / 3) return CueSide::Left;
+    if (p.x > width * 2 / 3) return CueSide::Right;
+    return CueSide::Centre;
+}
+
+void Captions::Post(Cue cue, const glm::vec3* at) {
+    Show(cue, at ? SideOf(*at) : CueSide::Centre);
+}
+
+void Captions::Show(Cue cue, CueSide side) {
+    // After the crash the attack is no longer the player's business, and the dead screen's
+    // buttons take the bottom of the screen.
+    if (player && player->isDead) return;
+    if (!menu::CaptionsShown(world())) return;
+    // The line the same cue from the same side already holds, else a free one, else the one
+    // that has shown longest.
+    std::size_t pick = kLines;
+    for (std::size_t i = 0; i < kLines && pick == kLines; ++i)
+        if (shown[i].left > 0 && shown[i].cue == cue && shown[i].side == side) pick = i;
+    for (std::size_t i = 0; i < kLines && pick == kLines; ++i)
+        if (shown[i].left <= 0) pick = i;
+    if (pick == kLines) {
+        pick = 0;
+        for (std::size_t i = 1; i < kLines; ++i)
+            if (shown[i].left < shown[pick].left) pick = i;
+    }
+    Write(pick, cue, side);
+}
+
+void Captions::Write(std::size_t line, Cue cue, CueSide side) {
+    shown[line] = {cue, side, lineSeconds};
+    if (platform::TextLabel* text = texts[line]) {
+        const char* words = Words(cue);
+        switch (side) {
+            case CueSide::Left:
+                text->FormatText("<<  {}", words);
+                break;
+            case CueSide::Right:
+                text->FormatText("{}  >>", words);
+                break;
+            case CueSide::Behind:
+                text->FormatText("{} (behind)", words);
+                break;
+            case CueSide::Centre:
+                text->FormatText("{}", words);
+                break;
+        }
+    }
+    if (lines[line]) lines[line]->SetActive(true);
+}
+
+void Captions::OnUpdate() {
+    // The run's own clock: a paused run keeps its captions where they were.
+    const float dt = world().time.deltaTime;
+    const bool dead = player && player->isDead;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        if (shown[i].left <= 0) continue;
+        shown[i].left = dead ? 0 : shown[i].left - dt;
+        if (shown[i].left <= 0 && lines[i]) lines[i]->SetActive(false);
+    }
+    // The helicopter is heard from the start of the warning, before it is seen.
+    const bool warning = gameManager && gameManager->gameSection == GameSection::PreMissiles;
+    // It flies in from behind the car, where the lens does not look until the attack.
+    if (warning && !sawWarning && !dead) Show(Cue::HelicopterApproach, CueSide::Behind);
+    if (warning) sawWarning = true;
+    if (!warning) sawWarning = false;
+    const bool fast = player && player->additionalSpeed > boostOverSpeed;
+    if (boosting && !fast && !dead) Post(Cue::BoostEnd, nullptr);
+    boosting = fast;
+}
+
+}  // namespace lr::run
