@@ -121,7 +121,7 @@ target_link_libraries(lanerush PRIVATE
   ${LR_WEB_DEPS}/freetype/lib/libfreetype.a)
 target_link_options(lanerush PRIVATE
   ${_lr_web_flags}
-  -lopenal -lidbfs.js
+  -lopenal -lidbfs.js -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sENVIRONMENT=web

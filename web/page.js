@@ -18,7 +18,7 @@
 
   // The address's options, as the command line spells them. Only these are taken: anything
   // else in the address is left to the page (and named in the console).
-  const valued = { seed: "--seed", ads: "--ads", scene: "--scene", lang: "--lang" };
+  const valued = { seed: "--seed", ads: "--ads", scene: "--scene", lang: "--lang", server: "--server" };
   const flags = { autopilot: "--autopilot", dev: "--dev" };
   // The browser's preferred languages; the game shows the first it has until the player picks.
   const args = ["--system-languages", (navigator.languages || [navigator.language || ""]).join(",")];

@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "app/HttpWorker.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/FetchTransport.h"
+#endif
 #include "app/StartUp.h"
 #include "audio/ProfileKeys.h"
 #include "history/DailyRoad.h"
@@ -26,14 +29,14 @@ std::string ServerOf(const Options& options, platform::World& world, std::string
 }
 
 void InstallLeaderboardClient(platform::World& world, const Options& options) {
-#ifdef __EMSCRIPTEN__
-    (void)world;
-    (void)options;
-#else
     std::string why;
     const std::string server = ServerOf(options, world, why);
     if (!why.empty()) world.log.Warning("Leaderboard: " + why + "; the game plays offline");
     if (server.empty()) return;
+#ifdef __EMSCRIPTEN__
+    world.AddSystem(
+        std::make_unique<online::LeaderboardClient>(server, std::make_unique<FetchTransport>(server)));
+#else
     world.AddSystem(
         std::make_unique<online::LeaderboardClient>(server, std::make_unique<HttpWorker>(server)));
 #endif

@@ -173,6 +173,9 @@ void Service::Routes() {
         if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) != origins.end()) {
             res.set_header("Access-Control-Allow-Origin", origin);
             res.set_header("Vary", "Origin");
+            // A page on another origin sees only the plainest headers unless told; the game
+            // backs off by this one.
+            res.set_header("Access-Control-Expose-Headers", "Retry-After");
         }
         if (req.method == "OPTIONS") {
             res.status = 204;

@@ -366,6 +366,11 @@ TEST(Server, RequestsAreParsedStrictlyAndCapped) {
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "https://game.example");
     EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Authorization"),
               std::string::npos);
+    // A page reads only the headers it is shown: without this one it could not back off.
+    const auto allowed = c.Get("/v1/winners", {{"Origin", "https://game.example"}});
+    ASSERT_TRUE(allowed);
+    EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "https://game.example");
+    EXPECT_EQ(allowed->get_header_value("Access-Control-Expose-Headers"), "Retry-After");
     const auto foreign = c.Get("/v1/winners", {{"Origin", "https://other.example"}});
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->status, 200);

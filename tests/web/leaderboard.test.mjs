@@ -1,0 +1,221 @@
+// The web build against the real leaderboard server: lanerush-server of the desktop build on
+// 127.0.0.1 with a SQLite database in a temporary folder, allowing the test page's origin. A
+// RANKED run played in the browser must reach the day's board through fetch, and RECORDS must
+// ask for that board. LR_SERVER points at another server binary.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+import { after, before, describe, test } from "node:test";
+
+import { launchBrowser, serveDist } from "./harness.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const serverBinary = path.resolve(process.env.LR_SERVER || path.join(here, "../../build/dev/src/server/lanerush-server"));
+
+let dist;
+let browser;
+let board;
+
+// The server on a free loopback port; resolves once it says where it listens. Its log (JSON
+// lines on stderr) is kept for the test to read.
+async function startBoard(origin) {
+  if (!existsSync(serverBinary)) {
+    throw new Error(`${serverBinary} is missing: build the dev preset first (cmake --build --preset dev)`);
+  }
+  const folder = mkdtempSync(path.join(tmpdir(), "lanerush-board-"));
+  const child = spawn(serverBinary, ["--db", `sqlite:${path.join(folder, "board.db")}`, "--port", "0", "--cors-origin", origin],
+    { stdio: ["ignore", "pipe", "pipe"] });
+  const log = [];
+  createInterface({ input: child.stderr }).on("line", (line) => log.push(line));
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`lanerush-server did not start: ${log.join("\n")}`)), 30000);
+    child.once("exit", (code) => reject(new Error(`lanerush-server ended with ${code}: ${log.join("\n")}`)));
+    createInterface({ input: child.stdout }).once("line", (line) => {
+      clearTimeout(timer);
+      const m = /^listening on 127\.0\.0\.1:(\d+)$/.exec(line);
+      m ? resolve(Number(m[1])) : reject(new Error(`lanerush-server said "${line}"`));
+    });
+  });
+  return {
+    url: `http://127.0.0.1:${port}`,
+    log,
+    get: async (p) => {
+      const res = await fetch(`http://127.0.0.1:${port}${p}`);
+      return { status: res.status, body: await res.json() };
+    },
+    stop: async () => {
+      if (child.exitCode === null) {
+        const ended = new Promise((resolve) => child.once("exit", resolve));
+        child.kill("SIGTERM");
+        await ended;
+      }
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+before(async () => {
+  dist = await serveDist();
+  board = await startBoard(new URL(dist.url()).origin);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await board?.stop();
+  await dist?.close();
+});
+
+async function status(page) {
+  return page.evaluate(() => window.lanerush.status());
+}
+
+async function waitFor(what, probe, timeoutMs) {
+  const started = Date.now();
+  let last = null;
+  while (Date.now() - started < timeoutMs) {
+    last = await probe().catch((e) => ({ error: String(e) }));
+    if (last && last.ok) return last;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.fail(`timed out waiting for ${what}; last seen ${JSON.stringify(last)}`);
+}
+
+async function widget(page, name, timeoutMs = 20000) {
+  const found = await waitFor(name, async () => {
+    const w = await page.evaluate((n) => window.lanerush.find(n), name);
+    return w && { ok: true, ...w };
+  }, timeoutMs);
+  return found;
+}
+
+// A finger held for a few frames: the game reads touches once per frame.
+async function tap(page, at) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ ...at, id: 1 }] });
+  await page.waitForTimeout(150);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+const middle = (w) => ({ x: w.x + w.width / 2, y: w.y + w.height / 2 });
+
+// From the menu into a RANKED run, past the first run's tutorial (which waits for a touch);
+// then the car drives on by itself into the traffic.
+async function startRanked(page) {
+  await page.waitForFunction(() => window.lanerush && window.lanerush.status().scene === "menu", null, { timeout: 60000 });
+  await page.waitForTimeout(500);
+  await tap(page, middle(await widget(page, "Ranked Button")));
+  await waitFor("the ranked run", async () => {
+    const s = await status(page);
+    return { ok: s.scene === "game" && (s.tutorial || s.distance > 0), ...s };
+  }, 20000);
+  for (let i = 0; i < 10 && (await status(page)).tutorial; ++i) {
+    await tap(page, { x: 180, y: 400 });
+    await page.waitForTimeout(400);
+  }
+  assert.equal((await status(page)).tutorial, false, "the tutorial went away on a tap");
+}
+
+describe("leaderboard from the web build", () => {
+  test("a RANKED run in the browser goes through fetch onto the day's board and RECORDS shows it", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
+    const page = await context.newPage();
+    const problems = [];
+    const consoleText = [];
+    page.on("console", (m) => {
+      consoleText.push(m.text());
+      if (m.type() === "error") problems.push(m.text());
+    });
+    page.on("pageerror", (e) => problems.push(String(e)));
+    // What the page sends the server and gets back, as the browser saw it.
+    const calls = [];
+    page.on("requestfinished", async (request) => {
+      if (!request.url().startsWith(board.url)) return;
+      const response = await request.response();
+      calls.push({
+        method: request.method(),
+        path: new URL(request.url()).pathname,
+        authorization: (await request.allHeaders()).authorization,
+        status: response?.status(),
+        body: request.method() === "POST" && request.url().endsWith("/v1/players") ? await response.text() : null,
+      });
+    });
+    const address = `/?scene=menu&server=${encodeURIComponent(board.url)}`;
+
+    await page.goto(dist.url(address));
+    await startRanked(page);
+    const crashed = await waitFor("the crash", async () => {
+      const s = await status(page);
+      return { ok: s.crashed, ...s };
+    }, 120000);
+
+    // Verified by the server's replay of it, on today's board (UTC, as the daily road is).
+    const today = new Date().toISOString().slice(0, 10);
+    const seen = await waitFor("the run on the board", async () => {
+      const r = await board.get(`/v1/boards/${today}`);
+      return { ok: r.status === 200 && r.body.top.length === 1, ...r.body };
+    }, 60000);
+    assert.equal(seen.players, 1);
+    assert.equal(seen.top[0].rank, 1);
+    assert.equal(seen.top[0].distance, crashed.distance, "the board has the distance the browser drove");
+    const submissions = calls.filter((c) => c.method === "POST" && c.path === "/v1/submissions");
+    assert.ok(submissions.length >= 1 && submissions.every((c) => c.status === 200 || c.status === 202),
+      `submissions as the page saw them: ${JSON.stringify(submissions)}`);
+
+    // The token the server gave is what the page sends as a bearer, and it is never logged.
+    const created = calls.find((c) => c.body);
+    assert.ok(created, `no player was made: ${JSON.stringify(calls)}`);
+    const { token, player } = JSON.parse(created.body);
+    assert.equal(player, seen.top[0].player, "the board's entry is the page's player");
+    const ticket = calls.find((c) => c.path === "/v1/tickets");
+    assert.equal(ticket?.authorization, `Bearer ${token}`);
+    for (const line of [...consoleText, ...board.log]) assert.ok(!line.includes(token.split(".").pop()), `the token is in "${line}"`);
+
+    // RECORDS asks for the board whenever it opens, after a reload too (the player is kept).
+    await page.goto(dist.url(address));
+    await page.waitForFunction(() => window.lanerush && window.lanerush.status().scene === "menu", null, { timeout: 60000 });
+    const asked = calls.filter((c) => c.path === `/v1/boards/${today}`).length;
+    await page.waitForTimeout(500);
+    await tap(page, middle(await widget(page, "Records Button")));
+    await widget(page, "Records/Panel/Board");
+    await waitFor("RECORDS to fetch the board", async () => ({
+      ok: calls.filter((c) => c.path === `/v1/boards/${today}` && c.status === 200).length > asked,
+    }), 20000);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("a server that refuses the page's origin is no answer: the run plays on and the game tries again later", async () => {
+    const elsewhere = await startBoard("https://elsewhere.example");
+    try {
+      const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
+      const page = await context.newPage();
+      const problems = [];
+      page.on("pageerror", (e) => problems.push(String(e)));
+      const failed = [];
+      page.on("requestfailed", (r) => { if (r.url().startsWith(elsewhere.url)) failed.push(new URL(r.url()).pathname); });
+      await page.goto(dist.url(`/?scene=menu&server=${encodeURIComponent(elsewhere.url)}`));
+      await startRanked(page);
+      // The run plays on while its ticket cannot be had.
+      await waitFor("the crash", async () => {
+        const s = await status(page);
+        return { ok: s.crashed, ...s };
+      }, 120000);
+      // The saved run is queued and sent: the refused request before it must have come back
+      // (status 0) through Poll, or the client, one request at a time, would wait for it for good.
+      await waitFor("the queued run's try", async () => ({ ok: failed.length >= 2, failed }), 30000);
+      assert.ok(failed.every((p) => p === "/v1/players"), `tried ${JSON.stringify(failed)}`);
+      const today = new Date().toISOString().slice(0, 10);
+      assert.equal((await elsewhere.get(`/v1/boards/${today}`)).body.players, 0);
+      assert.deepEqual(problems, []);
+      await context.close();
+    } finally {
+      await elsewhere.stop();
+    }
+  });
+});
