@@ -3,6 +3,7 @@
 #include "menu/Comfort.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
@@ -10,16 +11,23 @@
 
 namespace lr::run {
 
+using platform::i18n::Tr;
+using platform::i18n::TrF;
+
 const char* Captions::Words(Cue cue) {
     switch (cue) {
         case Cue::HelicopterApproach:
-            return "Helicopter approaching";
+            // TRANSLATORS: a caption for the deaf and hard of hearing: the helicopter is heard coming.
+            return Tr("Helicopter approaching");
         case Cue::RocketLockOn:
-            return "Rocket locked on";
+            // TRANSLATORS: a caption: the warning tone of a rocket aimed at the car.
+            return Tr("Rocket locked on");
         case Cue::RocketLaunch:
-            return "Rocket launched";
+            // TRANSLATORS: a caption: the sound of a rocket being fired.
+            return Tr("Rocket launched");
         case Cue::BoostEnd:
-            return "Boost running out";
+            // TRANSLATORS: a caption: the sound of the speed boost ending.
+            return Tr("Boost running out");
     }
     return "";
 }
@@ -86,7 +94,8 @@ void Captions::Write(std::size_t line, Cue cue, CueSide side) {
                 text->FormatText("{}  >>", words);
                 break;
             case CueSide::Behind:
-                text->FormatText("{} (behind)", words);
+                // TRANSLATORS: {0} a caption (a sound) that comes from behind the car.
+                text->SetText(TrF("{0} (behind)", words));
                 break;
             case CueSide::Centre:
                 text->FormatText("{}", words);
