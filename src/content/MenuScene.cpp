@@ -193,7 +193,7 @@ void BuildMenuScene(platform::World& world) {
     auto& records = AddRecordsPanel(canvas, [m] { m->StartGame(); });
     if (auto* caption = daily.object().Find("Text"))
         records.dailyButtonText = caption->Get<platform::TextLabel>();
-    AddSettingsPanel(canvas);
+    AddSettingsPanel(canvas, &languageScreen);
 
     // The privacy-policy panel, over everything else of the menu.
     auto& alert = AddWidget(canvas, "Privacy Policy", {0, 0}, {1, 1}, {0, 0}, {0, 0});

@@ -122,7 +122,7 @@ void AddRunOverlays(platform::World& world) {
 
     if (SceneObject* pauseScreen = screens.Find("Pause Screen")) {
         FillPauseScreen(*pauseScreen, *game);
-        auto& settings = AddSettingsPanel(screens);
+        auto& settings = AddSettingsPanel(screens, pauseScreen->Find("Language Screen"));
         run::GameManager* g = game;
         settings.onChanged = [g](std::string_view key) { g->SettingsChanged(key); };
     } else

@@ -5,6 +5,7 @@
 
 #include "audio/ControlBindings.h"
 #include "audio/ProfileKeys.h"
+#include "content/LanguageContent.h"
 #include "content/MenuContent.h"
 #include "menu/SettingsScreen.h"
 #include "platform/core/SceneObject.h"
@@ -33,6 +34,8 @@ struct RowSpec {
 
 // In the order a player looks for them: sound, steering, what the screen shows, the pace.
 constexpr RowSpec kRows[] = {
+    // First: a player who cannot read the rest finds their language at the top.
+    {keys::kLanguage, Kind::Language, "LANGUAGE"},
     {keys::kMusic, Kind::Switch, "MUSIC"},
     {keys::kMusicVolume, Kind::Volume, "MUSIC VOLUME"},
     {keys::kSounds, Kind::Switch, "SOUNDS"},
@@ -60,11 +63,11 @@ constexpr RowSpec kRows[] = {
 // Targets 8 dp apart on the narrowest phone (24 units).
 // The rows' captions as the catalogue knows them (the table above names the rows in English).
 [[maybe_unused]] void MarkCaptions() {
-    Tr("MUSIC"), Tr("MUSIC VOLUME"), Tr("SOUNDS"), Tr("EFFECTS VOLUME"), Tr("VIBRATION"), Tr("STEERING"),
-        Tr("SWIPE DISTANCE"), Tr("KEEP A SECOND LANE CHANGE"), Tr("LEFT-HANDED"), Tr("TEXT SCALE"),
-        Tr("REDUCED MOTION"), Tr("HIGH CONTRAST"), Tr("CAPTIONS"), Tr("GAME SPEED"), Tr("KEY: LEFT"),
-        Tr("KEY: RIGHT"), Tr("KEY: PAUSE"), Tr("PAD: LEFT"), Tr("PAD: RIGHT"), Tr("PAD: PAUSE"),
-        Tr("KEYS AND BUTTONS");
+    Tr("LANGUAGE"), Tr("MUSIC"), Tr("MUSIC VOLUME"), Tr("SOUNDS"), Tr("EFFECTS VOLUME"), Tr("VIBRATION"),
+        Tr("STEERING"), Tr("SWIPE DISTANCE"), Tr("KEEP A SECOND LANE CHANGE"), Tr("LEFT-HANDED"),
+        Tr("TEXT SCALE"), Tr("REDUCED MOTION"), Tr("HIGH CONTRAST"), Tr("CAPTIONS"), Tr("GAME SPEED"),
+        Tr("KEY: LEFT"), Tr("KEY: RIGHT"), Tr("KEY: PAUSE"), Tr("PAD: LEFT"), Tr("PAD: RIGHT"),
+        Tr("PAD: PAUSE"), Tr("KEYS AND BUTTONS");
 }
 
 constexpr float kRowSpacing = 30;
@@ -106,8 +109,9 @@ void AddVolumeControls(SceneObject& controls, menu::SettingsScreen& screen, menu
 
 }  // namespace
 
-menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
+menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas, SceneObject* languageScreen) {
     auto& screen = canvas.Add<menu::SettingsScreen>();
+    if (languageScreen) screen.openLanguages = [languageScreen] { OpenLanguageScreen(*languageScreen); };
     auto& overlay = AddWidget(canvas, "Settings", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     overlay.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.85f));  // takes stray taps
     auto& panel = AddWidget(overlay, "Panel", {0.5f, 0}, {0.5f, 1}, {-520, 0}, {520, 0});
@@ -129,6 +133,7 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
     auto* s = &screen;
     screen.rows.reserve(std::size(kRows));
     for (const RowSpec& spec : kRows) {
+        if (spec.kind == Kind::Language && !languageScreen) continue;
         auto& row = screen.rows.emplace_back();
         row.key = std::string(spec.key);
         row.kind = spec.kind;
@@ -161,6 +166,9 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas) {
                 break;
             case Kind::ResetBindings:
                 action = [s] { s->ResetBindings(); };
+                break;
+            case Kind::Language:
+                action = [s] { s->OpenLanguages(); };
                 break;
             default:
                 action = [s, key] { s->Toggle(key); };

@@ -72,6 +72,12 @@ void SettingsScreen::Open() {
     panel->SetActive(true);
 }
 
+void SettingsScreen::OpenLanguages() {
+    if (!openLanguages) return;
+    Close();
+    openLanguages();
+}
+
 void SettingsScreen::Close() {
     if (!panel || !panel->activeSelf()) return;
     StopListening();
@@ -238,6 +244,8 @@ std::string SettingsScreen::ValueText(const Row& row) const {
         }
         case Kind::ResetBindings:
             return Tr("RESET");
+        case Kind::Language:
+            return std::string(platform::i18n::CurrentLanguage().nativeName);
     }
     return {};
 }

@@ -32,6 +32,7 @@ public:
         KeyBinding,  // the key of `action`: a press waits for the next key
         PadBinding,  // the pad button of `action`: a press waits for the next button
         ResetBindings,
+        Language,  // the language shown, in its own name: a press opens the LANGUAGE screen
     };
     struct Row {
         std::string key;
@@ -51,6 +52,8 @@ public:
     // key that changed.
     std::function<void(std::string_view)> onChanged;
     std::function<void()> onClosed;
+    // Opens the LANGUAGE screen of the scene; without it the panel has no LANGUAGE row.
+    std::function<void()> openLanguages;
 
     void OnStart() override;
     void Open();
@@ -67,6 +70,8 @@ public:
     void Listen(std::size_t row);
     bool listening() const { return waitingRow >= 0; }
     void ResetBindings();
+    // The LANGUAGE screen is the scene's own, under this panel: the panel makes way for it.
+    void OpenLanguages();
     void OnUpdate() override;
     // A slider dragged (the refresh's own moves of it are not the player's and are left out).
     void SliderMoved(std::string_view key, float value);

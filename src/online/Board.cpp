@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/i18n/Language.h"
 #include "platform/replay/Replay.h"
 #include "platform/ui/GroupedNumber.h"
 
@@ -12,6 +13,9 @@ namespace lr::online {
 namespace {
 
 using nlohmann::json;
+using platform::i18n::Tr;
+using platform::i18n::TrF;
+using platform::i18n::TrNF;
 
 bool ReadEntry(const json& j, BoardEntry& e) {
     if (!j.is_object()) return false;
@@ -54,14 +58,14 @@ std::string TopShare(int rank, int players) {
 std::optional<Board> ParseBoard(const std::string& body, std::string& error) {
     const json j = json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        error = "the server's answer is not a board";
+        error = Tr("the server's answer is not a board");
         return std::nullopt;
     }
     Board b;
     const auto date = j.find("date"), players = j.find("players");
     if (date == j.end() || !date->is_string() || players == j.end() || !players->is_number_integer() ||
         players->get<long long>() < 0 || !ReadList(j, "top", b.top) || !ReadList(j, "around", b.around)) {
-        error = "the server's board is not one this game reads";
+        error = Tr("the server's board is not one this game reads");
         return std::nullopt;
     }
     b.date = date->get<std::string>().substr(0, 10);
@@ -80,16 +84,19 @@ std::vector<std::string> BoardLines(const Board& b, const std::string& you, std:
     const auto line = [&](const BoardEntry& e) {
         const std::string name = platform::Printable(e.name);
         return e.player == you && !you.empty()
-                   ? fmt::format("<color=#FFC107>{}. {}  {} m  (you)</color>", e.rank, name,
-                                 platform::GroupedNumber(e.distance))
-                   : fmt::format("{}. {}  {} m", e.rank, name, platform::GroupedNumber(e.distance));
+                   // TRANSLATORS: the player's own row on the board: {0} place, {1} name, {2} metres.
+                   ? TrF("<color=#FFC107>{0}. {1}  {2} m  (you)</color>", e.rank, name,
+                         platform::GroupedNumber(e.distance))
+                   // TRANSLATORS: a row on the board: {0} place, {1} name, {2} metres.
+                   : TrF("{0}. {1}  {2} m", e.rank, name, platform::GroupedNumber(e.distance));
     };
     if (b.rank)
-        lines.push_back(fmt::format("You: #{} of {} (top {} %)", *b.rank, platform::GroupedNumber(b.players),
-                                    TopShare(*b.rank, b.players)));
+        // TRANSLATORS: {0} the player's place, {1} the day's players, {2} the share of players at or above.
+        lines.push_back(TrF("You: #{0} of {1} (top {2} %)", *b.rank, platform::GroupedNumber(b.players),
+                            TopShare(*b.rank, b.players)));
     else
-        lines.push_back(fmt::format("{} {} on the board today", platform::GroupedNumber(b.players),
-                                    b.players == 1 ? "player" : "players"));
+        lines.push_back(TrNF("{0} player on the board today", "{0} players on the board today",
+                             static_cast<unsigned long long>(b.players), platform::GroupedNumber(b.players)));
     for (std::size_t i = 0; i < b.top.size() && i < topRows; ++i) lines.push_back(line(b.top[i]));
     // The neighbours, unless the top already showed them.
     bool gap = false;
@@ -102,6 +109,17 @@ std::vector<std::string> BoardLines(const Board& b, const std::string& you, std:
         lines.push_back(line(e));
     }
     return lines;
+}
+
+// The reasons as the catalogue knows them (the table below names them in English).
+[[maybe_unused]] static void MarkReasons() {
+    Tr("the server never issued its ticket"), Tr("its ticket was already used"),
+        Tr("it is not of the board's day"), Tr("its replay is too large"), Tr("its replay is too long"),
+        Tr("its replay is damaged"), Tr("it was not driven in the stock car without upgrades"),
+        Tr("it was driven below full game speed"), Tr("it took too long to check"),
+        Tr("it arrived sooner than it could have been driven"), Tr("its replay ends before the run did"),
+        Tr("the server saw another result when it played it"), Tr("the server did not know this player"),
+        Tr("too many runs were sent at once");
 }
 
 std::string ReasonText(const std::string& code) {
@@ -126,8 +144,9 @@ std::string ReasonText(const std::string& code) {
         {"rate-limited", "too many runs were sent at once"},
     };
     for (const auto& r : kReasons)
-        if (code == r.code) return r.text;
-    return "the server refused it (" + platform::Printable(code.substr(0, 32)) + ")";
+        if (code == r.code) return Tr(r.text);
+    // TRANSLATORS: {0} the server's own code for why it refused a run.
+    return TrF("the server refused it ({0})", platform::Printable(code.substr(0, 32)));
 }
 
 }  // namespace lr::online

@@ -4,11 +4,14 @@
 #include "online/LeaderboardClient.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::online {
 
 namespace {
+
+using platform::i18n::Tr;
 
 void Say(platform::TextLabel* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
@@ -37,14 +40,14 @@ void BoardView::Refresh() {
     auto* client = Client(world());
     if (bestRuns) bestRuns->SetActive(!showingBoard || !client);
     if (boardPanel) boardPanel->SetActive(showingBoard && client);
-    Say(toggleCaption, showingBoard ? "BEST RUNS" : "BOARD");
+    Say(toggleCaption, showingBoard ? Tr("BEST RUNS") : Tr("BOARD"));
     if (!client) return;
     shownSerial = client->boardSerial();
     std::string text;
     if (client->boardLoading() && !client->board()) {
-        text = "Fetching today's board...";
+        text = Tr("Fetching today's board...");
     } else if (!client->board() || client->board()->date != history::TodayUtc()) {
-        text = client->boardProblem().empty() ? "No board for today yet" : client->boardProblem();
+        text = client->boardProblem().empty() ? Tr("No board for today yet") : client->boardProblem();
     } else {
         for (const auto& line :
              BoardLines(*client->board(), client->playerId(world()), static_cast<std::size_t>(topRows))) {

@@ -9,6 +9,7 @@
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/replay/Replay.h"
 #include "platform/store/Base64.h"
 #include "platform/store/ProfileTables.h"
@@ -18,6 +19,8 @@ namespace lr::online {
 namespace {
 
 using nlohmann::json;
+using platform::i18n::Tr;
+using platform::i18n::TrF;
 
 constexpr int kGameScene = 1;
 // How often a verdict is asked for while the server is still checking the run.
@@ -152,8 +155,8 @@ void LeaderboardClient::Failed(platform::World& world, QueuedRun run, const Http
     run.nextTry = Now() + Backoff(run.attempts, response.retryAfter);
     Update(world, run);
     if (run.attempts == 1)
-        Say(response.status == 0 ? "Ranked run kept: the server cannot be reached, it is sent later"
-                                 : "Ranked run kept: the server is busy, it is sent later");
+        Say(response.status == 0 ? Tr("Ranked run kept: the server cannot be reached, it is sent later")
+                                 : Tr("Ranked run kept: the server is busy, it is sent later"));
 }
 
 bool LeaderboardClient::Idle(platform::World& world) const {
@@ -203,7 +206,7 @@ void LeaderboardClient::AskTicket(platform::World& world, const std::string& dat
                         Update(world, q);
                     }
             if (ticket.empty() && r.status != 401)
-                Say("Ranked run: no ticket from the server, it may not count");
+                Say(Tr("Ranked run: no ticket from the server, it may not count"));
             if (r.status == 401) {
                 world.store->DeleteKey(keys::kPlayerToken);
                 world.store->DeleteKey(keys::kPlayerId);
@@ -246,7 +249,7 @@ void LeaderboardClient::CreatePlayer(platform::World& world) {
             }
         // Everything waiting waits longer: nothing can be sent without a player.
         for (auto q : Queue(world)) Failed(world, q, r);
-        if (Queue(world).empty()) Say("The leaderboard server cannot be reached");
+        if (Queue(world).empty()) Say(Tr("The leaderboard server cannot be reached"));
     });
 }
 
@@ -255,7 +258,7 @@ void LeaderboardClient::Submit(platform::World& world, QueuedRun run) {
     const auto row = tables ? history::RunHistory(*tables).ById(run.run, true) : std::nullopt;
     if (!row || row->replay.empty()) {
         Drop(world, run.id);
-        Say("A ranked run waiting to be sent is no longer in the history");
+        Say(Tr("A ranked run waiting to be sent is no longer in the history"));
         return;
     }
     json summary = {
@@ -280,7 +283,7 @@ void LeaderboardClient::Submit(platform::World& world, QueuedRun run) {
                             sent.attempts = 0;
                             sent.nextTry = Now() + kVerdictPoll;
                             Update(world, sent);
-                            Say("Ranked run sent: the server is checking it");
+                            Say(Tr("Ranked run sent: the server is checking it"));
                             return;
                         }
                         if (r.status == 401) {
@@ -296,46 +299,49 @@ void LeaderboardClient::Submit(platform::World& world, QueuedRun run) {
                             return;
                         }
                         Drop(world, run.id);
-                        Say("Ranked run not sent: " + ReasonText(ErrorCode(r)));
+                        // TRANSLATORS: {0} why the server refused the run, one of the "its replay..." texts.
+                        Say(TrF("Ranked run not sent: {0}", ReasonText(ErrorCode(r))));
                     });
 }
 
 void LeaderboardClient::AskVerdict(platform::World& world, QueuedRun run) {
     queueBusy = true;
     const std::string token = world.store->GetString(keys::kPlayerToken);
-    transport->Send({"GET", "/v1/submissions/" + run.id, {}, token},
-                    [this, &world, run](const HttpResponse& r) {
-                        queueBusy = false;
-                        const auto j = r.status == 200 ? JsonObject(r.body) : std::nullopt;
-                        if (j) {
-                            const std::string status = StringField(*j, "status");
-                            if (status == "accepted") {
-                                Drop(world, run.id);
-                                const auto rank = j->find("rank");
-                                Say(rank != j->end() && rank->is_number_integer()
-                                        ? fmt::format("Ranked run on the board: #{}", rank->get<long long>())
-                                        : std::string("Ranked run on the board"));
-                                return;
-                            }
-                            if (status == "rejected") {
-                                Drop(world, run.id);
-                                Say("Ranked run not counted: " + ReasonText(StringField(*j, "reason")));
-                                return;
-                            }
-                            QueuedRun waiting = run;
-                            waiting.nextTry = Now() + kVerdictPoll;
-                            Update(world, waiting);
-                            return;
-                        }
-                        if (r.status == 404) {
-                            // The server lost it (or never kept it): sent again, under the same id.
-                            QueuedRun again = run;
-                            again.state = QueuedRun::State::Send;
-                            Update(world, again);
-                            return;
-                        }
-                        Failed(world, run, r);
-                    });
+    transport->Send(
+        {"GET", "/v1/submissions/" + run.id, {}, token}, [this, &world, run](const HttpResponse& r) {
+            queueBusy = false;
+            const auto j = r.status == 200 ? JsonObject(r.body) : std::nullopt;
+            if (j) {
+                const std::string status = StringField(*j, "status");
+                if (status == "accepted") {
+                    Drop(world, run.id);
+                    const auto rank = j->find("rank");
+                    Say(rank != j->end() && rank->is_number_integer()
+                            // TRANSLATORS: {0} the run's place on today's board.
+                            ? TrF("Ranked run on the board: #{0}", rank->get<long long>())
+                            : std::string(Tr("Ranked run on the board")));
+                    return;
+                }
+                if (status == "rejected") {
+                    Drop(world, run.id);
+                    // TRANSLATORS: {0} why the server did not count the run.
+                    Say(TrF("Ranked run not counted: {0}", ReasonText(StringField(*j, "reason"))));
+                    return;
+                }
+                QueuedRun waiting = run;
+                waiting.nextTry = Now() + kVerdictPoll;
+                Update(world, waiting);
+                return;
+            }
+            if (r.status == 404) {
+                // The server lost it (or never kept it): sent again, under the same id.
+                QueuedRun again = run;
+                again.state = QueuedRun::State::Send;
+                Update(world, again);
+                return;
+            }
+            Failed(world, run, r);
+        });
 }
 
 void LeaderboardClient::Pump(platform::World& world) {
@@ -409,14 +415,14 @@ void LeaderboardClient::RequestBoard(const std::string& date, const std::string&
                         boardInFlight = false;
                         ++boardCount;
                         if (r.status != 200) {
-                            boardError = r.status == 0 ? "The board cannot be reached now"
-                                                       : "The board is not available now";
+                            boardError = r.status == 0 ? Tr("The board cannot be reached now")
+                                                       : Tr("The board is not available now");
                             return;
                         }
                         std::string error;
                         auto b = ParseBoard(r.body, error);
                         if (!b) {
-                            boardError = "The board is not available now";
+                            boardError = Tr("The board is not available now");
                             return;
                         }
                         boardError.clear();

@@ -1,8 +1,11 @@
 #include "run/Captions.h"
 
+#include <string_view>
+
 #include "menu/Comfort.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
@@ -10,18 +13,52 @@
 
 namespace lr::run {
 
+using platform::i18n::Tr;
+
 const char* Captions::Words(Cue cue) {
     switch (cue) {
         case Cue::HelicopterApproach:
-            return "Helicopter approaching";
+            // TRANSLATORS: a caption for the deaf and hard of hearing: the helicopter is heard coming.
+            return Tr("Helicopter approaching");
         case Cue::RocketLockOn:
-            return "Rocket locked on";
+            // TRANSLATORS: a caption: the warning tone of a rocket aimed at the car.
+            return Tr("Rocket locked on");
         case Cue::RocketLaunch:
-            return "Rocket launched";
+            // TRANSLATORS: a caption: the sound of a rocket being fired.
+            return Tr("Rocket launched");
         case Cue::BoostEnd:
-            return "Boost running out";
+            // TRANSLATORS: a caption: the sound of the speed boost ending.
+            return Tr("Boost running out");
     }
     return "";
+}
+
+void Captions::WriteLine(platform::TextLabel& text, Cue cue, CueSide side) {
+    const char* words = Words(cue);
+    switch (side) {
+        case CueSide::Left:
+            text.FormatText("<<  {}", words);
+            return;
+        case CueSide::Right:
+            text.FormatText("{}  >>", words);
+            return;
+        // Put together around the one "{0}" rather than formatted: a caption comes mid-run, and a
+        // translation without its "{0}" falls back to the English line.
+        case CueSide::Behind: {
+            // TRANSLATORS: {0} a caption (a sound) that comes from behind the car.
+            std::string_view line = Tr("{0} (behind)");
+            std::size_t at = line.find("{0}");
+            if (at == std::string_view::npos) {
+                line = "{0} (behind)";
+                at = 0;
+            }
+            text.FormatText("{}{}{}", line.substr(0, at), words, line.substr(at + 3));
+            return;
+        }
+        case CueSide::Centre:
+            break;
+    }
+    text.FormatText("{}", words);
 }
 
 void Captions::PostIn(platform::World& world, Cue cue, const glm::vec3* at) {
@@ -76,23 +113,7 @@ void Captions::Show(Cue cue, CueSide side) {
 
 void Captions::Write(std::size_t line, Cue cue, CueSide side) {
     shown[line] = {cue, side, lineSeconds};
-    if (platform::TextLabel* text = texts[line]) {
-        const char* words = Words(cue);
-        switch (side) {
-            case CueSide::Left:
-                text->FormatText("<<  {}", words);
-                break;
-            case CueSide::Right:
-                text->FormatText("{}  >>", words);
-                break;
-            case CueSide::Behind:
-                text->FormatText("{} (behind)", words);
-                break;
-            case CueSide::Centre:
-                text->FormatText("{}", words);
-                break;
-        }
-    }
+    if (platform::TextLabel* text = texts[line]) WriteLine(*text, cue, side);
     if (lines[line]) lines[line]->SetActive(true);
 }
 

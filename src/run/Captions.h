@@ -49,6 +49,9 @@ public:
     CueSide SideOf(const glm::vec3& at) const;
     // What the line of a cue reads.
     static const char* Words(Cue cue);
+    // Writes the whole line into `text`: the words and the side they come from. In play it
+    // allocates nothing (the label keeps room for a line).
+    static void WriteLine(platform::TextLabel& text, Cue cue, CueSide side);
 
     void OnStart() override;
     void OnUpdate() override;

@@ -18,6 +18,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
+#include "run/Captions.h"
 #include "run/UIManager.h"
 #include "support/TestWorld.h"
 
@@ -56,7 +57,8 @@ bool HasLetter(const std::string& text) {
 }
 
 // Every widget of the scene's canvases shown at once: the panels a tap opens (pause, dead
-// screen, results, rank-up, alerts, records, privacy, the LANGUAGE screen, both garage tabs)
+// screen, results, rank-up, alerts, records, privacy, the LANGUAGE screen, the SETTINGS panel,
+// both garage tabs)
 // lie each in their own place, and each label is held to its own box.
 void ShowEverything(platform::World& world) {
     std::vector<platform::LayoutRect*> rects;
@@ -86,17 +88,15 @@ struct Problem {
     std::string where;
 };
 
-void CheckLabels(platform::World& world, const std::string& where, bool pseudo,
-                 std::vector<std::string>& problems) {
-    std::vector<platform::TextLabel*> labels;
-    world.FindObjectsOfType(labels);
-    for (const auto* label : labels) {
-        if (label->text().empty() || !label->object().Get<platform::LayoutRect>()) continue;
+void CheckLabel(const platform::TextLabel* label, const std::string& where, bool pseudo,
+                std::vector<std::string>& problems) {
+    {
+        if (label->text().empty() || !label->object().Get<platform::LayoutRect>()) return;
         const auto& layout = label->Layout();
         const glm::vec2 size = label->LocalSize();
         const std::string name = where + " '" + label->object().name + "' \"" + label->text() + "\"";
         if (layout.missingGlyph) problems.push_back(name + ": a glyph no font has");
-        if (layout.glyphs.empty() && layout.sprites.empty()) continue;
+        if (layout.glyphs.empty() && layout.sprites.empty()) return;
         const auto& b = layout.bounds;
         const bool spills =
             b.min.x < -kSlack || b.min.y < -kSlack || b.max.x > size.x + kSlack || b.max.y > size.y + kSlack;
@@ -115,6 +115,32 @@ void CheckLabels(platform::World& world, const std::string& where, bool pseudo,
                 problems.push_back(name + ": shown without the catalogue (no brackets)");
         }
     }
+}
+
+void CheckLabels(platform::World& world, const std::string& where, bool pseudo,
+                 std::vector<std::string>& problems) {
+    std::vector<platform::TextLabel*> labels;
+    world.FindObjectsOfType(labels);
+    for (const auto* label : labels) CheckLabel(label, where, pseudo, problems);
+}
+
+// Each caption from each side in a caption line: they come mid-run, one at a time, so the
+// screen at rest never shows them.
+void CheckCaptions(platform::World& world, const std::string& where, bool pseudo,
+                   std::vector<std::string>& problems) {
+    auto* captions = world.FindObjectOfType<run::Captions>(true);
+    if (!captions || !captions->texts[0]) {
+        problems.push_back(where + ": no caption line");
+        return;
+    }
+    platform::TextLabel& line = *captions->texts[0];
+    for (auto cue :
+         {run::Cue::HelicopterApproach, run::Cue::RocketLockOn, run::Cue::RocketLaunch, run::Cue::BoostEnd})
+        for (auto side :
+             {run::CueSide::Left, run::CueSide::Centre, run::CueSide::Right, run::CueSide::Behind}) {
+            run::Captions::WriteLine(line, cue, side);
+            CheckLabel(&line, where + " caption", pseudo, problems);
+        }
 }
 
 class AllScreensText : public ::testing::TestWithParam<const platform::i18n::LanguageInfo*> {};
@@ -139,6 +165,8 @@ TEST_P(AllScreensText, EveryTextFitsItsBoxWithEveryGlyph) {
             world.Frames(1);
             CheckLabels(*world, std::string(shape.name) + " " + kSceneNames[scene], language.pseudo,
                         problems);
+            if (scene == 1)
+                CheckCaptions(*world, std::string(shape.name) + " game", language.pseudo, problems);
         }
     }
     std::string error;

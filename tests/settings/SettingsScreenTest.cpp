@@ -302,6 +302,25 @@ TEST(SettingsScreen, FromThePauseScreenTheRunTakesEachChangeWhenItResumes) {
     EXPECT_EQ(f.world().time.timeScale, 0.0f);
 }
 
+// The pause screen's LANGUAGE screen lies under the panel: the row closes the panel for it, and
+// the run stays paused.
+TEST(SettingsScreen, FromThePauseScreenTheLanguageRowOpensThePausesLanguageScreen) {
+    RunOverlayFixture f;
+    DriveAWhile(f);
+    f.manager().Pause();
+    f.game.Seconds(0.5);
+    f.PauseScreen().FindInDescendants("Settings Button")->Get<platform::ButtonView>()->Click();
+    auto& screen = Screen(f.world());
+    ASSERT_TRUE(screen.isOpen());
+    EXPECT_EQ(Shown(screen, "LANGUAGE"), "English");
+    Press(screen, "LANGUAGE");
+    EXPECT_FALSE(screen.isOpen());
+    platform::SceneObject* languages = f.PauseScreen().Find("Language Screen");
+    ASSERT_NE(languages, nullptr);
+    EXPECT_TRUE(languages->activeInHierarchy());
+    EXPECT_EQ(f.world().time.timeScale, 0.0f) << "still paused";
+}
+
 TEST(SettingsScreen, ARunStartsAtTheStoredSpeedAndKeepsItsSlowestForTheHistory) {
     RunOverlayFixture f(false, [](platform::SettingsStore& store) { store.SetInt("game speed", 70); });
     DriveAWhile(f, 1);
