@@ -3,6 +3,8 @@
 // thread) up to that frame, then how long until every sound of the catalogue has its clip.
 //   BM_BootFirstLaunch       no profile yet: it is created, and the game scene is the first
 //   BM_BootReturningPlayer   a profile that has played before: it is read, the menu is first
+// --lang=CODE boots in that language, as the game's --lang does; without it the language comes
+// from the environment (LANG=C: English), so each language's cost can be set side by side.
 // Only the first boot of a process is cold (the sound library is built once per process), so
 // without a --benchmark_filter the program runs each case in a process of its own; the returning
 // player's profile is written by yet another process before its launch is measured.
@@ -26,6 +28,8 @@
 #include "platform/core/World.h"
 
 namespace {
+
+std::string language;  // --lang=CODE
 
 double CpuSeconds() {
     timespec ts{};
@@ -74,8 +78,10 @@ void MeasureBoot(benchmark::State& state, const std::filesystem::path& profile, 
         options.headless = true;
         options.scene = scene;
         options.profilePath = profile.string();
+        options.language = language;
         lr::app::GameWorld game = lr::app::BuildGameWorld(options);
         game.world->log.echo = false;
+        const auto built = std::chrono::steady_clock::now();
         // Headless, nothing would make the sounds; a window makes them in the background, and
         // that is the launch measured here.
         if (auto* background = game.world->GetSystem<lr::content::BackgroundSynthesis>())
@@ -94,6 +100,8 @@ void MeasureBoot(benchmark::State& state, const std::filesystem::path& profile, 
         using ms = std::chrono::duration<double, std::milli>;
         state.counters["first_frame_wall_ms"] = ms(wall1 - wall0).count();
         state.counters["first_frame_cpu_ms"] = (cpu1 - cpu0) * 1000;
+        // Of the first frame's time, how much went to building the world (data, language, scenes).
+        state.counters["world_built_wall_ms"] = ms(built - wall0).count();
         state.counters["all_sounds_wall_ms"] = ms(wall2 - wall0).count();
         state.counters["all_sounds_cpu_ms"] = (cpu2 - cpu0) * 1000;
         state.counters["frames_until_all_sounds"] = frames;
@@ -141,8 +149,10 @@ int WriteReturningProfile(const std::string& path) {
 
 int main(int argc, char** argv) {
     constexpr const char* kWrite = "--write-returning-profile=";
+    constexpr const char* kLang = "--lang=";
     bool filtered = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kLang, std::strlen(kLang)) == 0) language = argv[i] + std::strlen(kLang);
         if (std::strncmp(argv[i], kWrite, std::strlen(kWrite)) == 0)
             return WriteReturningProfile(argv[i] + std::strlen(kWrite));
         if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
@@ -161,6 +171,11 @@ int main(int argc, char** argv) {
         }
         return status;
     }
+    // Ours, not the benchmark library's: it would refuse the flag.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kLang, std::strlen(kLang)) != 0) argv[kept++] = argv[i];
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();

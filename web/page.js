@@ -394,7 +394,20 @@
       if (registration.waiting && navigator.serviceWorker.controller) showUpdate();
       watch(registration.installing);
       registration.addEventListener("updatefound", () => watch(registration.installing));
+      keepFetchedFonts();
     }).catch((e) => console.warn("lanerush: offline play unavailable:", e.message));
+  }
+  // A language's full fonts are fetched while the game boots, before a first visit's worker
+  // controls the page, so the worker never saw them: asked again once it does, they land in its
+  // cache and the language still draws offline. Later fetches pass through the worker anyway.
+  function keepFetchedFonts() {
+    const controlled = navigator.serviceWorker.controller ? Promise.resolve()
+      : new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve, { once: true }));
+    controlled.then(() => {
+      const fonts = performance.getEntriesByType("resource").map((e) => e.name)
+        .filter((url) => new URL(url).pathname.includes("/fonts/"));
+      for (const url of new Set(fonts)) fetch(url).catch(() => {});
+    });
   }
   function showUpdate() {
     const note = document.getElementById("update");

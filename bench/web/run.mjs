@@ -15,7 +15,7 @@
 // and no choice of resolution can buy it back. A build without the hold (an older one) is
 // measured at its own choice only.
 // It runs with the browser tests' node modules: cd tests/web && npm ci first.
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -43,20 +43,40 @@ const heldScales = (argScales > 0 ? process.argv[argScales + 1] : "1,0.75,0.5").
 if (!(rounds >= 1) || heldScales.some((x) => !(x > 0 && x <= 1))) throw new Error("--rounds takes a count, --scales fractions of 1");
 const MiB = 1024 * 1024;
 
-// Size: every file the page downloads (the service worker caches exactly these).
+// Size: every file the page downloads (the service worker caches exactly these). The build
+// keeps .br and .gz copies beside them for the server to pick from: each file counts once, as
+// gzip -9 and as served (its .br copy where there is one, else its gzip -9).
 let raw = 0;
 let compressed = 0;
+let served = 0;
 const rows = [];
-for (const name of readdirSync(distFolder).sort()) {
-  const file = path.join(distFolder, name);
-  if (!statSync(file).isFile()) continue;
+const precompressed = (name) => name.endsWith(".br") || name.endsWith(".gz");
+function sizes(file) {
   const bytes = readFileSync(file);
   const gz = gzipSync(bytes, { level: 9 }).length;
-  raw += bytes.length;
-  compressed += gz;
-  rows.push(`  ${name.padEnd(24)} ${(bytes.length / 1024).toFixed(0).padStart(7)} KiB  ${(gz / 1024).toFixed(0).padStart(7)} KiB gzip`);
+  const br = existsSync(file + ".br") ? statSync(file + ".br").size : gz;
+  return { raw: bytes.length, gz, br };
 }
-console.log(`download: ${(raw / MiB).toFixed(2)} MiB raw, ${(compressed / MiB).toFixed(2)} MiB gzip (goal under 3 MiB)`);
+for (const name of readdirSync(distFolder).sort()) {
+  const file = path.join(distFolder, name);
+  if (!statSync(file).isFile() || precompressed(name)) continue;
+  const s = sizes(file);
+  raw += s.raw;
+  compressed += s.gz;
+  served += s.br;
+  rows.push(`  ${name.padEnd(24)} ${(s.raw / 1024).toFixed(0).padStart(7)} KiB  ${(s.gz / 1024).toFixed(0).padStart(7)} KiB gzip  ${(s.br / 1024).toFixed(0).padStart(7)} KiB served`);
+}
+console.log(`download: ${(raw / MiB).toFixed(2)} MiB raw, ${(compressed / MiB).toFixed(2)} MiB gzip (goal under 3 MiB), ` +
+  `${served.toLocaleString("en")} B as served`);
+// A language's full fonts come later, only when it is chosen (fonts/, not in the first visit).
+const fontFolder = path.join(distFolder, "fonts");
+if (existsSync(fontFolder)) {
+  for (const name of readdirSync(fontFolder).sort()) {
+    if (precompressed(name)) continue;
+    const s = sizes(path.join(fontFolder, name));
+    rows.push(`  fonts/${name.padEnd(18)} ${(s.raw / 1024).toFixed(0).padStart(7)} KiB  ${(s.gz / 1024).toFixed(0).padStart(7)} KiB gzip  (when its language is chosen)`);
+  }
+}
 console.log(rows.join("\n"));
 
 const server = await serveDist();

@@ -30,6 +30,7 @@
 #include "platform/backends/web/WebStorage.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/i18n/Language.h"
 #include "platform/replay/Replay.h"
 #include "platform/ui/AccessibleScreen.h"
 #include "platform/ui/ButtonView.h"
@@ -457,15 +458,27 @@ std::string WebStatus() {
             lane = std::clamp(static_cast<int>(std::lround(car->transform.position().x / run::kLaneSpacing)),
                               -1, 1);
     }
+    // Labels on screen that drew a missing-glyph box: a language whose font has not arrived
+    // (or was cut without its texts) shows here before it shows as boxes in a screenshot.
+    std::vector<platform::TextLabel*> labels;
+    world.FindObjectsOfType(labels);
+    int shown = 0, missing = 0;
+    for (const platform::TextLabel* label : labels) {
+        if (label->text().empty()) continue;
+        ++shown;
+        if (label->HasMissingGlyph()) ++missing;
+    }
     return fmt::format(
-        R"({{"scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
+        R"({{"language":"{}","labels":{},"missingGlyphs":{},)"
+        R"("scene":"{}","lane":{},"distance":{},"coins":{},"sapphires":{},"crashed":{},"runs":{},"fps":{:.1f},"frameMs":{:.2f},)"
         R"("tutorial":{},"paused":{},"helicopter":"{}","watching":{},"screen":{{"width":{},"height":{}}},"contextLost":{},"contextRestores":{},"renderScale":{:.3f},)"
         R"("profile":{{"coins":{},"sapphires":{},"level":{},"rank":{}}}}})",
-        Lowercase(world.scenes.activeSceneName()), lane, distance, coins, sapphires,
-        crashed ? "true" : "false", g.tracker.runs().size(), g.fps, g.frameMs, tutorial ? "true" : "false",
-        world.app.isFocused ? "false" : "true", helicopter, g.watchedRun, world.input.screenWidth,
-        world.input.screenHeight, g.contextLost ? "true" : "false", g.contextRestores,
-        g.renderer.sceneScale(), profile.coins, profile.sapphires, profile.level, profile.rank);
+        platform::i18n::CurrentLanguage().code, shown, missing, Lowercase(world.scenes.activeSceneName()),
+        lane, distance, coins, sapphires, crashed ? "true" : "false", g.tracker.runs().size(), g.fps,
+        g.frameMs, tutorial ? "true" : "false", world.app.isFocused ? "false" : "true", helicopter,
+        g.watchedRun, world.input.screenWidth, world.input.screenHeight, g.contextLost ? "true" : "false",
+        g.contextRestores, g.renderer.sceneScale(), profile.coins, profile.sapphires, profile.level,
+        profile.rank);
 }
 
 // Where an active object of that name (or path, "Parent/Child") is on the canvas, in canvas pixels from the

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <unordered_set>
 
 #include "platform/ui/RichText.h"
 
@@ -360,10 +361,25 @@ void PrepareLanguage(std::string_view code, std::span<const std::string> texts) 
             i = j;
         }
     };
+    // Shaped a word at a time, each word once: letters join and marks sit within a word, so the
+    // glyphs are those of the whole texts, and the catalogue's many repeated words are not
+    // shaped again (Arabic's shaping is what made this the slowest part of a boot).
+    std::unordered_set<std::string> seen;
     for (const FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+        seen.clear();
         add("0123456789,.%+-/:m ", style);
-        // Tags are not drawn; their letters would only crowd the atlas.
-        for (const std::string& t : texts) add(StripRichText(t), style);
+        for (const std::string& t : texts) {
+            // Tags are not drawn; their letters would only crowd the atlas.
+            const std::string plain = StripRichText(t);
+            std::size_t start = 0;
+            while (start < plain.size()) {
+                std::size_t end = plain.find_first_of(" \n", start);
+                if (end == std::string::npos) end = plain.size();
+                if (end > start && seen.emplace(plain, start, end - start).second)
+                    add(std::string_view(plain).substr(start, end - start), style);
+                start = end + 1;
+            }
+        }
     }
     for (auto& g : glyphs) {
         std::sort(g.begin(), g.end());
