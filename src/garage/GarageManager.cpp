@@ -87,7 +87,9 @@ void GarageManager::OnStart() {
 
     // TRANSLATORS: the player's level, short ("Lv." for "level").
     std::string levelText = TrF("Lv. {0}", GroupedNumber(global->levelSystem.level));
-    if (global->levelSystem.resets > 0) levelText += "\n" + TrF("Rank {0}", global->levelSystem.resets);
+    // Appended piece by piece: GCC 12 at -O3 sees a false overflow in "\n" + string.
+    if (global->levelSystem.resets > 0)
+        levelText.append("\n").append(TrF("Rank {0}", global->levelSystem.resets));
     SetText(level, levelText);
     // TRANSLATORS: the player's mission points, which unlock upgrades.
     SetText(missionPoints, TrF("{0} MP (MISSION POINTS)", GroupedNumber(global->missionPoints)));

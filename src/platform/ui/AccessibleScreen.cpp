@@ -26,7 +26,8 @@ std::string PathOf(const SceneObject& object) {
                 if (sibling.get() == o) break;
                 if (sibling->name == o->name) ++same;
             }
-            if (same > 0) part += "#" + std::to_string(same);
+            // Appended piece by piece: GCC 12 at -O3 sees a false overflow in "#" + string.
+            if (same > 0) part.append("#").append(std::to_string(same));
         }
         path = path.empty() ? part : part + "/" + path;
     }
