@@ -96,6 +96,7 @@ void CheckLabel(const platform::TextLabel* label, const std::string& where, bool
         const glm::vec2 size = label->LocalSize();
         const std::string name = where + " '" + label->object().name + "' \"" + label->text() + "\"";
         if (layout.missingGlyph) problems.push_back(name + ": a glyph no font has");
+        if (layout.wordBroken) problems.push_back(name + ": a word cut across two lines");
         if (layout.glyphs.empty() && layout.sprites.empty()) return;
         const auto& b = layout.bounds;
         const bool spills =

@@ -463,10 +463,11 @@ const TextLayout& TextLabel::Layout() const {
         style.fontSize = fontSize * fits;
         LayoutRichText(parsed, style, key.size, sprites, cached);
     }
+    // A word cut across two lines ("УЛУЧШИТ" over "Ь") stays inside its box and is still cut.
     const auto fits = [&key](const TextLayout& l) {
         constexpr float slack = 0.5f;
-        return l.bounds.min.x >= -slack && l.bounds.min.y >= -slack && l.bounds.max.x <= key.size.x + slack &&
-               l.bounds.max.y <= key.size.y + slack;
+        return !l.wordBroken && l.bounds.min.x >= -slack && l.bounds.min.y >= -slack &&
+               l.bounds.max.x <= key.size.x + slack && l.bounds.max.y <= key.size.y + slack;
     };
     if (minFontSize > 0 && minFontSize < fontSize && !fits(cached)) {
         // Down in steps of 6 %: the largest size that fits, else the smallest allowed. Only
