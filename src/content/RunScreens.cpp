@@ -155,7 +155,8 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
 
     SceneObject& texts = Widget(dead, "Game Over Texts", {0, 0}, {1, 1});
     SceneObject& crashed = Widget(texts, "Title", {0, 1}, {1, 1}, {0, -520}, {0, -360});
-    Text(crashed, Tr("CRASHED!"), 110, platform::Rgb(0xFF5252), true);
+    // Light enough to read over the dimmed kerbs too, which a larger text size reaches.
+    Text(crashed, Tr("CRASHED!"), 110, platform::Rgb(0xFF7070), true);
     SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
     Text(best, TrF("BEST: {0}m", 0), 64, kWhite, true);
     texts.SetActive(false);
