@@ -89,12 +89,13 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
         titleObject, "",
         {64, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
-    SceneObject& descriptionObject = AddWidget(panel, "Description", {0, 0}, {1, 1}, {50, 220}, {-50, -190});
+    SceneObject& descriptionObject = AddWidget(panel, "Description", {0, 0}, {1, 1}, {50, 230}, {-50, -190});
     auto& description = AddLabel(descriptionObject, "",
                                  {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                   platform::VerticalAlign::Middle, false});
 
-    SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 180});
+    // 150 high: a finger's 48 dp on a phone's 1080-unit canvas.
+    SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 200});
     SceneObject& confirmObject = AddWidget(buttons, "Confirm", {0, 0}, {0.45f, 1}, {0, 0}, {0, 0});
     auto& confirm = AddButton(confirmObject, std::move(confirmCaption), kConfirm);
     SceneObject& cancelObject = AddWidget(buttons, "Cancel", {0.55f, 0}, {1, 1}, {0, 0}, {0, 0});

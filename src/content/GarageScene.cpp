@@ -261,10 +261,11 @@ void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manage
     alert.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.7f));  // takes stray taps
     auto& alertPanel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -320}, {470, 320});
     AddPanel(alertPanel, kPanelColor, 40);
-    auto& alertTextObject = AddWidget(alertPanel, "Text", {0, 0}, {1, 1}, {50, 220}, {-50, -50});
+    auto& alertTextObject = AddWidget(alertPanel, "Text", {0, 0}, {1, 1}, {50, 230}, {-50, -50});
     manager.alertText =
         &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
-    auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 180});
+    // 150 high: a finger's 48 dp on a phone's 1080-unit canvas.
+    auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 190});
     auto& confirm = AddWidget(alertButtons, "Confirm", {0, 0}, {0.5f, 1}, {0, 0}, {-15, 0});
     AddButton(confirm, Tr("YES"), platform::Rgb(0x00843D), 56);
     manager.alertConfirm = &confirm;

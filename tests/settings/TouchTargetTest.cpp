@@ -1,6 +1,6 @@
-// Every button a finger can reach on every screen is at least 48 dp each way, at the phone and
-// tablet shapes and at the largest text; and at the largest text every label that fitted its
-// rectangle at 100 % still fits, its words whole.
+// Every button a finger can reach on every screen, the run's end and the alerts included, is at
+// least 48 dp each way, at the phone and tablet shapes and at the largest text; and at the
+// largest text every label that fitted its rectangle at 100 % still fits, its words whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "history/RecordsScreen.h"
 #include "menu/MenuManager.h"
 #include "menu/SettingsScreen.h"
+#include "menu/SmallAlert.h"
 #include "pause/RunOverlayFixture.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/Canvas.h"
@@ -138,6 +139,19 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 test::FrontEndWorld garage(2, prepare);
                 garage.world.Seconds(1.5);
                 Check(*garage, "garage " + at, problems);
+                // The shop's alert, with CANCEL alone when the balance is short and beside YES
+                // when it is not.
+                auto& shop = *garage->FindObjectOfType<garage::GarageManager>();
+                const int upgrade = garage.global().upgrades.front().id;
+                for (const int balance : {0, 1000000}) {
+                    garage.global().coins = garage.global().sapphires = balance;
+                    shop.BuyUpgradeModal(upgrade);
+                    garage.world.Frames(2);
+                    Check(*garage,
+                          std::string("garage alert ") + (balance ? "to confirm " : "short of coins ") + at,
+                          problems);
+                    shop.CloseAlert();
+                }
                 garage->FindObjectOfType<garage::GarageManager>()->SwitchGarageSectionHandler(2);
                 garage.world.Seconds(1.5);
                 Check(*garage, "showroom " + at, problems);
@@ -166,6 +180,68 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 auto& restart = *end.ui().deadButtonsGO->Find("Restart")->Get<platform::ButtonView>();
                 ASSERT_TRUE(end.RunUntil([&] { return restart.interactable; }, 20));
                 Check(end.f.world(), "dead screen " + at, problems);
+            }
+            {
+                // The first run's card.
+                test::GameFixture::Setup setup;
+                setup.returningPlayer = false;
+                setup.profile = [&](platform::SettingsStore& store) { store.SetInt("text size", text); };
+                test::GameFixture first(setup);
+                first->input.screenWidth = shape.width;
+                first->input.screenHeight = shape.height;
+                first.Seconds(1.5);
+                EXPECT_NE(first->Find("Run Screens")->Find("Tutorial"), nullptr) << "the card shows";
+                Check(first.world(), "tutorial " + at, problems);
+            }
+            {
+                test::GameFixture::Setup setup;
+                setup.profile = [&](platform::SettingsStore& store) {
+                    store.SetInt("text size", text);
+                    store.SetInt("lifes", 5);  // no forced video
+                };
+                test::EndRunFixture end(setup);
+                end.f->input.screenWidth = shape.width;
+                end.f->input.screenHeight = shape.height;
+                end.Complete(0, 20, 80, missions::Rarity::Rare);
+                end.Crash(2000);
+                ASSERT_TRUE(end.RunUntil([&] { return end.ScreenIs("Quests Completed"); }));
+                end.f.Seconds(1);
+                Check(end.f.world(), "mission results " + at, problems);
+            }
+            {
+                // A rank-up: the small alert it brings first, then the rank-up screen.
+                test::GameFixture::Setup setup;
+                setup.profile = [&](platform::SettingsStore& store) {
+                    store.SetInt("text size", text);
+                    store.SetInt("lifes", 5);
+                };
+                setup.beforeGame = [](profile::GlobalController& g) {
+                    g.levelSystem =
+                        profile::LevelSystem(99, profile::LevelSystem::GetTotalLevelExperience(99) - 10, 0);
+                    g.levelSystem.resetImages = &g.resetImages;
+                };
+                test::EndRunFixture end(setup);
+                end.f->input.screenWidth = shape.width;
+                end.f->input.screenHeight = shape.height;
+                for (auto& mission : end.global().activeMissions) mission.completed = false;
+                end.Crash(300);
+                bool alertSeen = false;
+                ASSERT_TRUE(end.RunUntil(
+                    [&] {
+                        if (end.alert().IsVisible()) {
+                            if (!alertSeen) {
+                                end.f.Seconds(1);
+                                Check(end.f.world(), "small alert " + at, problems);
+                                alertSeen = true;
+                            }
+                            end.alert().confirmButton->Click();
+                        }
+                        return end.ui().rankUp->activeInHierarchy() && end.ScreenIs("Rank Info");
+                    },
+                    40));
+                EXPECT_TRUE(alertSeen) << "the small alert showed";
+                end.f.Seconds(1);
+                Check(end.f.world(), "rank-up " + at, problems);
             }
         }
     }
