@@ -115,6 +115,16 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
     alert.title = &title;
     alert.animator = &animator;
 
+    // From the text size the buttons stack at, the panel grows to hold two rows of buttons and
+    // the larger words. The reflow sits on the parent, which stays active while the alert rests.
+    auto* reflow = parent.Get<TextReflow>();
+    if (!reflow) reflow = &parent.Add<TextReflow>();
+    const float from = menu::SmallAlert::kStackedTextScale;
+    reflow->Add(panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-460, -520}, {460, 520}}, from);
+    reflow->Add(titleObject, {{0, 1}, {1, 1}, {40, -190}, {-40, -40}}, from);
+    reflow->Add(descriptionObject, {{0, 0}, {1, 1}, {50, 404}, {-50, -200}}, from);
+    reflow->Add(buttons, {{0, 0}, {1, 0}, {50, 50}, {-50, 374}}, from);
+
     root.SetActive(false);
     return alert;
 }

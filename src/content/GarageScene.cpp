@@ -272,6 +272,14 @@ void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manage
     auto& cancel = AddWidget(alertButtons, "Cancel", {0.5f, 0}, {1, 1}, {15, 0}, {0, 0});
     AddButton(cancel, Tr("CANCEL"), platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); }).goesBack = true;
     manager.alertCancel = &cancel;
+    // From the text size the buttons stack at, the panel grows to hold two rows of buttons and
+    // the larger words (GarageManager::ShowAlert places the buttons).
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    const float from = garage::GarageManager::kStackedTextScale;
+    reflow->Add(alertPanel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -420}, {470, 420}}, from);
+    reflow->Add(alertTextObject, {{0, 0}, {1, 1}, {50, 404}, {-50, -50}}, from);
+    reflow->Add(alertButtons, {{0, 0}, {1, 0}, {40, 40}, {-40, 364}}, from);
     alert.SetActive(false);
     manager.alert = &alert;
 }

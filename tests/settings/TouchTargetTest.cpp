@@ -1,6 +1,7 @@
 // Every button a finger can reach on every screen, the run's end and the alerts included, is at
-// least 48 dp each way, at the phone and tablet shapes and at the largest text; and at the
-// largest text every label that fitted its rectangle at 100 % still fits, its words whole.
+// least 48 dp each way, at the phone and tablet shapes and at the largest text; at the largest
+// text every label that fitted its rectangle at 100 % still fits, its words whole, and on the
+// screens that reflow every text is drawn at the full larger size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,9 +103,43 @@ void CheckLabels(platform::World& world, const std::string& screen, std::vector<
     }
 }
 
-void Check(platform::World& world, const std::string& screen, std::vector<std::string>& problems) {
+// At a larger text size every text shown on the screens that reflow is drawn that much larger:
+// its screen gives it the room rather than the label making do with less.
+void CheckGrowth(platform::World& world, const std::string& screen, const std::vector<const char*>& roots,
+                 std::vector<std::string>& small) {
+    auto& ui = world.GetOrAddSystem<platform::UiSystem>();
+    const float scale = ui.textScale;
+    if (scale <= 1.0f) return;
+    for (const char* path : roots) {
+        const std::string_view whole(path);
+        const std::size_t slash = whole.find('/');
+        const platform::SceneObject* root = world.Find(whole.substr(0, slash));
+        if (root && slash != std::string_view::npos) root = root->Find(whole.substr(slash + 1));
+        if (!root) {
+            small.push_back(screen + ": no " + path);
+            continue;
+        }
+        std::vector<platform::TextLabel*> labels;
+        root->GetAllInChildren(labels);
+        for (auto* label : labels) {
+            if (!label->enabled || label->text().empty() || !label->Get<platform::LayoutRect>()) continue;
+            if (label->LocalSize().x <= 0 || label->LocalSize().y <= 0) continue;
+            ui.textScale = 1.0f;
+            const float made = label->Layout().fontSize;
+            ui.textScale = scale;
+            const float drawn = label->Layout().fontSize;
+            if (drawn + 0.01f * made < scale * made)
+                small.push_back(screen + ": " + PathOf(label->object()) + " \"" + label->text() +
+                                "\" drawn at " + std::to_string(int(100 * drawn / made)) + " % of its size");
+        }
+    }
+}
+
+void Check(platform::World& world, const std::string& screen, std::vector<std::string>& problems,
+           const std::vector<const char*>& reflowing = {}) {
     CheckTargets(world, screen, problems);
     CheckLabels(world, screen, problems);
+    CheckGrowth(world, screen, reflowing, problems);
 }
 
 TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
@@ -164,7 +199,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 run.game.Frames(1);
                 run.game.ClearRoad();
                 run.game.Seconds(3);
-                Check(run.world(), "run " + at, problems);
+                Check(run.world(), "run " + at, problems, {"Run Screens/HUD"});
                 run.manager().Pause();
                 run.game.Seconds(1);
                 Check(run.world(), "pause " + at, problems);
@@ -179,7 +214,8 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 end.Crash(250);
                 auto& restart = *end.ui().deadButtonsGO->Find("Restart")->Get<platform::ButtonView>();
                 ASSERT_TRUE(end.RunUntil([&] { return restart.interactable; }, 20));
-                Check(end.f.world(), "dead screen " + at, problems);
+                Check(end.f.world(), "dead screen " + at, problems,
+                      {"Run Screens/HUD", "Run Screens/Dead Screen"});
             }
             {
                 // The first run's card.
@@ -191,7 +227,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 first->input.screenHeight = shape.height;
                 first.Seconds(1.5);
                 EXPECT_NE(first->Find("Run Screens")->Find("Tutorial"), nullptr) << "the card shows";
-                Check(first.world(), "tutorial " + at, problems);
+                Check(first.world(), "tutorial " + at, problems, {"Run Screens/Tutorial"});
             }
             {
                 test::GameFixture::Setup setup;
@@ -231,7 +267,8 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                         if (end.alert().IsVisible()) {
                             if (!alertSeen) {
                                 end.f.Seconds(1);
-                                Check(end.f.world(), "small alert " + at, problems);
+                                Check(end.f.world(), "small alert " + at, problems,
+                                      {"Run Screens/Small Alert"});
                                 alertSeen = true;
                             }
                             end.alert().confirmButton->Click();
@@ -241,7 +278,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                     40));
                 EXPECT_TRUE(alertSeen) << "the small alert showed";
                 end.f.Seconds(1);
-                Check(end.f.world(), "rank-up " + at, problems);
+                Check(end.f.world(), "rank-up " + at, problems, {"Run Screens/Rank Up"});
             }
         }
     }
