@@ -184,7 +184,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                     garage.world.Frames(2);
                     Check(*garage,
                           std::string("garage alert ") + (balance ? "to confirm " : "short of coins ") + at,
-                          problems);
+                          problems, {"Garage Canvas/Alert"});
                     shop.CloseAlert();
                 }
                 garage->FindObjectOfType<garage::GarageManager>()->SwitchGarageSectionHandler(2);
