@@ -41,6 +41,7 @@ constexpr float kCarSelectTop = 720;
 // The upgrade list: rows and the gaps between them, in canvas units.
 constexpr float kUpgradeRowHeight = 220;
 constexpr float kUpgradeRowSpacing = 16;
+constexpr float kLargeUpgradeRowHeight = 410;
 
 void BuildUpgradeRow(platform::SceneObject& root) {
     // Four rows and their gaps fit the list's viewport, so the whole catalogue shows at once.
@@ -63,6 +64,16 @@ void BuildUpgradeRow(platform::SceneObject& root) {
     row.buyButton = &AddButton(buttonObject, Tr("UPGRADE"), kButtonColor, 40);
     row.buyButtonImage = buttonObject.Get<platform::ImageView>();
     row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
+
+    // From 125 % text on a row stands taller and lays its words out in lines of their own: the
+    // name across the row, its effect under it, and the price beside a wider button at the
+    // bottom. The list scrolls, so taller rows cost nothing but scrolling.
+    auto& reflow = root.Add<TextReflow>();
+    reflow.Add(root, {{0.5f, 1}, {0.5f, 1}, {-500, -kLargeUpgradeRowHeight}, {500, 0}});
+    reflow.Add(name, {{0, 1}, {1, 1}, {36, -112}, {-36, -12}});
+    reflow.Add(description, {{0, 1}, {1, 1}, {36, -206}, {-36, -112}});
+    reflow.Add(priceObject, {{0, 0}, {0.45f, 0}, {36, 12}, {0, 190}});
+    reflow.Add(buttonObject, {{1, 0}, {1, 0}, {-520, 12}, {-30, 190}});
 }
 
 std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
@@ -166,6 +177,16 @@ void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
         &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
     auto& pointsObject = AddWidget(topBar, "Mission Points", {0, 0}, {1, 0}, {30, 15}, {-30, 85});
     manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
+
+    // From 125 % text on the bar grows by 40 and each line of it takes the height of its words.
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    reflow->Add(topBar, {{0, 1}, {1, 1}, {0, -300}, {0, 0}});
+    reflow->Add(exitObject, {{0, 1}, {0, 1}, {30, -175}, {330, -25}});
+    reflow->Add(levelObject, {{0, 1}, {0, 1}, {360, -150}, {640, -25}});
+    reflow->Add(coinsObject, {{1, 1}, {1, 1}, {-420, -106}, {-30, -14}});
+    reflow->Add(sapphiresObject, {{1, 1}, {1, 1}, {-420, -200}, {-30, -108}});
+    reflow->Add(pointsObject, {{0, 0}, {1, 0}, {30, 8}, {-30, 90}});
 }
 
 // The two section tabs; the open one stands out.
@@ -180,6 +201,10 @@ void AddSectionTabs(platform::SceneObject& canvas, garage::GarageManager& manage
     sectionTabs.manager = g;
     sectionTabs.upgradesTab = upgradesTab.Get<platform::ImageView>();
     sectionTabs.carsTab = carsTab.Get<platform::ImageView>();
+    // Under the taller top bar of the larger text sizes.
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    reflow->Add(tabs, {{0, 1}, {1, 1}, {30, -475}, {-30, -325}});
 }
 
 // The upgrade list in its scroll view, and the burst a bought upgrade plays.

@@ -173,7 +173,8 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
             {
                 test::FrontEndWorld garage(2, prepare);
                 garage.world.Seconds(1.5);
-                Check(*garage, "garage " + at, problems);
+                Check(*garage, "garage " + at, problems,
+                      {"Garage Canvas/Top Bar", "Garage Canvas/Sections", "Garage Canvas/Upgrades Panel"});
                 // The shop's alert, with CANCEL alone when the balance is short and beside YES
                 // when it is not.
                 auto& shop = *garage->FindObjectOfType<garage::GarageManager>();
