@@ -275,6 +275,17 @@ void AddCarView(platform::SceneObject& canvas, garage::GarageManager& manager) {
     AddLabel(AddWidget(using_, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), Tr("USING THIS CAR"),
              {60, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
     manager.usingThisCar = &using_;
+
+    // From 125 % text on: taller arrows and lines, and a wider button whose words may wrap.
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    reflow->Add(leftArrow, {{0, 1}, {0, 1}, {0, -230}, {170, -40}});
+    reflow->Add(rightArrow, {{1, 1}, {1, 1}, {-170, -230}, {0, -40}});
+    reflow->Add(nameObject, {{0, 1}, {1, 1}, {190, -230}, {-190, -40}});
+    reflow->Add(priceObject, {{0, 1}, {1, 1}, {40, -355}, {-40, -240}});
+    reflow->Add(unlocked, {{0, 1}, {1, 1}, {40, -355}, {-40, -240}});
+    reflow->Add(buyObject, {{0.5f, 0}, {0.5f, 0}, {-480, 60}, {480, 300}});
+    reflow->Add(using_, {{0.5f, 0}, {0.5f, 0}, {-480, 60}, {480, 300}});
     carSelect.SetActive(false);
     manager.carSelect = &carSelect;
 }

@@ -190,7 +190,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 }
                 garage->FindObjectOfType<garage::GarageManager>()->SwitchGarageSectionHandler(2);
                 garage.world.Seconds(1.5);
-                Check(*garage, "showroom " + at, problems);
+                Check(*garage, "showroom " + at, problems, {"Garage Canvas/Car Select"});
             }
             {
                 test::RunOverlayFixture run(
