@@ -164,8 +164,10 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
     Text(crashed, Tr("CRASHED!"), 110, platform::Rgb(0xFF7070), true);
     SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
     Text(best, TrF("BEST: {0}m", 0), 64, kWhite, true);
-    reflow->Add(crashed, {{0, 1}, {1, 1}, {0, -560}, {0, -360}});
-    reflow->Add(best, {{0, 1}, {1, 1}, {0, -800}, {0, -570}});
+    // Below the distance's taller box; the level display moves down to leave two lines for
+    // the best score.
+    reflow->Add(crashed, {{0, 1}, {1, 1}, {0, -640}, {0, -440}});
+    reflow->Add(best, {{0, 1}, {1, 1}, {0, -950}, {0, -650}});
     texts.SetActive(false);
 
     // Level display: badge and level number in the container, the bar beside it.
@@ -193,6 +195,7 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
     SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
     auto& percentageText = Text(percentage, TrValue("{0}%", "0"), 44, kMutedText, true);
     reflow->Add(percentage, {{0.15f, 0}, {1, 0}, {16, -90}, {0, 0}});
+    reflow->Add(levelUI, {{0.08f, 0.5f}, {0.92f, 0.5f}, {0, -150}, {0, 0}});
     SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
     auto& levelUpParticles = look::AddCelebration(levelUp);
     levelUI.SetActive(false);

@@ -110,6 +110,7 @@ void CheckGrowth(platform::World& world, const std::string& screen, const std::v
     auto& ui = world.GetOrAddSystem<platform::UiSystem>();
     const float scale = ui.textScale;
     if (scale <= 1.0f) return;
+    std::vector<platform::TextLabel*> shown;
     for (const char* path : roots) {
         const std::string_view whole(path);
         const std::size_t slash = whole.find('/');
@@ -121,6 +122,7 @@ void CheckGrowth(platform::World& world, const std::string& screen, const std::v
         }
         std::vector<platform::TextLabel*> labels;
         root->GetAllInChildren(labels);
+        shown.insert(shown.end(), labels.begin(), labels.end());
         for (auto* label : labels) {
             if (!label->enabled || label->text().empty() || !label->Get<platform::LayoutRect>()) continue;
             if (label->LocalSize().x <= 0 || label->LocalSize().y <= 0) continue;
@@ -133,6 +135,28 @@ void CheckGrowth(platform::World& world, const std::string& screen, const std::v
                                 "\" drawn at " + std::to_string(int(100 * drawn / made)) + " % of its size");
         }
     }
+    // Grown boxes must not grow into each other: no two texts' drawn lines share a place.
+    std::vector<std::pair<platform::UiRect, const platform::TextLabel*>> drawn;
+    for (const platform::TextLabel* label : shown) {
+        if (!label->enabled || label->text().empty() || !label->object().activeInHierarchy()) continue;
+        const auto* rect = label->Get<platform::LayoutRect>();
+        if (!rect) continue;
+        const platform::TextLayout& layout = label->Layout();
+        if (layout.lines.empty()) continue;
+        const platform::UiRect box = rect->screenRect();
+        const float k = label->ScreenScale();
+        drawn.push_back({{box.min + layout.bounds.min * k, box.min + layout.bounds.max * k}, label});
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            const platform::UiRect& a = drawn[i].first;
+            const platform::UiRect& b = drawn[j].first;
+            const float wide = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+            const float high = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+            if (wide > 1 && high > 1)
+                small.push_back(screen + ": " + PathOf(drawn[i].second->object()) + " and " +
+                                PathOf(drawn[j].second->object()) + " overlap");
+        }
 }
 
 void Check(platform::World& world, const std::string& screen, std::vector<std::string>& problems,
