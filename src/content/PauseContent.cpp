@@ -98,19 +98,19 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
 
     // RESUME, SETTINGS and LANGUAGE share the panel's last row: above the panel the missions
     // list hid most of a LANGUAGE button.
-    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {-100, 190});
+    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {-60, 190});
     // B leaves the pause screen the way it came.
     AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
     // Every other setting, in the panel the menu opens too (added over the run screens by
     // AddRunOverlays).
     SceneObject& settings =
-        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {-76, 40}, {174, 190});
+        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {-36, 40}, {194, 190});
     SceneObject* screens = pauseScreen.parent();
-    AddButton(settings, Tr("SETTINGS"), kButtonColor, 38, [screens] {
+    AddButton(settings, Tr("SETTINGS"), kButtonColor, 34, [screens] {
         if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
     });
 
-    AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {198, 40}, {440, 190}), Tr("LANGUAGE"),
+    AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}), Tr("LANGUAGE"),
               platform::Rgb(0x455A64), 32, [languages] { OpenLanguageScreen(*languages); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());

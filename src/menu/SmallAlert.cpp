@@ -78,6 +78,13 @@ bool SmallAlert::Stacked() const {
 }
 
 void SmallAlert::Arrange() {
+    // The places the buttons were made with, taken the first time they are arranged: the
+    // alert moves only the edges it shares out, and puts back the rest after a larger text.
+    if (!placesKept) {
+        if (confirmButtonRect) confirmMade = PlaceOf(*confirmButtonRect);
+        if (cancelButtonRect) cancelMade = PlaceOf(*cancelButtonRect);
+        placesKept = true;
+    }
     const bool confirmShown = confirmButtonRect && confirmButtonRect->object().activeSelf();
     const bool cancelShown = cancelButtonRect && cancelButtonRect->object().activeSelf();
     if (Stacked()) {
@@ -96,13 +103,23 @@ void SmallAlert::Arrange() {
         return;
     }
     if (confirmButtonRect) {
-        confirmButtonRect->SetAnchors({0.0f, 0.0f}, {cancelShown ? kConfirmEnd : 1.0f, 1.0f});
-        confirmButtonRect->SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
+        Restore(*confirmButtonRect, confirmMade);
+        confirmButtonRect->anchorMax.x = cancelShown ? kConfirmEnd : 1.0f;
     }
     if (cancelButtonRect) {
-        cancelButtonRect->SetAnchors({confirmShown ? kCancelStart : 0.0f, 0.0f}, {1.0f, 1.0f});
-        cancelButtonRect->SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
+        Restore(*cancelButtonRect, cancelMade);
+        cancelButtonRect->anchorMin.x = confirmShown ? kCancelStart : 0.0f;
+        cancelButtonRect->anchorMax.x = 1.0f;
     }
+}
+
+SmallAlert::Place SmallAlert::PlaceOf(const platform::LayoutRect& rect) {
+    return {rect.anchorMin, rect.anchorMax, rect.offsetMin, rect.offsetMax};
+}
+
+void SmallAlert::Restore(platform::LayoutRect& rect, const Place& place) {
+    rect.SetAnchors(place.anchorMin, place.anchorMax);
+    rect.SetOffsets(place.offsetMin, place.offsetMax);
 }
 
 void SmallAlert::ConfirmButtonAction(std::function<void()> action) {

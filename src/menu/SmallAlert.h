@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
 
@@ -58,9 +59,16 @@ public:
     void ConfirmButtonAction(std::function<void()> action);
 
 private:
+    struct Place {
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, offsetMin{0.0f}, offsetMax{0.0f};
+    };
+    static Place PlaceOf(const platform::LayoutRect& rect);
+    static void Restore(platform::LayoutRect& rect, const Place& place);
     bool Stacked() const;
     // Places the two buttons for the ones shown and the text size.
     void Arrange();
+    bool placesKept = false;
+    Place confirmMade, cancelMade;
 };
 
 }  // namespace lr::menu
