@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "audio/PlayerSettings.h"
 #include "content/AlertContent.h"
 #include "content/LanguageContent.h"
 #include "content/MenuContent.h"
@@ -95,8 +96,14 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     // in, and the next screen shows the new one.
     SceneObject& languageScreen = AddLanguageScreen(pauseScreen, false);
     SceneObject* languages = &languageScreen;
-    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {-220, 735}, {220, 885}),
+    // A practice run never ends by itself: its way out shares LANGUAGE's row.
+    const bool practice = pauseScreen.world().store && settings::Practice(*pauseScreen.world().store);
+    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {practice ? -460.0f : -220.0f, 735},
+                        {practice ? -20.0f : 220.0f, 885}),
               Tr("LANGUAGE"), platform::Rgb(0x455A64), 36, [languages] { OpenLanguageScreen(*languages); });
+    if (practice)
+        AddButton(AddWidget(pauseScreen, "End Practice", {0.5f, 0}, {0.5f, 0}, {20, 735}, {460, 885}),
+                  Tr("END PRACTICE"), overlay::kCancel, 36, [g] { g->EndPractice(); });
 
     SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {130, 190});
     // B leaves the pause screen the way it came.
@@ -137,6 +144,20 @@ void AddRunOverlays(platform::World& world) {
         world.log.Warning("Run screens without a tutorial overlay: the first run shows none");
 
     world.CreateObject("FPS Display").Add<menu::FPSDisplay>();
+
+    // A practice run says so all along, over the top of the HUD, clear of its boxes.
+    if (world.store && settings::Practice(*world.store))
+        if (SceneObject* hud = screens.Find("HUD")) {
+            SceneObject& mark =
+                AddWidget(*hud, "Practice Mark", {0.5f, 1}, {0.5f, 1}, {-170, -88}, {170, -14});
+            AddPanel(mark, platform::Rgb(0x000000, 0.75f), 24);
+            mark.Get<platform::ImageView>()->raycastTarget = false;
+            SceneObject& words = AddWidget(mark, "Text", {0, 0}, {1, 1}, {12, 0}, {-12, 0});
+            // TRANSLATORS: on the run's screen all through a practice run (crashes do not end it).
+            AddLabel(
+                words, Tr("PRACTICE"),
+                {44, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
+        }
 }
 
 }  // namespace lr::content

@@ -1,6 +1,7 @@
 #include "run/Player.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
@@ -44,6 +45,14 @@ void Player::OnStart() {
 
 void Player::OnUpdate() {
     coinSoundCoolDown += world().time.deltaTime;
+    if (spareLeft > 0) {
+        // On the run's clock: a paused run keeps the car where its blink was.
+        spareLeft -= world().time.deltaTime;
+        platform::SceneObject* body = object().Child(0);
+        // Five blinks a second: plainly a blink, far below any flash that could harm.
+        const bool shown = spareLeft <= 0 || std::fmod(spareLeft, 0.2f) < 0.1f;
+        if (body && body->activeSelf() != shown) body->SetActive(shown);
+    }
 }
 
 void Player::OnFixedUpdate() {
@@ -146,8 +155,19 @@ void Player::Boost() {
     additionalAcceleration += kBoostAcceleration;
 }
 
+void Player::Spare() {
+    if (spareLeft > 0) return;  // still driving through the last one
+    spareLeft = spareSeconds;
+    if (gameManager) gameManager->practiceCrashes += 1;
+    PlayOneShot("Cone Hit");
+}
+
 void Player::Dead(platform::SceneObject* cause) {
     if (isDead) return;
+    if (gameManager && gameManager->practice) {
+        Spare();
+        return;
+    }
     isDead = true;
     crashedInto = cause;
     if (body) body->SetKinematic(false);

@@ -61,7 +61,12 @@ public:
     void OnUpdate() override;
     void OnTriggerEnter(platform::BoxCollider& other) override;
 
+    // The crash; in a practice run the car drives through instead (Spare).
     void Dead(platform::SceneObject* cause = nullptr);
+    // Practice: the car blinks for `spareSeconds` and nothing hits it meanwhile.
+    void Spare();
+    bool spared() const { return spareLeft > 0; }
+    float spareSeconds = 1.5f;
     void Collect(platform::SceneObject& collectable);
     void Boost();
 
@@ -69,6 +74,7 @@ private:
     platform::PhysicsBody* body = nullptr;
     platform::BoxCollider* box = nullptr;
     std::vector<platform::SceneObject*> crashScratch;
+    float spareLeft = 0;
 };
 
 }  // namespace lr::run
