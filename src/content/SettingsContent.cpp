@@ -53,6 +53,7 @@ constexpr RowSpec kRows[] = {
     {keys::kCaptionSize, Kind::Choice, "CAPTION SIZE"},
     {keys::kCaptionBackground, Kind::Choice, "CAPTION BACKGROUND"},
     {keys::kGameSpeed, Kind::Choice, "GAME SPEED"},
+    {keys::kAssistedSteering, Kind::Option, "ASSISTED STEERING"},
     {keys::kPractice, Kind::Option, "PRACTICE"},
     // The remap list: press a row, then the key or button.
     {keys::kKeyBindings, Kind::KeyBinding, "KEY: LEFT", settings::Action::Left},
@@ -72,7 +73,7 @@ constexpr RowSpec kRows[] = {
         Tr("TEXT SCALE"), Tr("REDUCED MOTION"), Tr("HIGH CONTRAST"), Tr("CAPTIONS"), Tr("GAME SPEED"),
         Tr("KEY: LEFT"), Tr("KEY: RIGHT"), Tr("KEY: PAUSE"), Tr("PAD: LEFT"), Tr("PAD: RIGHT"),
         Tr("PAD: PAUSE"), Tr("KEYS AND BUTTONS"), Tr("MONO SOUND"), Tr("CAPTION SIZE"),
-        Tr("CAPTION BACKGROUND"), Tr("PRACTICE");
+        Tr("CAPTION BACKGROUND"), Tr("ASSISTED STEERING"), Tr("PRACTICE");
 }
 
 constexpr float kRowSpacing = 30;

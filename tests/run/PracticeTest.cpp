@@ -25,8 +25,7 @@ namespace {
 using test::GameFixture;
 
 struct PracticeRun : GameFixture {
-    explicit PracticeRun(bool practice)
-        : GameFixture(Profile(practice)) {
+    explicit PracticeRun(bool practice) : GameFixture(Profile(practice)) {
         Frames(1);
         ClearRoad();
     }
@@ -62,7 +61,8 @@ TEST(Practice, ACrashIsDrivenThroughWithABlinkAndTheRunGoesOn) {
         PracticeRun f(practice);
         platform::SceneObject& body = *f.player().object().Child(0);
         f.CarAhead(25);
-        ASSERT_TRUE(f.RunUntil([&] { return f.player().isDead || f.player().spared(); }, 5)) << "the car met it";
+        ASSERT_TRUE(f.RunUntil([&] { return f.player().isDead || f.player().spared(); }, 5))
+            << "the car met it";
         EXPECT_EQ(f.player().isDead, !practice);
         if (!practice) continue;
         EXPECT_EQ(f.game().practiceCrashes, 1);

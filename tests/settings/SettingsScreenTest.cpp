@@ -150,6 +150,7 @@ TEST(SettingsScreen, EachPressWritesItsKeyAtOnceAndARestartShowsTheSame) {
          {100, 150, 200, 0},
          {"100 %", "150 %", "200 %", "AS TEXT"}},
         {"CAPTION BACKGROUND", "caption background", "Controls", {2, 0, 1}, {"SOLID", "OFF", "DIM"}},
+        {"ASSISTED STEERING", "assisted steering", "Controls", {1, 0}, {"ON", "OFF"}},
         {"PRACTICE", "practice", "Controls", {1, 0}, {"ON", "OFF"}},
     };
     for (const Case& c : cases) {
