@@ -17,6 +17,7 @@ namespace lr::settings {
 inline constexpr int kDefaultVolume = 100;
 inline constexpr std::array<int, 3> kTextSizes = {100, 125, 150};
 inline constexpr std::array<int, 3> kGameSpeeds = {100, 85, 70};
+inline constexpr std::array<int, 3> kTrafficLevels = {100, 75, 50};
 // 0: as big as every other text (the text size); else percent of their first size.
 inline constexpr std::array<int, 4> kCaptionSizes = {0, 100, 150, 200};
 inline constexpr int kCaptionStrip = 1, kCaptionSolid = 2, kCaptionNone = 0;
@@ -58,6 +59,9 @@ inline int TextSize(platform::SettingsStore& store) {
 }
 inline int GameSpeed(platform::SettingsStore& store) {
     return Choice(store, keys::kGameSpeed, kGameSpeeds);
+}
+inline int Traffic(platform::SettingsStore& store) {
+    return Choice(store, keys::kTraffic, kTrafficLevels);
 }
 inline int SwipeDistance(platform::SettingsStore& store) {
     return Choice(store, keys::kSwipeDistance, kSwipeDistances);

@@ -67,6 +67,8 @@ inline constexpr std::string_view kPractice = "practice";
 // 1: the car moves by itself out of a lane about to hit something, into a free one beside it;
 // default 0. Runs with it never rank.
 inline constexpr std::string_view kAssistedSteering = "assisted steering";
+// Percent of the road's usual traffic: 100, 75 or 50; default 100. Runs below 100 never rank.
+inline constexpr std::string_view kTraffic = "traffic";
 // 1: the pause button and the HUD boxes mirrored for the left thumb; default 0.
 inline constexpr std::string_view kLeftHanded = "left handed";
 // Percent of the distance a touch must move to be a swipe; default 100 (today's distance).

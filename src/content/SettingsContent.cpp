@@ -53,6 +53,7 @@ constexpr RowSpec kRows[] = {
     {keys::kCaptionSize, Kind::Choice, "CAPTION SIZE"},
     {keys::kCaptionBackground, Kind::Choice, "CAPTION BACKGROUND"},
     {keys::kGameSpeed, Kind::Choice, "GAME SPEED"},
+    {keys::kTraffic, Kind::Choice, "TRAFFIC"},
     {keys::kAssistedSteering, Kind::Option, "ASSISTED STEERING"},
     {keys::kPractice, Kind::Option, "PRACTICE"},
     // The remap list: press a row, then the key or button.
@@ -73,7 +74,7 @@ constexpr RowSpec kRows[] = {
         Tr("TEXT SCALE"), Tr("REDUCED MOTION"), Tr("HIGH CONTRAST"), Tr("CAPTIONS"), Tr("GAME SPEED"),
         Tr("KEY: LEFT"), Tr("KEY: RIGHT"), Tr("KEY: PAUSE"), Tr("PAD: LEFT"), Tr("PAD: RIGHT"),
         Tr("PAD: PAUSE"), Tr("KEYS AND BUTTONS"), Tr("MONO SOUND"), Tr("CAPTION SIZE"),
-        Tr("CAPTION BACKGROUND"), Tr("ASSISTED STEERING"), Tr("PRACTICE");
+        Tr("CAPTION BACKGROUND"), Tr("ASSISTED STEERING"), Tr("PRACTICE"), Tr("TRAFFIC");
 }
 
 constexpr float kRowSpacing = 30;

@@ -98,6 +98,7 @@ void WriteSummary(const RunRow& row, platform::Replay& replay) {
     replay.SetTag("seed", std::to_string(row.seed));
     replay.SetTag("game speed", std::to_string(row.speed));
     replay.SetTag("assisted steering", row.assisted ? "1" : "0");
+    replay.SetTag("traffic", std::to_string(row.traffic));
 }
 
 RunRow SummaryOf(const platform::Replay& replay) {
@@ -130,6 +131,7 @@ RunRow SummaryOf(const platform::Replay& replay) {
     if (!speed.empty()) row.speed = number("game speed");
     // And without the assist, which came later still.
     row.assisted = replay.Tag("assisted steering") == "1";
+    if (!replay.Tag("traffic").empty()) row.traffic = number("traffic");
     return row;
 }
 
@@ -164,6 +166,7 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     row.endedBy = Text(result.endedBy);
     row.speed = result.speed;
     row.assisted = result.assisted;
+    row.traffic = result.traffic;
 
     lastRowId = 0;
     if (mode == Mode::Record && recorder.recording()) {

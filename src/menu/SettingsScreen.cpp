@@ -27,6 +27,7 @@ std::span<const int> ChoicesOf(std::string_view key) {
     if (key == keys::kTextSize) return settings::kTextSizes;
     if (key == keys::kGameSpeed) return settings::kGameSpeeds;
     if (key == keys::kCaptionSize) return settings::kCaptionSizes;
+    if (key == keys::kTraffic) return settings::kTrafficLevels;
     if (key == keys::kCaptionBackground) return settings::kCaptionBackgrounds;
     return settings::kSwipeDistances;
 }

@@ -77,6 +77,7 @@ void GameManager::OnStart() {
     metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
     ApplyGameSpeed();
     practice = settings::Practice(*world().store);
+    traffic = settings::Traffic(*world().store);
     if (auto* global = Global()) global->missionsCount = !practice;
     PlayRandomGameSong();
     UpdateMissionsProgress();

@@ -136,6 +136,9 @@ public:
     // it earns nothing: no coins or sapphires, no mission, experience, record or history row.
     // The pause screen's END PRACTICE leaves it for the menu.
     bool practice = false;
+    // The player's traffic level of this run, percent (read at the start): below 100 it never
+    // ranks.
+    int traffic = 100;
     // The crashes a practice run let the car drive through.
     int practiceCrashes = 0;
     void EndPractice();

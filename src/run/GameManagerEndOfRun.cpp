@@ -69,6 +69,7 @@ history::RunResult RunResultOf(const GameManager& m) {
     r.crashedAt = m.crashedAt;
     r.speed = m.slowestSpeed;
     r.assisted = m.playerComponent && m.playerComponent->assist;
+    r.traffic = m.traffic;
     r.helicopter = HeliReachedIn(m.sectionAtCrash, m.attackMet);
     r.endedBy = EndedByHit(true, m.playerComponent ? m.playerComponent->crashedInto : nullptr);
     return r;

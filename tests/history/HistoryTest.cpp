@@ -204,6 +204,7 @@ TEST(RunHistory, AFirstHistoryFileGainsTheVideoColumnsAndKeepsItsRuns) {
     // steering, and still ranks.
     EXPECT_EQ(old->speed, 100);
     EXPECT_FALSE(old->assisted);
+    EXPECT_EQ(old->traffic, 100);
     EXPECT_TRUE(history::RunCountsForRanking(*old));
     EXPECT_TRUE(runs.AddVideoReward(1, 80, 160));
     EXPECT_EQ(runs.ById(1, false)->videoCoins, 80);
@@ -216,9 +217,11 @@ TEST(RunHistory, SlowedAndAssistedRunsAreStoredAsSuchAndNeverRank) {
     struct Case {
         int speed;
         bool assisted;
+        int traffic;
         bool ranks;
     };
-    const Case cases[] = {{100, false, true}, {70, false, false}, {100, true, false}, {85, true, false}};
+    const Case cases[] = {{100, false, 100, true}, {70, false, 100, false}, {100, true, 100, false},
+                          {85, true, 100, false},  {100, false, 50, false}, {100, false, 75, false}};
     const std::string path = test::HistoryScratch("marks.sqlite3");
     platform::Log log;
     log.echo = false;
@@ -230,21 +233,26 @@ TEST(RunHistory, SlowedAndAssistedRunsAreStoredAsSuchAndNeverRank) {
         history::RunRow row = Row(900, "2026-12-01T10:00:00Z");
         row.speed = c.speed;
         row.assisted = c.assisted;
+        row.traffic = c.traffic;
         const auto id = runs.Insert(row);
         ASSERT_GT(id, 0);
         const auto stored = runs.ById(id, false);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->speed, c.speed);
         EXPECT_EQ(stored->assisted, c.assisted);
+        EXPECT_EQ(stored->traffic, c.traffic);
         EXPECT_EQ(history::RunCountsForRanking(*stored), c.ranks);
         platform::Replay replay;
         history::WriteSummary(row, replay);
         EXPECT_EQ(history::SummaryOf(replay).assisted, c.assisted);
+        EXPECT_EQ(history::SummaryOf(replay).traffic, c.traffic);
     }
     platform::Replay older;
     history::WriteSummary(Row(900, "2026-12-01T10:00:00Z"), older);
     older.SetTag("assisted steering", "");
+    older.SetTag("traffic", "");
     EXPECT_FALSE(history::SummaryOf(older).assisted);
+    EXPECT_EQ(history::SummaryOf(older).traffic, 100);
 }
 
 TEST(RunHistory, AVideoThatTriplesTheCoinsJoinsTheRunsRowButNotItsReplay) {

@@ -66,6 +66,9 @@ std::vector<Case> Cases() {
     // choices are part of the run (one of them slowed as well).
     cases[4].profile.assistedSteering = cases[11].profile.assistedSteering = true;
     cases[9].profile.assistedSteering = true;
+    // Thinner traffic: the level is part of the road the replay lays again.
+    cases[6].profile.traffic = 50;
+    cases[14].profile.traffic = 75;
     return cases;
 }
 
@@ -124,7 +127,9 @@ TEST_P(ReplayExact, ARecordedAutopilotRunReplaysToTheSameSummary) {
     EXPECT_EQ(recorded.car, c.profile.car);
     EXPECT_EQ(recorded.speed, c.profile.gameSpeed == 0 ? 100 : c.profile.gameSpeed);
     EXPECT_EQ(recorded.assisted, c.profile.assistedSteering);
-    EXPECT_EQ(history::RunCountsForRanking(recorded), recorded.speed == 100 && !recorded.assisted);
+    EXPECT_EQ(recorded.traffic, c.profile.traffic == 0 ? 100 : c.profile.traffic);
+    EXPECT_EQ(history::RunCountsForRanking(recorded),
+              recorded.speed == 100 && !recorded.assisted && recorded.traffic == 100);
     if (c.profile.assistedSteering) {
         EXPECT_GT(assistedChanges, 0) << "the assist never steered: the case proves nothing";
     }

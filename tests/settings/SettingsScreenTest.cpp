@@ -55,10 +55,26 @@ std::string Shown(menu::SettingsScreen& screen, const std::string& caption) {
 // Every value the profile holds, to start another world on (a restart).
 std::vector<std::pair<std::string, platform::SettingsStore::Value>> Profile(platform::World& world) {
     std::vector<std::pair<std::string, platform::SettingsStore::Value>> values;
-    for (const char* key :
-         {"music", "sounds", "vibrate", "swipe", "music volume", "effects volume", "text size",
-          "reduced motion", "high contrast", "captions", "left handed", "swipe distance", "input buffer",
-          "game speed", "mono sound", "caption size", "caption background", "assisted steering", "practice"})
+    for (const char* key : {"music",
+                            "sounds",
+                            "vibrate",
+                            "swipe",
+                            "music volume",
+                            "effects volume",
+                            "text size",
+                            "reduced motion",
+                            "high contrast",
+                            "captions",
+                            "left handed",
+                            "swipe distance",
+                            "input buffer",
+                            "game speed",
+                            "mono sound",
+                            "caption size",
+                            "caption background",
+                            "assisted steering",
+                            "practice",
+                            "traffic"})
         if (world.store->HasKey(key)) values.emplace_back(key, world.store->GetInt(key));
     return values;
 }
@@ -150,6 +166,7 @@ TEST(SettingsScreen, EachPressWritesItsKeyAtOnceAndARestartShowsTheSame) {
          {100, 150, 200, 0},
          {"100 %", "150 %", "200 %", "AS TEXT"}},
         {"CAPTION BACKGROUND", "caption background", "Controls", {2, 0, 1}, {"SOLID", "OFF", "DIM"}},
+        {"TRAFFIC", "traffic", "Controls", {75, 50, 100}, {"75 %", "50 %", "100 %"}},
         {"ASSISTED STEERING", "assisted steering", "Controls", {1, 0}, {"ON", "OFF"}},
         {"PRACTICE", "practice", "Controls", {1, 0}, {"ON", "OFF"}},
     };

@@ -37,6 +37,7 @@ struct ProfileSetup {
     bool tutorialSeen = true;
     int gameSpeed = 0;  // percent; 0: not stored (the default)
     bool assistedSteering = false;
+    int traffic = 0;  // percent; 0: not stored (the default)
 };
 
 inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
@@ -55,6 +56,7 @@ inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
     store->SetInt("level", p.level);
     if (p.gameSpeed != 0) store->SetInt("game speed", p.gameSpeed);
     if (p.assistedSteering) store->SetInt("assisted steering", 1);
+    if (p.traffic != 0) store->SetInt("traffic", p.traffic);
     if (p.tutorialSeen) {
         store->SetInt("tutorial", 1);
         store->SetInt("lifes", 3);
