@@ -96,26 +96,27 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     // in, and the next screen shows the new one.
     SceneObject& languageScreen = AddLanguageScreen(pauseScreen, false);
     SceneObject* languages = &languageScreen;
-    // A practice run never ends by itself: its way out shares LANGUAGE's row.
-    const bool practice = pauseScreen.world().store && settings::Practice(*pauseScreen.world().store);
-    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {practice ? -460.0f : -220.0f, 735},
-                        {practice ? -20.0f : 220.0f, 885}),
+    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {-220, 735}, {220, 885}),
               Tr("LANGUAGE"), platform::Rgb(0x455A64), 36, [languages] { OpenLanguageScreen(*languages); });
-    if (practice)
-        AddButton(AddWidget(pauseScreen, "End Practice", {0.5f, 0}, {0.5f, 0}, {20, 735}, {460, 885}),
-                  Tr("END PRACTICE"), overlay::kCancel, 36, [g] { g->EndPractice(); });
 
-    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {130, 190});
+    // A practice run never ends by itself: its way out joins RESUME and SETTINGS in the panel's
+    // bottom row, where nothing is drawn over it.
+    const bool practice = pauseScreen.world().store && settings::Practice(*pauseScreen.world().store);
+    SceneObject& resume =
+        AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {practice ? -163.0f : 130.0f, 190});
     // B leaves the pause screen the way it came.
     AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
     // Every other setting, in the panel the menu opens too (added over the run screens by
     // AddRunOverlays).
-    SceneObject& settings =
-        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {160, 40}, {440, 190});
+    SceneObject& settings = AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0},
+                                      {practice ? -139.0f : 160.0f, 40}, {practice ? 139.0f : 440.0f, 190});
     SceneObject* screens = pauseScreen.parent();
     AddButton(settings, Tr("SETTINGS"), kButtonColor, 44, [screens] {
         if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
     });
+    if (practice)
+        AddButton(AddWidget(controls, "End Practice", {0.5f, 0}, {0.5f, 0}, {163, 40}, {440, 190}),
+                  Tr("END PRACTICE"), overlay::kCancel, 40, [g] { g->EndPractice(); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;

@@ -9,6 +9,7 @@
 #include "missions/MissionType.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ButtonView.h"
+#include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
 #include "road/MapController.h"
@@ -140,7 +141,24 @@ TEST(Practice, TheHudSaysSoAndThePauseScreensEndPracticeGoesToTheMenu) {
     platform::SceneObject* end = f.Hud("End Practice");
     ASSERT_NE(end, nullptr);
     ASSERT_TRUE(end->activeInHierarchy());
-    end->Get<platform::ButtonView>()->Click();
+    // It shares the pause panel's bottom row: a finger's width each (144 units on the phone's
+    // 1080 across) and 8 dp (24 units) apart.
+    std::vector<platform::UiRect> row;
+    for (const char* name : {"Resume", "Settings Button", "End Practice"}) {
+        platform::SceneObject* button = f.Hud(name);
+        ASSERT_NE(button, nullptr) << name;
+        row.push_back(button->Get<platform::LayoutRect>()->screenRect());
+        EXPECT_GE(row.back().width(), 143.5f) << name;
+        EXPECT_GE(row.back().height(), 143.5f) << name;
+    }
+    EXPECT_GE(row[1].min.x - row[0].max.x, 23.5f);
+    EXPECT_GE(row[2].min.x - row[1].max.x, 23.5f);
+    // A real tap reaches it: nothing is drawn over it.
+    const glm::vec2 at = row[2].center();
+    f->input.PressTouch(3, at);
+    f.Frames(1);
+    f->input.ReleaseTouch(3);
+    f.Frames(1);
     ASSERT_TRUE(f.RunUntil([&] { return f.world().scenes.activeSceneName() != "Game"; }, 5));
     EXPECT_EQ(f.world().scenes.activeSceneName(), "Menu");
 }
