@@ -116,8 +116,9 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
         AddButton(AddWidget(controls, "End Practice", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}),
                   Tr("END PRACTICE"), overlay::kCancel, 32, [g] { g->EndPractice(); });
     else
-        AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}), Tr("LANGUAGE"),
-                  platform::Rgb(0x455A64), 32, [languages] { OpenLanguageScreen(*languages); });
+        AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}),
+                  Tr("LANGUAGE"), platform::Rgb(0x455A64), 32,
+                  [languages] { OpenLanguageScreen(*languages); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;
