@@ -13,7 +13,11 @@ if(NOT _lr_cache)
 endif()
 set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
 set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
-set(LR_WEB_OPT "-Os" CACHE STRING "Optimisation of the game's own code in the web build")
+# The game's own code stays at the release's -O3: -Os makes the brotli'd program 66 KB smaller,
+# but the page's boot after the download gets as much longer on a phone's slower CPU (Lighthouse
+# on slow 4G: the first frame came at the same time, 9.1-9.2 s, and the boot's long task grew
+# from about 620 to 860 ms). An option for a host whose players' lines are slower still.
+set(LR_WEB_OPT "" CACHE STRING "Extra optimisation flag of the game's own code in the web build (e.g. -Os)")
 
 foreach(pkg bullet libsdl2 sqlite3 zlib fmtlib imgui freetype harfbuzz fribidi)
   if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
