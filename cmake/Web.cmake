@@ -13,11 +13,11 @@ if(NOT _lr_cache)
 endif()
 set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
 set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
-# The game's own code stays at the release's -O3: -Os makes the brotli'd program 66 KB smaller,
-# but the page's boot after the download gets as much longer on a phone's slower CPU (Lighthouse
-# on slow 4G: the first frame came at the same time, 9.1-9.2 s, and the boot's long task grew
-# from about 620 to 860 ms). An option for a host whose players' lines are slower still.
-set(LR_WEB_OPT "" CACHE STRING "Extra optimisation flag of the game's own code in the web build (e.g. -Os)")
+# The game's own code is built for size: the brotli'd program is 66 KB smaller than at -O3, and
+# Lighthouse's slow-4G phone draws the first frame earlier (9.09-9.14 s against 9.20-9.39 s,
+# four runs each, alternated). Its boot's longest task is longer on the slowed CPU (about 720
+# against 500-580 ms), which costs Lighthouse's Performance score a few points.
+set(LR_WEB_OPT "-Os" CACHE STRING "Extra optimisation flag of the game's own code in the web build")
 
 foreach(pkg bullet libsdl2 sqlite3 zlib fmtlib imgui freetype harfbuzz fribidi)
   if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
