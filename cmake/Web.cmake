@@ -13,6 +13,11 @@ if(NOT _lr_cache)
 endif()
 set(LR_WEB_DEPS "${_lr_cache}/lanerush/web/current" CACHE PATH "Prefixes of the wasm libraries (scripts/web-deps)")
 set(LR_WEB_MAX_PIXEL_RATIO 2 CACHE STRING "Largest canvas pixels per CSS pixel on the page")
+# The game's own code is built for size: the brotli'd program is 66 KB smaller than at -O3, and
+# Lighthouse's slow-4G phone draws the first frame earlier (9.09-9.14 s against 9.20-9.39 s,
+# four runs each, alternated). Its boot's longest task is longer on the slowed CPU (about 720
+# against 500-580 ms), which costs Lighthouse's Performance score a few points.
+set(LR_WEB_OPT "-Os" CACHE STRING "Extra optimisation flag of the game's own code in the web build")
 
 foreach(pkg bullet libsdl2 sqlite3 zlib fmtlib imgui freetype harfbuzz fribidi)
   if(NOT EXISTS "${LR_WEB_DEPS}/${pkg}/.complete")
@@ -67,7 +72,7 @@ set_target_properties(lanerush PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/dist")
 target_include_directories(lanerush PRIVATE ${_lr_web_includes})
 target_include_directories(lanerush SYSTEM PRIVATE ${_lr_web_system_includes})
-target_compile_options(lanerush PRIVATE ${LR_WARNINGS} ${_lr_web_warnings} ${_lr_web_flags})
+target_compile_options(lanerush PRIVATE ${LR_WARNINGS} ${_lr_web_warnings} ${_lr_web_flags} ${LR_WEB_OPT})
 target_compile_definitions(lanerush PRIVATE
   LR_HAVE_WINDOW=1
   LR_HAVE_OPENAL=1
@@ -77,10 +82,12 @@ target_compile_definitions(lanerush PRIVATE
   LR_DATA_DIR="/data"
   LR_WEB_MAX_PIXEL_RATIO=${LR_WEB_MAX_PIXEL_RATIO})
 
-# The fonts, cut at build time (cmake/Fonts.cmake), preloaded into /fonts. A CJK face cut for
-# its language's whole catalogue is a few hundred KiB, so the page starts with small cuts of the
-# CJK faces (the menus' own texts, cut without the catalogues) and fetches the full cut from
-# dist/fonts/ when the language is chosen (PrepareLanguage); the service worker keeps it.
+# The fonts, cut at build time (cmake/Fonts.cmake), preloaded into /fonts. Only DejaVu Sans,
+# which draws the Latin, Cyrillic and Greek languages, goes into the data file whole: an English
+# first visit on a slow line should not wait for Arabic, Devanagari and CJK faces it never draws.
+# The page starts with small cuts of those faces (the languages' names in the language list)
+# and fetches the full cut from dist/fonts/ when its language is chosen (PrepareLanguage); the
+# service worker keeps it for offline play.
 include(${CMAKE_SOURCE_DIR}/cmake/Fonts.cmake)
 set(_lr_boot_font_dir "${CMAKE_BINARY_DIR}/fonts-boot")
 set(_lr_fonts "")
@@ -90,7 +97,7 @@ set(_lr_boot_fonts "")
 set(_lr_fetched_fonts "")
 foreach(spec font IN ZIP_LISTS LR_FONTS LR_FONT_FILES)
   get_filename_component(name "${font}" NAME)
-  if(name MATCHES "^NotoSansCJK")
+  if(name MATCHES "^NotoSans")
     list(APPEND _lr_boot_specs "${spec}")
     list(APPEND _lr_boot_fonts "${_lr_boot_font_dir}/${name}")
     list(APPEND _lr_fetched_fonts "${font}")
@@ -99,11 +106,13 @@ foreach(spec font IN ZIP_LISTS LR_FONTS LR_FONT_FILES)
     list(APPEND _lr_font_preloads "--preload-file=${font}@/fonts/${name}")
   endif()
 endforeach()
+# The small cuts read only the language list's names: the rest of the sources in those scripts
+# are the tests' samples and the line breaker's tables, which an English player never sees drawn.
 add_custom_command(OUTPUT ${_lr_boot_fonts}
   COMMAND ${_lr_font_python} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py ${_lr_boot_font_dir}
-    --text ${LR_FONT_TEXT_ROOTS} --fonts ${_lr_boot_specs} --no-catalogues
+    --text ${CMAKE_SOURCE_DIR}/src/platform/i18n --fonts ${_lr_boot_specs} --no-catalogues
   DEPENDS ${LR_FONT_SOURCE_FILES} ${LR_FONT_TEXT_FILES} ${CMAKE_SOURCE_DIR}/cmake/web/SubsetFonts.py
-  COMMENT "Cutting the CJK faces the page starts with"
+  COMMENT "Cutting the small faces the page starts with"
   VERBATIM)
 add_custom_target(lanerush_boot_fonts DEPENDS ${_lr_boot_fonts})
 set(_lr_fonts ${LR_FONT_FILES} ${_lr_boot_fonts})
@@ -132,7 +141,7 @@ target_link_options(lanerush PRIVATE
   "--exclude-file=*.md")
 set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data ${_lr_fonts})
 add_dependencies(lanerush lanerush_fonts lanerush_boot_fonts)
-# The full CJK cuts, fetched when their language is chosen.
+# The full cuts of those faces, fetched when their language is chosen.
 add_custom_command(TARGET lanerush POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist/fonts
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_lr_fetched_fonts} ${CMAKE_BINARY_DIR}/dist/fonts/

@@ -10,9 +10,10 @@ to OUT_FOLDER/NAME. With @LANG only those languages' catalogues are read for it,
 Japanese, Korean and Chinese faces of Noto CJK keeps its own language's characters (and those of
 the sources, which name every language in itself).
 
-With --no-catalogues the catalogues are not read: the web page starts with such small cuts of
-the CJK faces (enough for the menus' own texts, the languages' names among them) and fetches
-the full cut when that language is chosen.
+With --no-catalogues neither the catalogues nor the ASCII range are read: the web page starts
+with such small cuts of the faces DejaVu Sans cannot stand in for (enough for the texts the
+sources write in their scripts, which are the languages' names in the language list; DejaVu
+draws any ASCII among them) and fetches the full cut when that language is chosen.
 
     python3 SubsetFonts.py OUT_FOLDER --text ROOT... --fonts FONT... [--no-catalogues]
 """
@@ -44,7 +45,7 @@ def catalogue_language(name):
 
 
 def characters(roots, languages=None, catalogues=True):
-    seen = set(chr(c) for c in range(0x20, 0x7F))
+    seen = set(chr(c) for c in range(0x20, 0x7F)) if catalogues else set()
     for root in roots:
         for folder, _, files in os.walk(root):
             for name in sorted(files):
@@ -58,6 +59,8 @@ def characters(roots, languages=None, catalogues=True):
                     read_characters(path, seen)
                 elif name.endswith(TEXT_SUFFIXES):
                     read_characters(path, seen)
+    if not catalogues:
+        seen = set(ch for ch in seen if ch > "~")
     return "".join(sorted(seen))
 
 

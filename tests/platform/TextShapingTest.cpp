@@ -305,8 +305,10 @@ TEST(TextShaping, ALanguagesOwnFontsCanBeReadAgainWhenTheyArrive) {
         {"ja", {"NotoSansCJKjp-Regular.otf", "NotoSansCJKjp-Bold.otf"}},
         {"ko", {"NotoSansCJKkr-Regular.otf", "NotoSansCJKkr-Bold.otf"}},
         {"zh-CN", {"NotoSansCJKsc-Regular.otf", "NotoSansCJKsc-Bold.otf"}},
-        {"ar", {}},
+        {"ar", {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"}},
+        {"hi-IN", {"NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf"}},
         {"pt_BR", {}},
+        {"ru", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageFontFiles(c.code), c.files) << c.code;
     // Read again, a face answers as before; a name no face has reloads nothing.

@@ -278,10 +278,16 @@ void SetShapingLanguage(std::string_view code) {
 
 std::vector<std::string> LanguageFontFiles(std::string_view code) {
     const std::string_view primary = code.substr(0, code.find_first_of("-_"));
-    const char* form = primary == "ja" ? "jp" : primary == "ko" ? "kr" : primary == "zh" ? "sc" : nullptr;
-    if (!form) return {};
-    return {std::string("NotoSansCJK") + form + "-Regular.otf",
-            std::string("NotoSansCJK") + form + "-Bold.otf"};
+    const auto both = [](std::string_view family, std::string_view type) {
+        return std::vector<std::string>{std::string(family) + "-Regular." + std::string(type),
+                                        std::string(family) + "-Bold." + std::string(type)};
+    };
+    if (primary == "ar") return both("NotoSansArabic", "ttf");
+    if (primary == "hi") return both("NotoSansDevanagari", "ttf");
+    if (primary == "ja") return both("NotoSansCJKjp", "otf");
+    if (primary == "ko") return both("NotoSansCJKkr", "otf");
+    if (primary == "zh") return both("NotoSansCJKsc", "otf");
+    return {};
 }
 
 #ifdef __EMSCRIPTEN__

@@ -64,9 +64,10 @@ void SetShapingLanguage(std::string_view code);
 // which the renderer's atlas rasterises together the first time it draws a face at a size.
 // Call it from the thread that draws, outside a run.
 void PrepareLanguage(std::string_view code, std::span<const std::string> texts);
-// The font files a language needs beyond those every language has (the Noto CJK form of
-// Japanese, Korean or Chinese, both weights). The web build starts with small cuts of them and
-// fetches these when the language is prepared; the service worker keeps them for offline play.
+// The font files a language needs beyond DejaVu Sans (Noto Sans Arabic or Devanagari, or the
+// Noto CJK form of Japanese, Korean or Chinese; both weights). The web build starts with
+// small cuts of them and fetches these when the language is prepared; the service worker
+// keeps them for offline play.
 std::vector<std::string> LanguageFontFiles(std::string_view code);
 // The glyphs PrepareLanguage recorded for a face (Font::id()), in ascending order.
 std::span<const int> PreparedGlyphs(int face);
