@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "audio/ProfileKeys.h"
 #include "history/RunHistory.h"
@@ -125,6 +126,7 @@ bool LeaderboardClient::Enqueue(platform::World& world, std::int64_t run, const 
             q.attempts = 0;
             q.nextTry = 0;
             SaveQueue(*world.store, world.log, queue);
+            lastPump = 0;
             return true;
         }
     QueuedRun q;
@@ -134,6 +136,8 @@ bool LeaderboardClient::Enqueue(platform::World& world, std::int64_t run, const 
     q.ticket = PlainId(ticket) && ticket.size() <= 64 ? std::move(ticket) : std::string();
     queue.push_back(q);
     SaveQueue(*world.store, world.log, queue);
+    // Looked at on the next frame, not a second later.
+    lastPump = 0;
     return true;
 }
 
@@ -171,20 +175,43 @@ void LeaderboardClient::OnSceneLoaded(platform::World& world) {
     auto* log = world.GetSystem<history::RunLog>();
     if (!log || world.scenes.activeSceneIndex() != kGameScene || !log->ranked()) {
         rankedLoad = 0;
+        ticketLoad = 0;
         return;
     }
     // A ticket when the ranked run starts: the server bounds the run's game time by the real
     // time from it to the submission, so it must be asked for now, not when the run is sent.
+    // Play does not wait for it; a run that ends without one cannot rank.
     rankedLoad = static_cast<std::uint64_t>(world.scenes.loadCount());
     rankedDate = log->daily();
     rankedTicket.clear();
+    ticketLoad = rankedLoad;
     AskTicket(world, rankedDate, rankedLoad, 0);
+}
+
+void LeaderboardClient::WillNotRank(const HttpResponse& response) {
+    Say(response.status == 0 || response.status >= 500
+            ? Tr("Offline: this run will not rank")
+            : Tr("No ticket from the server: this run will not rank"));
+}
+
+void LeaderboardClient::TicketAnswered(platform::World& world, std::uint64_t load, const std::string& ticket,
+                                       const HttpResponse& response) {
+    if (load == rankedLoad && rankedLoad != 0) rankedTicket = ticket;
+    if (load == ticketLoad) ticketLoad = 0;
+    if (awaiting.run == 0 || awaiting.load != load) return;
+    const AwaitingTicket run = std::exchange(awaiting, {});
+    if (ticket.empty()) {
+        WillNotRank(response);
+        return;
+    }
+    Enqueue(world, run.run, run.date, ticket);
 }
 
 void LeaderboardClient::AskTicket(platform::World& world, const std::string& date, std::uint64_t forLoad,
                                   std::int64_t forRun) {
     const std::string token = world.store->GetString(keys::kPlayerToken);
     if (token.empty()) {
+        // The player is made first; its answer asks for the ticket of the run in play.
         CreatePlayer(world);
         return;
     }
@@ -196,21 +223,16 @@ void LeaderboardClient::AskTicket(platform::World& world, const std::string& dat
             if (auto j = JsonObject(r.body)) ticket = StringField(*j, "ticket");
         if (!PlainId(ticket) || ticket.size() > 64) ticket.clear();
         if (forRun == 0) {
-            // Still the run it was asked for (a restart asks again); a run saved meanwhile gets it.
-            if (forLoad == rankedLoad && rankedLoad != 0) rankedTicket = ticket;
-            if (!ticket.empty())
-                for (auto q : Queue(world))
-                    if (q.ticket.empty() && q.date == rankedDate && q.state == QueuedRun::State::Send &&
-                        q.run == world.GetSystem<history::RunLog>()->lastRowId) {
-                        q.ticket = ticket;
-                        Update(world, q);
-                    }
-            if (ticket.empty() && r.status != 401)
-                Say(Tr("Ranked run: no ticket from the server, it may not count"));
             if (r.status == 401) {
+                // The server knows this player no more: a new one, and the ticket asked again.
                 world.store->DeleteKey(keys::kPlayerToken);
                 world.store->DeleteKey(keys::kPlayerId);
+                if (forLoad == ticketLoad && !queueBusy) {
+                    CreatePlayer(world);
+                    return;
+                }
             }
+            TicketAnswered(world, forLoad, ticket, r);
             return;
         }
         queueBusy = false;
@@ -242,11 +264,17 @@ void LeaderboardClient::CreatePlayer(platform::World& world) {
                     world.store->SetString(keys::kPlayerToken, token);
                     if (const std::string name = StringField(*j, "name"); !name.empty() && name.size() <= 64)
                         world.store->SetString(keys::kPlayerName, name);
+                    // A run that ended before the player was made never had its ticket asked for.
+                    if (awaiting.run != 0 && awaiting.load != ticketLoad)
+                        TicketAnswered(world, awaiting.load, {}, r);
                     // The ranked run in play still wants its ticket.
-                    if (rankedLoad != 0 && rankedTicket.empty()) AskTicket(world, rankedDate, rankedLoad, 0);
+                    if (ticketLoad != 0) AskTicket(world, rankedDate, ticketLoad, 0);
                     return;
                 }
             }
+        // No player, so no ticket for the ranked run in play (nor for one that just ended).
+        if (ticketLoad != 0) TicketAnswered(world, ticketLoad, {}, r);
+        if (awaiting.run != 0) TicketAnswered(world, awaiting.load, {}, r);
         // Everything waiting waits longer: nothing can be sent without a player.
         for (auto q : Queue(world)) Failed(world, q, r);
         if (Queue(world).empty()) Say(Tr("The leaderboard server cannot be reached"));
@@ -375,8 +403,15 @@ void LeaderboardClient::OnAnimate(platform::World& world) {
         // A ranked run played below full game speed stays in the history, and off the board.
         if (seenRow > 0 && log->ranked() && log->lastRun && !log->lastRun->daily.empty() &&
             history::RunCountsForRanking(*log->lastRun)) {
-            Enqueue(world, seenRow, log->lastRun->daily, rankedTicket);
-            lastPump = 0;
+            if (!rankedTicket.empty()) {
+                Enqueue(world, seenRow, log->lastRun->daily, rankedTicket);
+            } else if (ticketLoad != 0 && ticketLoad == rankedLoad) {
+                awaiting = {seenRow, rankedLoad, log->lastRun->daily};
+            } else {
+                // Begun offline: the server could not tell it from a slowed-down run. It stays in
+                // the history as a daily run, off the board and out of the queue.
+                WillNotRank({});
+            }
         }
     }
     // The queue is looked at once a second, not every frame: it lives in the profile.

@@ -47,6 +47,8 @@ public:
     std::vector<QueuedRun> Queue(platform::World& world) const;
     // Queues a recorded run of the history (--submit), with a ticket when it has one.
     bool Enqueue(platform::World& world, std::int64_t run, const std::string& date, std::string ticket = {});
+    // The ranked run in play has its ticket (it can rank once it is sent).
+    bool hasTicket() const { return !rankedTicket.empty(); }
     // True while nothing is in flight and nothing in the queue is due now.
     bool Idle(platform::World& world) const;
 
@@ -79,9 +81,23 @@ private:
     unsigned boardCount = 0;
     std::string currentLine;
     unsigned serial = 0;
+    // What a ticket's answer (or the lack of one) means for the runs waiting on it.
+    void TicketAnswered(platform::World& world, std::uint64_t load, const std::string& ticket,
+                        const HttpResponse& response);
+    void WillNotRank(const HttpResponse& response);
+
     // The ranked run in play: its scene load, and the ticket the server gave it.
     std::uint64_t rankedLoad = 0;
     std::string rankedDate, rankedTicket;
+    // The scene load whose ticket is still on its way (0: none is).
+    std::uint64_t ticketLoad = 0;
+    // A ranked run that ended while its ticket was still on its way: queued when the ticket
+    // comes, told it will not rank when none does.
+    struct AwaitingTicket {
+        std::int64_t run = 0;
+        std::uint64_t load = 0;
+        std::string date;
+    } awaiting;
     std::int64_t seenRow = 0;
     std::int64_t lastPump = 0;
 };

@@ -15,8 +15,10 @@
 #include "history/RunLog.h"
 #include "online/LeaderboardClient.h"
 #include "online/RankedQueue.h"
+#include "platform/core/SceneObject.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
 #include "support/HistoryFixture.h"
 
@@ -89,7 +91,7 @@ std::string ClosedServer() {
     return "http://127.0.0.1:" + std::to_string(port);
 }
 
-TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
+TEST(RankedQueue, ARankedRunBegunOfflineCannotRankAndAQueuedOneIsTriedAgainUnderItsId) {
     app::Options options;
     options.profilePath = test::HistoryScratch("offline.sqlite3");
     test::WriteProfile(options.profilePath, {});
@@ -117,6 +119,7 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
     }
     ASSERT_TRUE(log->lastRun);
     ASSERT_GT(log->lastRowId, 0);
+    EXPECT_FALSE(client->hasTicket());
 
     // Steps the client until its answers are in (the refusal comes at once on loopback).
     const auto settle = [&] {
@@ -127,9 +130,28 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
         }
     };
     settle();
+    // No ticket came at its start, so the server could not tell it from a slowed-down run: it
+    // stays a daily run of the history, is not queued, and the dead screen says so.
+    EXPECT_TRUE(client->Queue(world).empty());
+    EXPECT_EQ(log->lastRun->daily, history::TodayUtc());
+    EXPECT_EQ(client->line(), "Offline: this run will not rank");
+    for (int i = 0;
+         i < 600 && !(world.Find("Dead Buttons") && world.Find("Dead Buttons")->activeInHierarchy()); ++i)
+        world.Tick(1.0f / 60.0f);
+    world.Tick(1.0f / 60.0f);  // the notice takes the line the frame after it is said
+    const auto* notice = world.Find("Online Notice");
+    ASSERT_TRUE(notice && notice->activeInHierarchy()) << "the dead screen has the leaderboard's line";
+    ASSERT_TRUE(notice->Get<platform::TextLabel>());
+    EXPECT_EQ(notice->Get<platform::TextLabel>()->text(), "Offline: this run will not rank");
+
+    // A run that has its ticket (sent with --submit here) is kept when the server is out of
+    // reach, and tried again.
+    ASSERT_TRUE(client->Enqueue(world, log->lastRowId, history::TodayUtc(), "t-4"));
+    settle();
     auto queue = client->Queue(world);
     ASSERT_EQ(queue.size(), 1u);
     const online::QueuedRun first = queue[0];
+    EXPECT_EQ(first.ticket, "t-4");
     EXPECT_EQ(first.run, log->lastRowId);
     EXPECT_EQ(first.date, history::TodayUtc());
     EXPECT_EQ(first.state, online::QueuedRun::State::Send);
