@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <utility>
 
 #include "audio/ProfileKeys.h"
@@ -69,6 +72,14 @@ bool Transient(const HttpResponse& r) {
     return r.status == 0 || r.status == 429 || r.status >= 500;
 }
 
+// What a client switched off holds: nothing is sent, nothing answers.
+class NoTransport : public HttpTransport {
+public:
+    void Send(HttpRequest, Done) override {}
+    void Poll() override {}
+    int pending() const override { return 0; }
+};
+
 }  // namespace
 
 LeaderboardClient::LeaderboardClient(std::string server, std::unique_ptr<HttpTransport> t)
@@ -77,22 +88,91 @@ LeaderboardClient::LeaderboardClient(std::string server, std::unique_ptr<HttpTra
 }
 
 bool ValidServerAddress(const std::string& s, std::string& why) {
+    why = "takes an address such as https://board.example.org or http://127.0.0.1:8087";
     const bool http = s.rfind("http://", 0) == 0, https = s.rfind("https://", 0) == 0;
-    const std::size_t host = http ? 7 : 8;
-    if ((!http && !https) || s.size() <= host || s.find_first_of(" \t\r\n?#") != std::string::npos) {
-        why = "takes an address such as https://board.example.org or http://127.0.0.1:8087";
-        return false;
-    }
+    if (!http && !https) return false;
+    std::string_view rest = std::string_view(s).substr(http ? 7 : 8);
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     // Paths are the API's own ("/v1/..."): the address names the server only.
-    if (s.find('/', host) != std::string::npos && s.find('/', host) + 1 != s.size()) {
+    if (rest.find_first_of("/?#") != std::string_view::npos) {
         why = "takes the server's address without a path";
         return false;
+    }
+    std::string_view host = rest, port;
+    if (!rest.empty() && rest.front() == '[') {
+        // An IPv6 literal: [hex:hex...], then an optional :port.
+        const auto close = rest.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        host = rest.substr(1, close - 1);
+        for (char c : host)
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty() && after.front() != ':') return false;
+        if (!after.empty()) port = after.substr(1);
+        if (!after.empty() && port.empty()) return false;
+    } else {
+        const auto colon = rest.find(':');
+        host = rest.substr(0, colon);
+        if (colon != std::string_view::npos) {
+            port = rest.substr(colon + 1);
+            if (port.empty()) return false;
+        }
+        // A name's labels or an IPv4 address: letters, digits, '-' inside, dots between.
+        if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.' ||
+            host.front() == '-' || host.find("..") != std::string_view::npos)
+            return false;
+        for (char c : host)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return false;
+    }
+    if (!port.empty()) {
+        int number = 0;
+        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+        if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535) {
+            why = "takes a port from 1 to 65535";
+            return false;
+        }
     }
     return true;
 }
 
 LeaderboardClient* Client(platform::World& world) {
-    return world.GetSystem<LeaderboardClient>();
+    // A client switched off in SETTINGS stays a system (a world keeps its systems) with no
+    // address: the game is then the offline game.
+    auto* client = world.GetSystem<LeaderboardClient>();
+    return client && !client->server().empty() ? client : nullptr;
+}
+
+bool SwitchServer(platform::World& world, const std::string& server) {
+    auto* setup = world.GetSystem<OnlineSetup>();
+    if (!setup || !setup->makeTransport) return false;
+    if (!setup->commandLineServer.empty()) return true;
+    auto* client = world.GetSystem<LeaderboardClient>();
+    std::string why;
+    if (!server.empty() && !ValidServerAddress(server, why)) return false;
+    if (client) {
+        if (client->server() != server || server.empty())
+            client->SwitchTo(server, server.empty() ? nullptr : setup->makeTransport(server));
+    } else if (!server.empty()) {
+        world.AddSystem(std::make_unique<LeaderboardClient>(server, setup->makeTransport(server)));
+    }
+    return true;
+}
+
+void LeaderboardClient::SwitchTo(std::string server, std::unique_ptr<HttpTransport> t) {
+    // The old transport goes first: its answers belong to the old server.
+    transport.reset();
+    address = std::move(server);
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    transport = t ? std::move(t) : std::make_unique<NoTransport>();
+    queueBusy = boardInFlight = false;
+    lastBoard.reset();
+    boardError.clear();
+    ++boardCount;
+    // A ticket is the old server's: the run in play cannot rank on the new one.
+    rankedTicket.clear();
+    ticketLoad = 0;
+    awaiting = {};
+    lastPump = 0;
 }
 
 std::int64_t LeaderboardClient::Now() const {
@@ -173,7 +253,7 @@ bool LeaderboardClient::Idle(platform::World& world) const {
 
 void LeaderboardClient::OnSceneLoaded(platform::World& world) {
     auto* log = world.GetSystem<history::RunLog>();
-    if (!log || world.scenes.activeSceneIndex() != kGameScene || !log->ranked()) {
+    if (!log || address.empty() || world.scenes.activeSceneIndex() != kGameScene || !log->ranked()) {
         rankedLoad = 0;
         ticketLoad = 0;
         return;
@@ -395,8 +475,12 @@ void LeaderboardClient::Pump(platform::World& world) {
 }
 
 void LeaderboardClient::OnAnimate(platform::World& world) {
+    auto* runLog = world.GetSystem<history::RunLog>();
+    // A client that comes in the middle of a session (a server set in SETTINGS) owes nothing
+    // to the runs before it, and one switched off owes nothing to the runs it did not see.
+    if (!home || address.empty()) seenRow = runLog ? runLog->lastRowId : 0;
     home = &world;
-    if (!world.store) return;
+    if (!world.store || address.empty()) return;
     transport->Poll();
     if (auto* log = world.GetSystem<history::RunLog>(); log && log->lastRowId != seenRow) {
         seenRow = log->lastRowId;

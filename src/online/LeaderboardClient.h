@@ -55,6 +55,10 @@ public:
     void OnSceneLoaded(platform::World& world) override;
     void OnAnimate(platform::World& world) override;
 
+    // Another server from now on (empty: offline). What was on its way to the old one is let
+    // go; the queue stays and goes to the new one.
+    void SwitchTo(std::string server, std::unique_ptr<HttpTransport> transport);
+
 private:
     std::int64_t Now() const;
     void Say(std::string text);
@@ -102,11 +106,24 @@ private:
     std::int64_t lastPump = 0;
 };
 
-// "http://host[:port]" or "https://host[:port]", nothing after: else false and why, worded
-// to follow the option's name.
+// "http://host[:port]" or "https://host[:port]", nothing after (a closing "/" aside): else
+// false and why, worded to follow the option's name.
 bool ValidServerAddress(const std::string& server, std::string& why);
 
 // The world's client, or nullptr when the game plays offline (no server set).
 LeaderboardClient* Client(platform::World& world);
+
+// How this program reaches a server (the transport is the program's: a worker thread on the
+// desktop, fetch in a browser), and the address it was started with on its command line,
+// which the SETTINGS entry does not override for the session.
+class OnlineSetup : public platform::WorldSystem {
+public:
+    std::function<std::unique_ptr<HttpTransport>(const std::string& server)> makeTransport;
+    std::string commandLineServer;
+};
+
+// The world plays on `server` from now on (empty: offline), unless the command line named
+// one; false when this world cannot go online at all.
+bool SwitchServer(platform::World& world, const std::string& server);
 
 }  // namespace lr::online
