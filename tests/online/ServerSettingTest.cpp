@@ -11,7 +11,9 @@
 #include "menu/SettingsScreen.h"
 #include "online/LeaderboardClient.h"
 #include "platform/input/Input.h"
+#include "platform/ui/AccessibleScreen.h"
 #include "platform/ui/ButtonView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFocus.h"
@@ -237,6 +239,35 @@ TEST(ServerSetting, TheCommandLinesServerStaysTheSessions) {
     EXPECT_EQ(w.stored(), "http://127.0.0.1:8087") << "kept for the next start";
     EXPECT_TRUE(w.made->servers.empty()) << "and this session does not switch";
     EXPECT_NE(w.message->text().find("--server"), std::string::npos);
+}
+
+// The page's text box over the field finds it by the reader layer's id, and its words are
+// what the layer reads: the row's caption and the field's text.
+TEST(ServerSetting, TheReaderLayerListsTheFieldWithItsTextForThePagesBox) {
+    ServerRowWorld w("http://127.0.0.1:9");
+    w.world().FindObjectOfType<platform::ScrollView>()->SetVerticalNormalizedPosition(0);
+    w.f.world.Frames(2);
+    const auto items = platform::DescribeScreen(w.world());
+    const platform::AccessibleItem* found = nullptr;
+    for (const auto& item : items)
+        if (item.role == platform::AccessibleItem::Role::Field) found = &item;
+    ASSERT_TRUE(found) << "the SERVER field is on screen once its list is at the bottom";
+    EXPECT_EQ(found->name, "SERVER");
+    EXPECT_EQ(found->value, "http://127.0.0.1:9");
+    EXPECT_EQ(platform::FieldOf(w.world(), found->id), w.field);
+    EXPECT_FALSE(platform::FieldOf(w.world(), "Settings/Panel/Close Button")) << "a button is no field";
+
+    // What the page's box hands over is the field's, and the row's word on it is read out.
+    w.field->BeginEdit();
+    w.field->SetText("ftp://nowhere");
+    w.field->EndEdit(true);
+    w.f.world.Frames(1);
+    bool said = false;
+    for (const auto& item : platform::DescribeScreen(w.world()))
+        if (item.role == platform::AccessibleItem::Role::Text && item.name.find("Not a server address") == 0)
+            said = true;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(w.stored(), "http://127.0.0.1:9");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ void TextField::OnCreate() {
 
 void TextField::SetText(std::string_view text) {
     value.clear();
+    caretAt = 0;
     Insert(text);
     caretAt = value.size();
     Apply();
