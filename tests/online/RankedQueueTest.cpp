@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
@@ -190,6 +191,98 @@ TEST(RankedQueue, ARankedRunBegunOfflineCannotRankAndAQueuedOneIsTriedAgainUnder
     const auto stored = online::LoadQueue(*store, quiet);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].id, first.id);
+}
+
+// A transport whose answers come when the test gives them: a ticket still on its way when the
+// run ends.
+class HeldTransport : public online::HttpTransport {
+public:
+    struct Held {
+        online::HttpRequest request;
+        Done done;
+    };
+    std::vector<Held> held;
+    void Send(online::HttpRequest request, Done done) override {
+        held.push_back({std::move(request), std::move(done)});
+    }
+    void Poll() override {}
+    int pending() const override { return static_cast<int>(held.size()); }
+    // Answers the first request to `path`; false when there is none.
+    bool Answer(const std::string& path, online::HttpResponse response) {
+        for (auto it = held.begin(); it != held.end(); ++it)
+            if (it->request.path == path) {
+                const Done done = std::move(it->done);
+                held.erase(it);
+                done(response);
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST(RankedQueue, ATicketStillOnItsWayWhenTheRunEndsDecidesWhenItComes) {
+    struct Case {
+        const char* name;
+        online::HttpResponse ticket;
+        bool queued;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the ticket comes", {201, R"({"ticket": "t-late", "date": "D"})", {}, 0}, true, ""},
+        {"no answer", {0, {}, "refused", 0}, false, "Offline: this run will not rank"},
+        {"a busy server",
+         {429, R"({"error": "rate-limited"})", {}, 5},
+         false,
+         "No ticket from the server: this run will not rank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Options options;
+        options.profilePath = test::HistoryScratch("held.sqlite3");
+        test::WriteProfile(options.profilePath, {});
+        options.seed = 4;
+        options.ranked = true;
+        options.daily = "";
+        options.headless = true;
+        options.adsMode = "off";
+        options.server = ClosedServer();
+        app::GameWorld game = app::BuildGameWorld(options);
+        platform::World& world = *game.world;
+        world.log.echo = world.log.echoInfo = false;
+        world.store->SetString("player id", "p1");
+        world.store->SetString("player token", "p1.secret");
+        auto* client = online::Client(world);
+        ASSERT_TRUE(client);
+        auto owned = std::make_unique<HeldTransport>();
+        HeldTransport* transport = owned.get();
+        client->SwitchTo(options.server, std::move(owned));
+        // The switch let go of the ticket asked for at the run's start: the restart asks again.
+        world.GetSystem<history::RunLog>()->nextDaily = history::TodayUtc();
+        world.GetSystem<history::RunLog>()->nextRanked = true;
+        world.scenes.LoadScene(1);
+        world.FlushSceneLoad();
+        app::Autopilot bot(world, game.seed);
+        bot.Attach();
+        auto* log = world.GetSystem<history::RunLog>();
+        while (!log->lastRun && world.time.time < 300) {
+            world.Tick(1.0f / 60.0f);
+            if (const auto* m = world.FindObjectOfType<run::GameManager>(); m && m->distanceTraveled > 150)
+                world.input.feeders.clear();
+        }
+        ASSERT_TRUE(log->lastRun);
+        for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60.0f);
+        EXPECT_TRUE(client->Queue(world).empty()) << "nothing is queued while the ticket is on its way";
+        ASSERT_TRUE(transport->Answer("/v1/tickets", c.ticket)) << "the ticket was asked for at the start";
+        world.Tick(1.0f / 60.0f);
+        const auto queue = client->Queue(world);
+        ASSERT_EQ(queue.size(), c.queued ? 1u : 0u);
+        if (c.queued) {
+            EXPECT_EQ(queue[0].run, log->lastRowId);
+            EXPECT_EQ(queue[0].ticket, "t-late");
+        } else {
+            EXPECT_EQ(client->line(), c.line);
+        }
+    }
 }
 
 TEST(RankedQueue, ARankedRunPlayedBelowFullSpeedIsNeverQueued) {
