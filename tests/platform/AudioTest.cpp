@@ -270,6 +270,36 @@ TEST_F(SoundPlaces, AVoiceOnAnObjectMovesWithItAndStaysWhereItWasOnceTheObjectIs
     EXPECT_EQ(source.oneShotsPlaying(), 1);
 }
 
+// The mixer keeps a short list of the objects voices follow; a long run follows far more
+// objects over time than the list holds, and the ones still followed must stay on it.
+TEST_F(SoundPlaces, AnObjectStillFollowedAfterManyOthersIsLetGoWhenItGoes) {
+    SceneObject& car = w->CreateObject("Car");
+    car.transform.SetPosition({1, 0, 2});
+    source.Place(SoundPlacement::On(car));
+    source.Play();
+    SoundSource& shots = w->CreateObject("Shots").Add<SoundSource>();
+    std::vector<SceneObject*> pickups;
+    for (int i = 0; i < 150; ++i) {
+        SceneObject& pickup = w->CreateObject("Pickup");
+        pickups.push_back(&pickup);
+        shots.PlayOneShot(Clip(0.01), SoundPlacement::On(pickup));
+        w.Frames(2);  // the one-shot ends; its pickup is no longer followed
+    }
+    SceneObject& last = *pickups.back();
+    shots.PlayOneShot(Clip(1.0), SoundPlacement::On(last));
+    car.transform.SetPosition({1, 0, 7});
+    w.Frames(1);
+    car.Destroy();
+    last.Destroy();
+    w.Frames(1);
+    EXPECT_EQ(source.placement().follow, nullptr);
+    EXPECT_EQ(source.placement().position, glm::vec3(1, 0, 7));
+    const AudioMixer::Channel* ch = MixerOf(*w).ChannelOf(shots);
+    ASSERT_NE(ch, nullptr);
+    for (const AudioMixer::Voice& v : ch->oneShots) EXPECT_EQ(v.place.follow, nullptr);
+    w.Frames(5);
+}
+
 TEST_F(SoundPlaces, OneShotsComeFromTheSourceUnlessGivenAPlaceOfTheirOwn) {
     struct Case {
         const char* name;

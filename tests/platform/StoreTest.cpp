@@ -130,6 +130,35 @@ TEST_F(StoreFixture, ValuesSurviveReopeningTheFile) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// A returning player's launch that changes nothing must not wait on the disk: nothing is
+// written at open or at close, so nothing is synced either. The same disk does see a save.
+TEST_F(StoreFixture, ASessionThatChangesNothingWritesNothing) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 120);
+    }
+    const std::string before = ReadFile(file);
+    lr::test::FaultyDisk disk;
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->readOnly());
+        EXPECT_EQ(store->GetInt("coins"), 120);
+        store->RetryWaitingChanges();
+    }
+    EXPECT_EQ(disk.writes(), 0);
+    EXPECT_EQ(ReadFile(file), before);
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 121);
+    }
+    EXPECT_GT(disk.writes(), 0);
+    EXPECT_EQ(Open()->GetInt("coins"), 121);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(StoreFixture, FileHoldsOnePrefsTableOfTypedValues) {
     {
         auto store = Open();

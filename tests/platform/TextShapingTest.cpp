@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,41 @@ TEST(TextShaping, TheGameFontsOfEveryScriptAreThere) {
         EXPECT_NE(face.path().find(c.file), std::string::npos) << face.path();
         EXPECT_NE(face.GlyphIndex(c.codepoint), 0);
     }
+}
+
+// A launch reads only the faces its texts need: English reads DejaVu alone, a script's faces
+// are read when a text of that script is first laid out or its language is prepared. Faces are
+// the process's, so this runs in a process of its own that no other test has read fonts in.
+TEST(TextShaping, AScriptsFacesAreReadOnlyWhenATextNeedsThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto steps = [] {
+        const auto read = [](const char* name) {
+            int count = 0;
+            for (const FontStyle style : {FontStyle::Regular, FontStyle::Bold})
+                for (const Font* f : Font::Chain(style))
+                    if (f->read() && f->path().find(name) != std::string::npos) ++count;
+            return count;
+        };
+        std::string wrong;
+        const auto expect = [&](const char* step, const char* name, int faces) {
+            if (read(name) != faces)
+                wrong += std::string(step) + ": " + std::to_string(read(name)) + " faces named " + name +
+                         " read, not " + std::to_string(faces) + "\n";
+        };
+        Lay("<b>Play</b> again: 1,234 m", {400.0f, 200.0f});
+        PrepareLanguage("en", std::vector<std::string>{"Garage", "<b>Best 12 m</b>"});
+        expect("English", "DejaVuSans", 2);
+        expect("English", "Noto", 0);
+        Lay("بيت", {400.0f, 200.0f}, true);
+        expect("an Arabic word", "NotoSansArabic-Regular", 1);
+        expect("an Arabic word", "Noto", 1);
+        PrepareLanguage("ja", std::vector<std::string>{"<b>ゲーム</b> ゲーム"});
+        expect("Japanese prepared", "NotoSansCJKjp", 2);
+        expect("Japanese prepared", "NotoSansDevanagari", 0);
+        std::fputs(wrong.c_str(), stderr);
+        std::exit(wrong.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(steps(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TextShaping, ArabicLettersTakeTheirJoinedFormsInsideAWord) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/store/SqliteStore.h"
+
 namespace lr::test {
 
 namespace {
@@ -70,6 +72,12 @@ int CheckReservedLock(sqlite3_file* f, int* out) {
     return r->pMethods->xCheckReservedLock(r, out);
 }
 int FileControl(sqlite3_file* f, int op, void* arg) {
+    // A disk that refuses every write from the next on has no room left, as a full one says.
+    if (op == platform::SqliteStore::kFreeBytesControl) {
+        const bool full = state.failAt > 0 && state.andAfter && state.writes + 1 >= state.failAt;
+        *static_cast<sqlite3_int64*>(arg) = full ? 0 : sqlite3_int64{1} << 40;
+        return SQLITE_OK;
+    }
     sqlite3_file* r = Of(f)->real();
     return r->pMethods->xFileControl(r, op, arg);
 }

@@ -87,6 +87,7 @@ void AudioMixer::PlayOneShot(SoundSource& source, std::shared_ptr<const SoundCli
     v.playing = true;
     v.place = place;
     Track(v.place);
+    NoteFollowed(v.place);
     VoiceStarted(ch, v, false);
 }
 
@@ -94,6 +95,26 @@ void AudioMixer::Place(SoundSource& source, const SoundPlacement& place) {
     Channel& ch = ChannelFor(source);
     ch.main.place = place;
     Track(ch.main.place);
+    NoteFollowed(ch.main.place);
+}
+
+void AudioMixer::NoteFollowed(const SoundPlacement& place) {
+    if (!place.follow || std::find(followed.begin(), followed.end(), place.follow) != followed.end()) return;
+    if (followed.size() == followed.capacity()) {
+        // Full: keep only the objects some voice still follows (this place's among them, it
+        // is a voice's already); room grows only when that many are followed at once.
+        followed.clear();
+        const auto keep = [&](const SoundPlacement& p) {
+            if (p.follow && std::find(followed.begin(), followed.end(), p.follow) == followed.end())
+                followed.push_back(p.follow);
+        };
+        for (const auto& [src, ch] : channels) {
+            keep(ch.main.place);
+            for (const Voice& v : ch.oneShots) keep(v.place);
+        }
+        return;
+    }
+    followed.push_back(place.follow);
 }
 
 SoundPlacement AudioMixer::PlacementOf(const SoundSource& source) const {
@@ -122,6 +143,10 @@ void AudioMixer::TakeListenerPose() {
 }
 
 void AudioMixer::OnObjectDestroyed(World&, const SceneObject& object) {
+    const auto it = std::find(followed.begin(), followed.end(), &object);
+    if (it == followed.end()) return;
+    *it = followed.back();
+    followed.pop_back();
     for (auto& [src, ch] : channels) {
         if (ch.main.place.follow == &object) ch.main.place.follow = nullptr;
         for (Voice& v : ch.oneShots)

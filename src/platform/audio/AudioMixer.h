@@ -114,7 +114,17 @@ protected:
 private:
     Channel& ChannelFor(SoundSource& source);
     void TakeListenerPose();
+    // Notes an object a voice's place now follows.
+    void NoteFollowed(const SoundPlacement& place);
     std::unordered_map<const SoundSource*, Channel> channels;
+    // The objects voices follow, each once (some may no longer be followed): a teardown tells
+    // the mixer of every object it destroys, and only these are worth a look through every
+    // voice. Room is made up front so that a sound placed on an object in play allocates nothing.
+    std::vector<const SceneObject*> followed = [] {
+        std::vector<const SceneObject*> room;
+        room.reserve(64);
+        return room;
+    }();
     const AudioListener* listener = nullptr;
     ListenerPose pose;
 };

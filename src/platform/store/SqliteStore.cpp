@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,19 @@ std::string CauseWords(int code) {
     }
 }
 
+// Why the disk under an open profile cannot take a save, or empty when it can (or cannot be
+// told, in which case the first save that fails says so).
+std::string NoRoom(sqlite3* db, const std::string& path) {
+    sqlite3_int64 freeBytes = -1;
+    if (sqlite3_file_control(db, "main", SqliteStore::kFreeBytesControl, &freeBytes) != SQLITE_OK) {
+        struct statvfs fs {};
+        if (statvfs(path.c_str(), &fs) != 0) return {};
+        if (fs.f_flag & ST_RDONLY) return "the file cannot be written";
+        freeBytes = static_cast<sqlite3_int64>(fs.f_bavail) * static_cast<sqlite3_int64>(fs.f_frsize);
+    }
+    return freeBytes >= 0 && freeBytes < SqliteStore::kLeastFreeBytes ? "the disk is full" : std::string();
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log, std::string& whyNot,
@@ -214,9 +228,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
                                 path, mode.empty() ? std::string("default") : mode[0]));
     if (!Exec(db, "PRAGMA synchronous = NORMAL", whyNot)) return nullptr;
     // Taking the write lock once now tells a profile held by another program from a free one,
-    // before any progress is entrusted to it; and one real write tells a file that cannot take
-    // any (a full disk, a header that forbids writing, a read-only mount SQLite did not see)
-    // from one that can, before the first coin is lost to it.
+    // and a file that cannot take any write (a header that forbids writing) from one that can,
+    // before any progress is entrusted to it; the disk's free room tells a full disk or a
+    // read-only mount SQLite did not see. None of it writes: a returning player's launch that
+    // changes nothing leaves the file, and the disk, alone (no syncs at open or at exit). A new
+    // profile's table, or a migration, is a real write that finds out the same.
     const auto failed = [&]() -> std::unique_ptr<SqliteStore> {
         const int code = sqlite3_extended_errcode(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -226,12 +242,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     if (!Exec(db, "BEGIN IMMEDIATE", whyNot)) return failed();
     if (tables.empty() && !Exec(db, kCreateTable, whyNot)) return failed();
     if (schema && !store->Migrate(*schema, whyNot)) return failed();
-    std::vector<std::string> version;
-    if (!Rows(db, "PRAGMA user_version", version, whyNot) || version.empty()) return failed();
-    // A pragma takes no parameters; the version is the file's own integer, written back as it is.
-    if (!store->readOnlyFile &&
-        !Exec(db, fmt::format("PRAGMA user_version = {}", std::atoi(version[0].c_str())).c_str(), whyNot))
-        return failed();
+    if (!tables.empty() && !store->readOnlyFile) {
+        // The header has been read by now: one that forbids writing makes the file read-only
+        // even though the write lock was granted.
+        std::string cause = sqlite3_db_readonly(db, "main") == 1 ? std::string("the file cannot be written")
+                                                                 : NoRoom(db, path);
+        if (!cause.empty()) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return readOnly(std::move(cause));
+        }
+    }
     if (!Exec(db, "COMMIT", whyNot)) return failed();
     if (schema && store->historyDamage.empty()) store->UseTables(*schema);
 

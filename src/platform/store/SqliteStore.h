@@ -29,14 +29,20 @@ public:
     // play never wait: a save that finds the file held is kept and made later (see Transaction),
     // so no frame stalls on another program.
     static constexpr int kBusyTimeoutMs = 150;
+    // Below this much room for us on the profile's disk, a profile opens read-only as on a full
+    // disk: a few write-ahead log frames, what the game's largest save writes.
+    static constexpr long long kLeastFreeBytes = 64 * 1024;
+    // A file layer under SQLite may answer this file control with the bytes its disk has free
+    // (into a sqlite3_int64); the system's own layer does not, and the disk is asked directly.
+    static constexpr int kFreeBytesControl = 0x4C520001;
 
     // Opens the profile, creating the file and its table when the file is new or empty. A file
     // that cannot be opened or read, is not a profile (corrupt, some other database), or is
     // locked by another program gives nullptr and the reason in whyNot; such a file is never
     // written to. A profile that reads but cannot be written (a read-only file or mount, a full
-    // disk, a header that forbids writing: a write is tried at open to find out) is opened
-    // read-only: see readOnly. Failures of later reads and writes are logged on log, which
-    // must outlive the store.
+    // disk, a header that forbids writing: the write lock is taken and the disk's free room
+    // asked at open to find out, without writing) is opened read-only: see readOnly. Failures
+    // of later reads and writes are logged on log, which must outlive the store.
     //
     // With a schema the file may also hold the schema's tables; an older file (a lower
     // user_version, today's profiles included) is migrated, and a file of a newer version is

@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <fstream>
-#include <iterator>
 
 #ifndef LR_FONT_DIR
 #define LR_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -73,8 +72,11 @@ struct FontTable {
 };
 
 Font::Font(std::string path, int id, FontStyle style, bool cjk)
-    : filePath(std::move(path)), faceId(id), faceStyle(style), isCjk(cjk) {
-    Load();
+    : filePath(std::move(path)), faceId(id), faceStyle(style), isCjk(cjk) {}
+
+void Font::EnsureLoaded() const {
+    // Faces are made (new) as non-const objects, which only this reads into.
+    std::call_once(readOnce, [this] { const_cast<Font*>(this)->Load(); });
 }
 
 void Font::Unload() {
@@ -87,10 +89,19 @@ void Font::Unload() {
 }
 
 void Font::Load() {
-    std::ifstream in(filePath, std::ios::binary);
+    wasRead.store(true, std::memory_order_release);
+    // Read in one go: a character at a time through a stream iterator was a sixth of a
+    // returning player's launch, for the twelve faces.
+    std::ifstream in(filePath, std::ios::binary | std::ios::ate);
     if (!in) return;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data.empty()) return;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return;
+    data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
+        data.clear();
+        return;
+    }
     hb_blob_t* blob =
         hb_blob_create(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()),
                        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -128,6 +139,7 @@ bool Font::Reload(std::string_view fileName) {
         if (!p.ends_with(fileName) ||
             (p.size() > fileName.size() && p[p.size() - fileName.size() - 1] != '/'))
             continue;
+        f->EnsureLoaded();  // so that a first ask later does not read it over again
         f->Unload();
         f->Load();
         any = any || f->loaded();
@@ -160,30 +172,30 @@ HanForm Font::HanFormNow() {
 
 // Without the file: DejaVu-like proportions, so a missing font changes looks, not behaviour.
 float Font::Ascent(float size) const {
-    return isLoaded ? static_cast<float>(ascent) * size / unitsPerEm : 0.93f * size;
+    return loaded() ? static_cast<float>(ascent) * size / unitsPerEm : 0.93f * size;
 }
 float Font::Descent(float size) const {
-    return isLoaded ? static_cast<float>(descent) * size / unitsPerEm : -0.24f * size;
+    return loaded() ? static_cast<float>(descent) * size / unitsPerEm : -0.24f * size;
 }
 float Font::LineGap(float size) const {
-    return isLoaded ? static_cast<float>(lineGap) * size / unitsPerEm : 0.0f;
+    return loaded() ? static_cast<float>(lineGap) * size / unitsPerEm : 0.0f;
 }
 
 int Font::GlyphIndex(char32_t codepoint) const {
-    if (!isLoaded) return codepoint == U' ' ? 1 : 2;
+    if (!loaded()) return codepoint == U' ' ? 1 : 2;
     hb_codepoint_t glyph = 0;
     if (!hb_font_get_nominal_glyph(hbFont, codepoint, &glyph)) return 0;
     return static_cast<int>(glyph);
 }
 
 float Font::Advance(int glyph, float size) const {
-    if (!isLoaded) return 0.6f * size;
+    if (!loaded()) return 0.6f * size;
     return static_cast<float>(hb_font_get_glyph_h_advance(hbFont, static_cast<hb_codepoint_t>(glyph))) *
            size / unitsPerEm;
 }
 
 void Font::GlyphBox(int glyph, float size, glm::vec2& min, glm::vec2& max) const {
-    if (!isLoaded) {
+    if (!loaded()) {
         min = glyph == 1 ? glm::vec2(0.0f) : glm::vec2(0.05f * size, 0.0f);
         max = glyph == 1 ? glm::vec2(0.0f) : glm::vec2(0.55f * size, 0.72f * size);
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <glm/vec2.hpp>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +24,9 @@ enum class HanForm { Japanese, Korean, SimplifiedChinese };
 // as it always has, then the Noto faces of the scripts DejaVu lacks (Arabic, Devanagari, the
 // three CJK forms). Layout uses the same faces in the headless world and in the window, so text
 // wraps and link boxes sit at the same places everywhere. Sizes are em sizes: fontSize 40 is an
-// em of 40 units. Faces are loaded once per process and never change, so worlds share them.
+// em of 40 units. A face's file is read the first time the face is asked anything about its
+// glyphs or metrics (fallback asks a face only when the faces before it lack a character, so an
+// English session reads DejaVu alone); from then on it never changes, so worlds share them.
 class Font {
 public:
     // The first face of the style's chain; never null. When its file cannot be read it
@@ -43,7 +47,12 @@ public:
     static void SetHanForm(HanForm form);
     static HanForm HanFormNow();
 
-    bool loaded() const { return isLoaded; }
+    bool loaded() const {
+        EnsureLoaded();
+        return isLoaded;
+    }
+    // Whether the face's file has been read yet; asking never reads it.
+    bool read() const { return wasRead.load(std::memory_order_acquire); }
     const std::string& path() const { return filePath; }
     int id() const { return faceId; }
     FontStyle style() const { return faceStyle; }
@@ -58,16 +67,25 @@ public:
 
     // 0 is the face's missing glyph (.notdef).
     int GlyphIndex(char32_t codepoint) const;
-    bool Has(char32_t codepoint) const { return isLoaded && GlyphIndex(codepoint) != 0; }
+    bool Has(char32_t codepoint) const { return loaded() && GlyphIndex(codepoint) != 0; }
     float Advance(int glyph, float size) const;
     // The glyph's ink box relative to its origin on the baseline, y up; empty for spaces.
     void GlyphBox(int glyph, float size, glm::vec2& min, glm::vec2& max) const;
-    float UnitsPerEm() const { return unitsPerEm; }
+    float UnitsPerEm() const {
+        EnsureLoaded();
+        return unitsPerEm;
+    }
 
     // HarfBuzz's font (scaled to font units) and FreeType's face; null when not loaded. The
     // FreeType face is for the renderer's thread alone.
-    hb_font_t* shaper() const { return hbFont; }
-    FT_FaceRec_* outlines() const { return ftFace; }
+    hb_font_t* shaper() const {
+        EnsureLoaded();
+        return hbFont;
+    }
+    FT_FaceRec_* outlines() const {
+        EnsureLoaded();
+        return ftFace;
+    }
 
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -75,11 +93,16 @@ public:
 
 private:
     Font(std::string path, int id, FontStyle style, bool cjk);
+    // Once, by whichever thread asks first: the layout thread asks before any glyph of the face
+    // reaches the renderer's.
+    void EnsureLoaded() const;
     void Load();
     void Unload();
     friend struct FontTable;
 
     std::string filePath;
+    mutable std::once_flag readOnce;
+    std::atomic<bool> wasRead{false};
     std::vector<unsigned char> data;
     hb_font_t* hbFont = nullptr;
     FT_FaceRec_* ftFace = nullptr;
