@@ -511,6 +511,10 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
         shown.text = &Text(notice, "", 40, platform::Rgb(0xFFB74D), true);
         shown.shownSerial = client->lineSerial();
         shown.seconds = 3600;
+        // From 125 % text on the best score and the level display take that room: the line goes
+        // above the buttons instead, in the space their two rows leave.
+        if (auto* reflow = root.Get<TextReflow>())
+            reflow->Add(notice, {{0, 0}, {1, 0}, {40, 500}, {-40, 590}});
     }
     const Hud hud = BuildHud(root);
     built.pauseButton = hud.pauseButton->Get<platform::ButtonView>();

@@ -87,7 +87,10 @@ LeaderboardClient::LeaderboardClient(std::string server, std::unique_ptr<HttpTra
     while (!address.empty() && address.back() == '/') address.pop_back();
 }
 
-bool ValidServerAddress(const std::string& s, std::string& why) {
+namespace {
+
+// ValidServerAddress, with `why` set whatever the answer.
+bool CheckServerAddress(const std::string& s, std::string& why) {
     why = "takes an address such as https://board.example.org or http://127.0.0.1:8087";
     const bool http = s.rfind("http://", 0) == 0, https = s.rfind("https://", 0) == 0;
     if (!http && !https) return false;
@@ -133,6 +136,16 @@ bool ValidServerAddress(const std::string& s, std::string& why) {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool ValidServerAddress(const std::string& s, std::string& why) {
+    // A good address leaves `why` as it was: callers take a reason as a warning to give.
+    std::string reason;
+    if (CheckServerAddress(s, reason)) return true;
+    why = reason;
+    return false;
 }
 
 LeaderboardClient* Client(platform::World& world) {

@@ -225,10 +225,12 @@ TEST(ServerSetting, ARefusedAddressIsSaidAndNothingIsStored) {
         EXPECT_NE(w.message->text().find(c.says), std::string::npos) << c.typed << ": " << w.message->text();
         EXPECT_TRUE(w.made->servers.empty()) << c.typed;
     }
-    std::string why;
     for (const char* good : {"http://127.0.0.1:8087", "https://board.example.org", "http://[::1]:8087",
-                             "https://a-b.example:443/", "http://localhost"})
+                             "https://a-b.example:443/", "http://localhost"}) {
+        std::string why;
         EXPECT_TRUE(online::ValidServerAddress(good, why)) << good << ": " << why;
+        EXPECT_EQ(why, "") << good << ": a good address has nothing to warn of";
+    }
 }
 
 TEST(ServerSetting, TheCommandLinesServerStaysTheSessions) {
