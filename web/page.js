@@ -234,6 +234,39 @@
   function pressFromReader(id) {
     if (runtimeReady) window.Module.ccall("lr_web_press", "number", ["string"], [id]);
   }
+  // A text field of the game is a real input box here, over the field and unseen: a phone's
+  // keyboard comes up only for one, never for a canvas. What is typed goes into the game's
+  // field as it is typed (which shows it, caret and all); Enter or leaving the box keeps it,
+  // Escape gives it up. The game's keys stay out of it.
+  function fieldBox(id) {
+    const box = document.createElement("input");
+    box.type = "url";
+    box.autocomplete = "off";
+    box.spellcheck = false;
+    box.setAttribute("autocapitalize", "off");
+    box.setAttribute("enterkeyhint", "done");
+    let givenUp = false;
+    const send = () => {
+      if (!runtimeReady) return;
+      const taken = window.Module.ccall("lr_web_field_text", "string", ["string", "string"], [id, box.value]);
+      if (taken !== box.value) box.value = taken;
+    };
+    box.addEventListener("focus", () => { givenUp = false; send(); });
+    box.addEventListener("input", send);
+    box.addEventListener("blur", () => {
+      if (runtimeReady) window.Module.ccall("lr_web_field_end", "number", ["string", "number"], [id, givenUp ? 0 : 1]);
+    });
+    for (const type of ["keydown", "keyup", "keypress"]) box.addEventListener(type, (e) => e.stopPropagation());
+    box.addEventListener("keydown", (e) => {
+      if (e.key === "Enter") {
+        box.blur();
+      } else if (e.key === "Escape") {
+        givenUp = true;
+        box.blur();
+      }
+    });
+    return box;
+  }
   function showScreen(items) {
     lastScreen = items;
     const canvas = window.Module.canvas;
@@ -247,7 +280,9 @@
       present.add(key);
       let element = readerItems.get(key);
       if (!element) {
-        if (item.role === "button") {
+        if (item.role === "field") {
+          element = fieldBox(item.id);
+        } else if (item.role === "button") {
           element = document.createElement("button");
           element.type = "button";
           element.addEventListener("click", () => pressFromReader(item.id));
@@ -261,8 +296,16 @@
       const next = previous ? previous.nextSibling : reader.firstChild;
       if (element !== next) reader.insertBefore(element, next);
       previous = element;
-      if (element.textContent !== item.name) element.textContent = item.name;
-      if (item.role === "button") {
+      if (item.role === "field") {
+        if (element.getAttribute("aria-label") !== item.name) element.setAttribute("aria-label", item.name);
+        // What the game holds, unless the player is typing in the box right now.
+        if (document.activeElement !== element && element.value !== item.value) element.value = item.value;
+      } else if (element.textContent !== item.name) {
+        element.textContent = item.name;
+      }
+      if (item.role === "field") {
+        // A field is neither read out as it changes nor disabled.
+      } else if (item.role === "button") {
         if (item.enabled) element.removeAttribute("aria-disabled"); else element.setAttribute("aria-disabled", "true");
       } else if (!heard.has(key)) {
         heard.add(key);

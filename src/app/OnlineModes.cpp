@@ -29,17 +29,21 @@ std::string ServerOf(const Options& options, platform::World& world, std::string
 }
 
 void InstallLeaderboardClient(platform::World& world, const Options& options) {
+    // Every world of the game may go online later, from SETTINGS: it keeps how.
+    auto& setup = world.GetOrAddSystem<online::OnlineSetup>();
+    setup.commandLineServer = options.server;
+    setup.makeTransport = [](const std::string& server) -> std::unique_ptr<online::HttpTransport> {
+#ifdef __EMSCRIPTEN__
+        return std::make_unique<FetchTransport>(server);
+#else
+        return std::make_unique<HttpWorker>(server);
+#endif
+    };
     std::string why;
     const std::string server = ServerOf(options, world, why);
     if (!why.empty()) world.log.Warning("Leaderboard: " + why + "; the game plays offline");
     if (server.empty()) return;
-#ifdef __EMSCRIPTEN__
-    world.AddSystem(
-        std::make_unique<online::LeaderboardClient>(server, std::make_unique<FetchTransport>(server)));
-#else
-    world.AddSystem(
-        std::make_unique<online::LeaderboardClient>(server, std::make_unique<HttpWorker>(server)));
-#endif
+    world.AddSystem(std::make_unique<online::LeaderboardClient>(server, setup.makeTransport(server)));
 }
 
 bool IsOnlineMode(const Options& o) {

@@ -14,6 +14,8 @@
 #include "menu/AnimatedNumber.h"
 #include "menu/ParticleTarget.h"
 #include "menu/SmallAlert.h"
+#include "online/BoardView.h"
+#include "online/LeaderboardClient.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/ControllerBuilder.h"
 #include "platform/core/SceneObject.h"
@@ -500,6 +502,20 @@ RunScreens AddRunScreens(platform::World& world, run::GameManager& gm) {
     // display's counters stay bright above it for the tally, and the missions list sits over
     // the backdrops of the results and of the pause screen.
     const DeadScreen dead = BuildDeadScreen(root, gm);
+    // The leaderboard's word on this run (it will not rank, it is kept for later), under the
+    // best distance; a line said before the run began is not this run's.
+    if (const auto* client = online::Client(world); client && root.Find("Dead Screen")) {
+        SceneObject& notice =
+            Widget(*root.Find("Dead Screen"), "Online Notice", {0, 1}, {1, 1}, {40, -730}, {-40, -655});
+        auto& shown = notice.Add<online::ClientNotice>();
+        shown.text = &Text(notice, "", 40, platform::Rgb(0xFFB74D), true);
+        shown.shownSerial = client->lineSerial();
+        shown.seconds = 3600;
+        // From 125 % text on the best score and the level display take that room: the line goes
+        // above the buttons instead, in the space their two rows leave.
+        if (auto* reflow = root.Get<TextReflow>())
+            reflow->Add(notice, {{0, 0}, {1, 0}, {40, 500}, {-40, 590}});
+    }
     const Hud hud = BuildHud(root);
     built.pauseButton = hud.pauseButton->Get<platform::ButtonView>();
     Results results = BuildResults(root);

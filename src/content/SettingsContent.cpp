@@ -1,5 +1,6 @@
 #include "content/SettingsContent.h"
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "content/LanguageContent.h"
 #include "content/MenuContent.h"
 #include "menu/SettingsScreen.h"
+#include "online/ServerSetting.h"
 #include "platform/core/SceneObject.h"
 #include "platform/i18n/Language.h"
 #include "platform/ui/ButtonView.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SliderView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextLabel.h"
 
 namespace lr::content {
@@ -114,6 +117,45 @@ void AddVolumeControls(SceneObject& controls, menu::SettingsScreen& screen, menu
                            platform::VerticalAlign::Middle, true});
 }
 
+// The leaderboard's server: a line of text to type, so a row of its own below the others,
+// with room under the field for why an address was refused.
+void AddServerRow(SceneObject& content) {
+    constexpr float kHeight = 330;
+    auto& object = AddWidget(content, "SERVER", {0.5f, 1}, {0.5f, 1}, {-490, -kHeight}, {490, 0});
+    AddPanel(object, kRowColor, 24);
+    auto& caption = AddWidget(object, "Caption", {0, 1}, {1, 1}, {24, -100}, {-24, -10});
+    AddLabel(caption, Tr("SERVER"),
+             {kCaptionSize, platform::Color{1.0f}, platform::HorizontalAlign::Left,
+              platform::VerticalAlign::Middle, true});
+    auto& fieldObject = AddWidget(object, "Field", {0, 0}, {1, 1}, {12, 80}, {-12, -105});
+    auto& button = AddButton(fieldObject, "", platform::Rgb(0x1B2430), 40, {});
+    auto* label = fieldObject.Find("Text")->Get<platform::TextLabel>();
+    label->horizontalAlign = platform::HorizontalAlign::Left;
+    label->bold = false;
+    label->wrap = false;
+    label->clip = true;
+    auto& field = fieldObject.Add<platform::TextField>();
+    field.button = &button;
+    field.label = label;
+    // TRANSLATORS: shown in the empty SERVER field.
+    field.placeholder = Tr("none: the game plays offline");
+    field.maxLength = 200;
+    // What an address is made of; no space, no '<'.
+    field.accepts = [](char32_t c) {
+        return c < 0x80 && (std::isalnum(static_cast<int>(c)) ||
+                            std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(static_cast<char>(c)) !=
+                                std::string_view::npos);
+    };
+    auto& messageObject = AddWidget(object, "Message", {0, 0}, {1, 0}, {24, 8}, {-24, 76});
+    auto& setting = object.Add<online::ServerSetting>();
+    setting.field = &field;
+    setting.message = &AddLabel(
+        messageObject, "",
+        {30, platform::Color{1.0f}, platform::HorizontalAlign::Left, platform::VerticalAlign::Middle, false});
+    auto* server = &setting;
+    field.onCommit = [server](const std::string& text) { server->Commit(text); };
+}
+
 }  // namespace
 
 menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas, SceneObject* languageScreen) {
@@ -184,6 +226,7 @@ menu::SettingsScreen& AddSettingsPanel(SceneObject& canvas, SceneObject* languag
         AddButton(controls, "", kValueColor, kValueSize, std::move(action));
         row.value = controls.Find("Text")->Get<platform::TextLabel>();
     }
+    AddServerRow(content);
 
     AddButton(AddWidget(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {-250, 25}, {250, 175}), Tr("CLOSE"),
               kButtonColor, 56, [s] { s->Close(); })

@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
 
 #include "audio/ProfileKeys.h"
 #include "history/RunHistory.h"
@@ -68,6 +72,14 @@ bool Transient(const HttpResponse& r) {
     return r.status == 0 || r.status == 429 || r.status >= 500;
 }
 
+// What a client switched off holds: nothing is sent, nothing answers.
+class NoTransport : public HttpTransport {
+public:
+    void Send(HttpRequest, Done) override {}
+    void Poll() override {}
+    int pending() const override { return 0; }
+};
+
 }  // namespace
 
 LeaderboardClient::LeaderboardClient(std::string server, std::unique_ptr<HttpTransport> t)
@@ -75,23 +87,105 @@ LeaderboardClient::LeaderboardClient(std::string server, std::unique_ptr<HttpTra
     while (!address.empty() && address.back() == '/') address.pop_back();
 }
 
-bool ValidServerAddress(const std::string& s, std::string& why) {
+namespace {
+
+// ValidServerAddress, with `why` set whatever the answer.
+bool CheckServerAddress(const std::string& s, std::string& why) {
+    why = "takes an address such as https://board.example.org or http://127.0.0.1:8087";
     const bool http = s.rfind("http://", 0) == 0, https = s.rfind("https://", 0) == 0;
-    const std::size_t host = http ? 7 : 8;
-    if ((!http && !https) || s.size() <= host || s.find_first_of(" \t\r\n?#") != std::string::npos) {
-        why = "takes an address such as https://board.example.org or http://127.0.0.1:8087";
-        return false;
-    }
+    if (!http && !https) return false;
+    std::string_view rest = std::string_view(s).substr(http ? 7 : 8);
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     // Paths are the API's own ("/v1/..."): the address names the server only.
-    if (s.find('/', host) != std::string::npos && s.find('/', host) + 1 != s.size()) {
+    if (rest.find_first_of("/?#") != std::string_view::npos) {
         why = "takes the server's address without a path";
         return false;
+    }
+    std::string_view host = rest, port;
+    if (!rest.empty() && rest.front() == '[') {
+        // An IPv6 literal: [hex:hex...], then an optional :port.
+        const auto close = rest.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        host = rest.substr(1, close - 1);
+        for (char c : host)
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty() && after.front() != ':') return false;
+        if (!after.empty()) port = after.substr(1);
+        if (!after.empty() && port.empty()) return false;
+    } else {
+        const auto colon = rest.find(':');
+        host = rest.substr(0, colon);
+        if (colon != std::string_view::npos) {
+            port = rest.substr(colon + 1);
+            if (port.empty()) return false;
+        }
+        // A name's labels or an IPv4 address: letters, digits, '-' inside, dots between.
+        if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.' ||
+            host.front() == '-' || host.find("..") != std::string_view::npos)
+            return false;
+        for (char c : host)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return false;
+    }
+    if (!port.empty()) {
+        int number = 0;
+        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+        if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535) {
+            why = "takes a port from 1 to 65535";
+            return false;
+        }
     }
     return true;
 }
 
+}  // namespace
+
+bool ValidServerAddress(const std::string& s, std::string& why) {
+    // A good address leaves `why` as it was: callers take a reason as a warning to give.
+    std::string reason;
+    if (CheckServerAddress(s, reason)) return true;
+    why = reason;
+    return false;
+}
+
 LeaderboardClient* Client(platform::World& world) {
-    return world.GetSystem<LeaderboardClient>();
+    // A client switched off in SETTINGS stays a system (a world keeps its systems) with no
+    // address: the game is then the offline game.
+    auto* client = world.GetSystem<LeaderboardClient>();
+    return client && !client->server().empty() ? client : nullptr;
+}
+
+bool SwitchServer(platform::World& world, const std::string& server) {
+    auto* setup = world.GetSystem<OnlineSetup>();
+    if (!setup || !setup->makeTransport) return false;
+    if (!setup->commandLineServer.empty()) return true;
+    auto* client = world.GetSystem<LeaderboardClient>();
+    std::string why;
+    if (!server.empty() && !ValidServerAddress(server, why)) return false;
+    if (client) {
+        if (client->server() != server || server.empty())
+            client->SwitchTo(server, server.empty() ? nullptr : setup->makeTransport(server));
+    } else if (!server.empty()) {
+        world.AddSystem(std::make_unique<LeaderboardClient>(server, setup->makeTransport(server)));
+    }
+    return true;
+}
+
+void LeaderboardClient::SwitchTo(std::string server, std::unique_ptr<HttpTransport> t) {
+    // The old transport goes first: its answers belong to the old server.
+    transport.reset();
+    address = std::move(server);
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    transport = t ? std::move(t) : std::make_unique<NoTransport>();
+    queueBusy = boardInFlight = false;
+    lastBoard.reset();
+    boardError.clear();
+    ++boardCount;
+    // A ticket is the old server's: the run in play cannot rank on the new one.
+    rankedTicket.clear();
+    ticketLoad = 0;
+    awaiting = {};
+    lastPump = 0;
 }
 
 std::int64_t LeaderboardClient::Now() const {
@@ -125,6 +219,7 @@ bool LeaderboardClient::Enqueue(platform::World& world, std::int64_t run, const 
             q.attempts = 0;
             q.nextTry = 0;
             SaveQueue(*world.store, world.log, queue);
+            lastPump = 0;
             return true;
         }
     QueuedRun q;
@@ -134,6 +229,8 @@ bool LeaderboardClient::Enqueue(platform::World& world, std::int64_t run, const 
     q.ticket = PlainId(ticket) && ticket.size() <= 64 ? std::move(ticket) : std::string();
     queue.push_back(q);
     SaveQueue(*world.store, world.log, queue);
+    // Looked at on the next frame, not a second later.
+    lastPump = 0;
     return true;
 }
 
@@ -169,22 +266,45 @@ bool LeaderboardClient::Idle(platform::World& world) const {
 
 void LeaderboardClient::OnSceneLoaded(platform::World& world) {
     auto* log = world.GetSystem<history::RunLog>();
-    if (!log || world.scenes.activeSceneIndex() != kGameScene || !log->ranked()) {
+    if (!log || address.empty() || world.scenes.activeSceneIndex() != kGameScene || !log->ranked()) {
         rankedLoad = 0;
+        ticketLoad = 0;
         return;
     }
     // A ticket when the ranked run starts: the server bounds the run's game time by the real
     // time from it to the submission, so it must be asked for now, not when the run is sent.
+    // Play does not wait for it; a run that ends without one cannot rank.
     rankedLoad = static_cast<std::uint64_t>(world.scenes.loadCount());
     rankedDate = log->daily();
     rankedTicket.clear();
+    ticketLoad = rankedLoad;
     AskTicket(world, rankedDate, rankedLoad, 0);
+}
+
+void LeaderboardClient::WillNotRank(const HttpResponse& response) {
+    Say(response.status == 0 || response.status >= 500
+            ? Tr("Offline: this run will not rank")
+            : Tr("No ticket from the server: this run will not rank"));
+}
+
+void LeaderboardClient::TicketAnswered(platform::World& world, std::uint64_t load, const std::string& ticket,
+                                       const HttpResponse& response) {
+    if (load == rankedLoad && rankedLoad != 0) rankedTicket = ticket;
+    if (load == ticketLoad) ticketLoad = 0;
+    if (awaiting.run == 0 || awaiting.load != load) return;
+    const AwaitingTicket run = std::exchange(awaiting, {});
+    if (ticket.empty()) {
+        WillNotRank(response);
+        return;
+    }
+    Enqueue(world, run.run, run.date, ticket);
 }
 
 void LeaderboardClient::AskTicket(platform::World& world, const std::string& date, std::uint64_t forLoad,
                                   std::int64_t forRun) {
     const std::string token = world.store->GetString(keys::kPlayerToken);
     if (token.empty()) {
+        // The player is made first; its answer asks for the ticket of the run in play.
         CreatePlayer(world);
         return;
     }
@@ -196,21 +316,16 @@ void LeaderboardClient::AskTicket(platform::World& world, const std::string& dat
             if (auto j = JsonObject(r.body)) ticket = StringField(*j, "ticket");
         if (!PlainId(ticket) || ticket.size() > 64) ticket.clear();
         if (forRun == 0) {
-            // Still the run it was asked for (a restart asks again); a run saved meanwhile gets it.
-            if (forLoad == rankedLoad && rankedLoad != 0) rankedTicket = ticket;
-            if (!ticket.empty())
-                for (auto q : Queue(world))
-                    if (q.ticket.empty() && q.date == rankedDate && q.state == QueuedRun::State::Send &&
-                        q.run == world.GetSystem<history::RunLog>()->lastRowId) {
-                        q.ticket = ticket;
-                        Update(world, q);
-                    }
-            if (ticket.empty() && r.status != 401)
-                Say(Tr("Ranked run: no ticket from the server, it may not count"));
             if (r.status == 401) {
+                // The server knows this player no more: a new one, and the ticket asked again.
                 world.store->DeleteKey(keys::kPlayerToken);
                 world.store->DeleteKey(keys::kPlayerId);
+                if (forLoad == ticketLoad && !queueBusy) {
+                    CreatePlayer(world);
+                    return;
+                }
             }
+            TicketAnswered(world, forLoad, ticket, r);
             return;
         }
         queueBusy = false;
@@ -242,11 +357,17 @@ void LeaderboardClient::CreatePlayer(platform::World& world) {
                     world.store->SetString(keys::kPlayerToken, token);
                     if (const std::string name = StringField(*j, "name"); !name.empty() && name.size() <= 64)
                         world.store->SetString(keys::kPlayerName, name);
+                    // A run that ended before the player was made never had its ticket asked for.
+                    if (awaiting.run != 0 && awaiting.load != ticketLoad)
+                        TicketAnswered(world, awaiting.load, {}, r);
                     // The ranked run in play still wants its ticket.
-                    if (rankedLoad != 0 && rankedTicket.empty()) AskTicket(world, rankedDate, rankedLoad, 0);
+                    if (ticketLoad != 0) AskTicket(world, rankedDate, ticketLoad, 0);
                     return;
                 }
             }
+        // No player, so no ticket for the ranked run in play (nor for one that just ended).
+        if (ticketLoad != 0) TicketAnswered(world, ticketLoad, {}, r);
+        if (awaiting.run != 0) TicketAnswered(world, awaiting.load, {}, r);
         // Everything waiting waits longer: nothing can be sent without a player.
         for (auto q : Queue(world)) Failed(world, q, r);
         if (Queue(world).empty()) Say(Tr("The leaderboard server cannot be reached"));
@@ -367,16 +488,27 @@ void LeaderboardClient::Pump(platform::World& world) {
 }
 
 void LeaderboardClient::OnAnimate(platform::World& world) {
+    auto* runLog = world.GetSystem<history::RunLog>();
+    // A client that comes in the middle of a session (a server set in SETTINGS) owes nothing
+    // to the runs before it, and one switched off owes nothing to the runs it did not see.
+    if (!home || address.empty()) seenRow = runLog ? runLog->lastRowId : 0;
     home = &world;
-    if (!world.store) return;
+    if (!world.store || address.empty()) return;
     transport->Poll();
     if (auto* log = world.GetSystem<history::RunLog>(); log && log->lastRowId != seenRow) {
         seenRow = log->lastRowId;
         // A ranked run played below full game speed stays in the history, and off the board.
         if (seenRow > 0 && log->ranked() && log->lastRun && !log->lastRun->daily.empty() &&
             history::RunCountsForRanking(*log->lastRun)) {
-            Enqueue(world, seenRow, log->lastRun->daily, rankedTicket);
-            lastPump = 0;
+            if (!rankedTicket.empty()) {
+                Enqueue(world, seenRow, log->lastRun->daily, rankedTicket);
+            } else if (ticketLoad != 0 && ticketLoad == rankedLoad) {
+                awaiting = {seenRow, rankedLoad, log->lastRun->daily};
+            } else {
+                // Begun offline: the server could not tell it from a slowed-down run. It stays in
+                // the history as a daily run, off the board and out of the queue.
+                WillNotRank({});
+            }
         }
     }
     // The queue is looked at once a second, not every frame: it lives in the profile.

@@ -47,11 +47,17 @@ public:
     std::vector<QueuedRun> Queue(platform::World& world) const;
     // Queues a recorded run of the history (--submit), with a ticket when it has one.
     bool Enqueue(platform::World& world, std::int64_t run, const std::string& date, std::string ticket = {});
+    // The ranked run in play has its ticket (it can rank once it is sent).
+    bool hasTicket() const { return !rankedTicket.empty(); }
     // True while nothing is in flight and nothing in the queue is due now.
     bool Idle(platform::World& world) const;
 
     void OnSceneLoaded(platform::World& world) override;
     void OnAnimate(platform::World& world) override;
+
+    // Another server from now on (empty: offline). What was on its way to the old one is let
+    // go; the queue stays and goes to the new one.
+    void SwitchTo(std::string server, std::unique_ptr<HttpTransport> transport);
 
 private:
     std::int64_t Now() const;
@@ -79,18 +85,45 @@ private:
     unsigned boardCount = 0;
     std::string currentLine;
     unsigned serial = 0;
+    // What a ticket's answer (or the lack of one) means for the runs waiting on it.
+    void TicketAnswered(platform::World& world, std::uint64_t load, const std::string& ticket,
+                        const HttpResponse& response);
+    void WillNotRank(const HttpResponse& response);
+
     // The ranked run in play: its scene load, and the ticket the server gave it.
     std::uint64_t rankedLoad = 0;
     std::string rankedDate, rankedTicket;
+    // The scene load whose ticket is still on its way (0: none is).
+    std::uint64_t ticketLoad = 0;
+    // A ranked run that ended while its ticket was still on its way: queued when the ticket
+    // comes, told it will not rank when none does.
+    struct AwaitingTicket {
+        std::int64_t run = 0;
+        std::uint64_t load = 0;
+        std::string date;
+    } awaiting;
     std::int64_t seenRow = 0;
     std::int64_t lastPump = 0;
 };
 
-// "http://host[:port]" or "https://host[:port]", nothing after: else false and why, worded
-// to follow the option's name.
+// "http://host[:port]" or "https://host[:port]", nothing after (a closing "/" aside): else
+// false and why, worded to follow the option's name.
 bool ValidServerAddress(const std::string& server, std::string& why);
 
 // The world's client, or nullptr when the game plays offline (no server set).
 LeaderboardClient* Client(platform::World& world);
+
+// How this program reaches a server (the transport is the program's: a worker thread on the
+// desktop, fetch in a browser), and the address it was started with on its command line,
+// which the SETTINGS entry does not override for the session.
+class OnlineSetup : public platform::WorldSystem {
+public:
+    std::function<std::unique_ptr<HttpTransport>(const std::string& server)> makeTransport;
+    std::string commandLineServer;
+};
+
+// The world plays on `server` from now on (empty: offline), unless the command line named
+// one; false when this world cannot go online at all.
+bool SwitchServer(platform::World& world, const std::string& server);
 
 }  // namespace lr::online

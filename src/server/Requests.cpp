@@ -1,5 +1,7 @@
 #include "server/Requests.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <set>
 
@@ -180,6 +182,47 @@ json SummaryJson(const history::RunRow& r) {
     return {{"distance", r.distance}, {"coins", r.coins},           {"sapphires", r.sapphires},
             {"boosts", r.boosts},     {"cones", r.cones},           {"helicopter", r.helicopter},
             {"endedBy", r.endedBy},   {"experience", r.experience}, {"seconds", r.seconds}};
+}
+
+std::optional<std::string> CanonicalAddress(const std::string& text) {
+    unsigned char bytes[16];
+    char out[INET6_ADDRSTRLEN];
+    if (text.size() < INET6_ADDRSTRLEN) {
+        if (inet_pton(AF_INET, text.c_str(), bytes) == 1 && inet_ntop(AF_INET, bytes, out, sizeof out))
+            return std::string(out);
+        if (inet_pton(AF_INET6, text.c_str(), bytes) == 1 && inet_ntop(AF_INET6, bytes, out, sizeof out))
+            return std::string(out);
+    }
+    return std::nullopt;
+}
+
+std::string ClientAddress(const std::string& peer, const std::vector<std::string>& forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    const auto trusted = [&](const std::string& address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    };
+    const std::string self = CanonicalAddress(peer).value_or(peer);
+    if (!trusted(self)) return self;
+    std::vector<std::string> hops;
+    for (const std::string& line : forwardedFor) {
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            const std::size_t comma = std::min(line.find(',', from), line.size());
+            std::string hop = line.substr(from, comma - from);
+            hop.erase(0, hop.find_first_not_of(" \t"));
+            hop.erase(hop.find_last_not_of(" \t") + 1);
+            hops.push_back(hop);
+            from = comma + 1;
+        }
+    }
+    // From the right: past the trusted proxies, the first hop is the one the last of them saw.
+    for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+        const auto address = CanonicalAddress(*hop);
+        if (!address) return self;  // a broken chain: no one's word past it counts
+        if (!trusted(*address)) return *address;
+    }
+    // Every hop a proxy of ours: the farthest of them.
+    return hops.empty() ? self : CanonicalAddress(hops.front()).value_or(self);
 }
 
 }  // namespace lr::server

@@ -36,6 +36,17 @@ bool ValidName(const std::string& name);
 // A client-chosen submission id: 8 to 64 of letters, digits and '-'.
 bool ValidSubmissionId(const std::string& id);
 
+// An IPv4 or IPv6 address in its one canonical text ("::ffff:10.0.0.1" stays IPv6); nothing
+// for anything else.
+std::optional<std::string> CanonicalAddress(const std::string& text);
+// Who sent a request, for the per-address limit and the logs. Only when the peer is one of
+// the trusted proxies is X-Forwarded-For read (all its lines, in order): the rightmost address
+// in it that is not itself a trusted proxy, since a proxy appends the peer it saw and anything
+// to the left of that may be the client's own invention. Otherwise, or when the header holds
+// no address at that place, the peer's own address.
+std::string ClientAddress(const std::string& peer, const std::vector<std::string>& forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
+
 // The summary object of a submission, in the run history's fields.
 std::optional<history::RunRow> ParseSummary(const nlohmann::json& summary);
 nlohmann::json SummaryJson(const history::RunRow& row);

@@ -142,11 +142,23 @@ void Service::Routes() {
     s.set_payload_max_length(config.maxBody);
     s.set_keep_alive_timeout(10);
 
-    s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        LogEvent("request", {{"method", req.method},
-                             {"path", req.path},
-                             {"status", std::to_string(res.status)},
-                             {"addr", req.remote_addr}});
+    // The client's address: behind a trusted proxy, the one it forwards for.
+    const auto proxies = config.trustedProxies;
+    const auto client = [proxies](const httplib::Request& req) {
+        if (proxies.empty()) return req.remote_addr;
+        std::vector<std::string> forwarded;
+        const std::size_t n = req.get_header_value_count("X-Forwarded-For");
+        for (std::size_t i = 0; i < n; ++i) forwarded.push_back(req.get_header_value("X-Forwarded-For", i));
+        return ClientAddress(req.remote_addr, forwarded, proxies);
+    };
+    s.set_logger([client](const httplib::Request& req, const httplib::Response& res) {
+        std::vector<std::pair<std::string, std::string>> fields = {{"method", req.method},
+                                                                   {"path", req.path},
+                                                                   {"status", std::to_string(res.status)},
+                                                                   {"addr", client(req)}};
+        // The proxy it came through, when that is not the client.
+        if (fields.back().second != req.remote_addr) fields.emplace_back("peer", req.remote_addr);
+        LogEvent("request", fields);
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) SendError(res, res.status, CodeOfStatus(res.status));
@@ -168,7 +180,7 @@ void Service::Routes() {
         if (unavailable) res.set_header("Retry-After", "1");
     });
     const auto origins = config.corsOrigins;
-    s.set_pre_routing_handler([this, origins](const httplib::Request& req, httplib::Response& res) {
+    s.set_pre_routing_handler([this, origins, client](const httplib::Request& req, httplib::Response& res) {
         const std::string origin = req.get_header_value("Origin");
         if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) != origins.end()) {
             res.set_header("Access-Control-Allow-Origin", origin);
@@ -184,7 +196,7 @@ void Service::Routes() {
             res.set_header("Access-Control-Max-Age", "600");
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (const double wait = perAddress.Take("a:" + req.remote_addr, std::chrono::steady_clock::now());
+        if (const double wait = perAddress.Take("a:" + client(req), std::chrono::steady_clock::now());
             wait > 0) {
             res.set_header("Retry-After", std::to_string(static_cast<int>(std::ceil(wait))));
             SendError(res, 429, "rate-limited");

@@ -32,6 +32,8 @@ struct Config {
     double playerRate = 5, playerBurst = 60;
     double addressRate = 50, addressBurst = 500;
     std::vector<std::string> corsOrigins;
+    // Peers whose X-Forwarded-For names the client (canonical addresses, CanonicalAddress).
+    std::vector<std::string> trustedProxies;
 };
 
 // Per key, a bucket that refills at `rate` a second up to `burst`; a request takes one token.

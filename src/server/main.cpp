@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "server/Requests.h"
 #include "server/Service.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr const char* kHelp = R"(lanerush-server: ranks ranked daily runs after 
   --player-rate R,B       requests a second per player, and the burst (default 5,60; 0 turns it off)
   --address-rate R,B      the same per client address (default 50,500)
   --cors-origin ORIGIN    a web page's origin allowed to call the API (repeatable)
+  --trusted-proxy ADDR    a reverse proxy's address (repeatable): for requests from it, the client
+                          is the rightmost X-Forwarded-For address that is not a trusted proxy
+                          (rate limit and logs); from any other peer the header is ignored
   --help                  this text
 )";
 
@@ -78,9 +82,11 @@ int main(int argc, char** argv) {
             config.leaseMs = static_cast<std::int64_t>(n * 1000);
         else if (arg == "--player-rate" && Pair(value, config.playerRate, config.playerBurst)) {
         } else if (arg == "--address-rate" && Pair(value, config.addressRate, config.addressBurst)) {
-        } else if (arg == "--cors-origin")
+        } else if (arg == "--cors-origin") {
             config.corsOrigins.emplace_back(value);
-        else {
+        } else if (arg == "--trusted-proxy" && lr::server::CanonicalAddress(value)) {
+            config.trustedProxies.push_back(*lr::server::CanonicalAddress(value));
+        } else {
             std::fprintf(stderr, "lanerush-server: unknown option or bad value: %s %s (see --help)\n",
                          arg.c_str(), value);
             return 2;

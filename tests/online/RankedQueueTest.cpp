@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
@@ -15,8 +16,10 @@
 #include "history/RunLog.h"
 #include "online/LeaderboardClient.h"
 #include "online/RankedQueue.h"
+#include "platform/core/SceneObject.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
 #include "support/HistoryFixture.h"
 
@@ -89,7 +92,7 @@ std::string ClosedServer() {
     return "http://127.0.0.1:" + std::to_string(port);
 }
 
-TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
+TEST(RankedQueue, ARankedRunBegunOfflineCannotRankAndAQueuedOneIsTriedAgainUnderItsId) {
     app::Options options;
     options.profilePath = test::HistoryScratch("offline.sqlite3");
     test::WriteProfile(options.profilePath, {});
@@ -117,6 +120,7 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
     }
     ASSERT_TRUE(log->lastRun);
     ASSERT_GT(log->lastRowId, 0);
+    EXPECT_FALSE(client->hasTicket());
 
     // Steps the client until its answers are in (the refusal comes at once on loopback).
     const auto settle = [&] {
@@ -127,9 +131,28 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
         }
     };
     settle();
+    // No ticket came at its start, so the server could not tell it from a slowed-down run: it
+    // stays a daily run of the history, is not queued, and the dead screen says so.
+    EXPECT_TRUE(client->Queue(world).empty());
+    EXPECT_EQ(log->lastRun->daily, history::TodayUtc());
+    EXPECT_EQ(client->line(), "Offline: this run will not rank");
+    for (int i = 0;
+         i < 600 && !(world.Find("Dead Buttons") && world.Find("Dead Buttons")->activeInHierarchy()); ++i)
+        world.Tick(1.0f / 60.0f);
+    world.Tick(1.0f / 60.0f);  // the notice takes the line the frame after it is said
+    const auto* notice = world.Find("Online Notice");
+    ASSERT_TRUE(notice && notice->activeInHierarchy()) << "the dead screen has the leaderboard's line";
+    ASSERT_TRUE(notice->Get<platform::TextLabel>());
+    EXPECT_EQ(notice->Get<platform::TextLabel>()->text(), "Offline: this run will not rank");
+
+    // A run that has its ticket (sent with --submit here) is kept when the server is out of
+    // reach, and tried again.
+    ASSERT_TRUE(client->Enqueue(world, log->lastRowId, history::TodayUtc(), "t-4"));
+    settle();
     auto queue = client->Queue(world);
     ASSERT_EQ(queue.size(), 1u);
     const online::QueuedRun first = queue[0];
+    EXPECT_EQ(first.ticket, "t-4");
     EXPECT_EQ(first.run, log->lastRowId);
     EXPECT_EQ(first.date, history::TodayUtc());
     EXPECT_EQ(first.state, online::QueuedRun::State::Send);
@@ -168,6 +191,98 @@ TEST(RankedQueue, ARankedRunFinishedOfflineIsKeptAndTriedAgainUnderItsId) {
     const auto stored = online::LoadQueue(*store, quiet);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].id, first.id);
+}
+
+// A transport whose answers come when the test gives them: a ticket still on its way when the
+// run ends.
+class HeldTransport : public online::HttpTransport {
+public:
+    struct Held {
+        online::HttpRequest request;
+        Done done;
+    };
+    std::vector<Held> held;
+    void Send(online::HttpRequest request, Done done) override {
+        held.push_back({std::move(request), std::move(done)});
+    }
+    void Poll() override {}
+    int pending() const override { return static_cast<int>(held.size()); }
+    // Answers the first request to `path`; false when there is none.
+    bool Answer(const std::string& path, online::HttpResponse response) {
+        for (auto it = held.begin(); it != held.end(); ++it)
+            if (it->request.path == path) {
+                const Done done = std::move(it->done);
+                held.erase(it);
+                done(response);
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST(RankedQueue, ATicketStillOnItsWayWhenTheRunEndsDecidesWhenItComes) {
+    struct Case {
+        const char* name;
+        online::HttpResponse ticket;
+        bool queued;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the ticket comes", {201, R"({"ticket": "t-late", "date": "D"})", {}, 0}, true, ""},
+        {"no answer", {0, {}, "refused", 0}, false, "Offline: this run will not rank"},
+        {"a busy server",
+         {429, R"({"error": "rate-limited"})", {}, 5},
+         false,
+         "No ticket from the server: this run will not rank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Options options;
+        options.profilePath = test::HistoryScratch("held.sqlite3");
+        test::WriteProfile(options.profilePath, {});
+        options.seed = 4;
+        options.ranked = true;
+        options.daily = "";
+        options.headless = true;
+        options.adsMode = "off";
+        options.server = ClosedServer();
+        app::GameWorld game = app::BuildGameWorld(options);
+        platform::World& world = *game.world;
+        world.log.echo = world.log.echoInfo = false;
+        world.store->SetString("player id", "p1");
+        world.store->SetString("player token", "p1.secret");
+        auto* client = online::Client(world);
+        ASSERT_TRUE(client);
+        auto owned = std::make_unique<HeldTransport>();
+        HeldTransport* transport = owned.get();
+        client->SwitchTo(options.server, std::move(owned));
+        // The switch let go of the ticket asked for at the run's start: the restart asks again.
+        world.GetSystem<history::RunLog>()->nextDaily = history::TodayUtc();
+        world.GetSystem<history::RunLog>()->nextRanked = true;
+        world.scenes.LoadScene(1);
+        world.FlushSceneLoad();
+        app::Autopilot bot(world, game.seed);
+        bot.Attach();
+        auto* log = world.GetSystem<history::RunLog>();
+        while (!log->lastRun && world.time.time < 300) {
+            world.Tick(1.0f / 60.0f);
+            if (const auto* m = world.FindObjectOfType<run::GameManager>(); m && m->distanceTraveled > 150)
+                world.input.feeders.clear();
+        }
+        ASSERT_TRUE(log->lastRun);
+        for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60.0f);
+        EXPECT_TRUE(client->Queue(world).empty()) << "nothing is queued while the ticket is on its way";
+        ASSERT_TRUE(transport->Answer("/v1/tickets", c.ticket)) << "the ticket was asked for at the start";
+        world.Tick(1.0f / 60.0f);
+        const auto queue = client->Queue(world);
+        ASSERT_EQ(queue.size(), c.queued ? 1u : 0u);
+        if (c.queued) {
+            EXPECT_EQ(queue[0].run, log->lastRowId);
+            EXPECT_EQ(queue[0].ticket, "t-late");
+        } else {
+            EXPECT_EQ(client->line(), c.line);
+        }
+    }
 }
 
 TEST(RankedQueue, ARankedRunPlayedBelowFullSpeedIsNeverQueued) {

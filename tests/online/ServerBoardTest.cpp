@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -36,19 +37,21 @@ std::string ServerProgram() {
 #endif
 }
 
-// lanerush-server on a free loopback port, for the life of the object.
+// lanerush-server on loopback for the life of the object, its board in `folder`: on a free
+// port, or on the one given (the same server back after it was stopped).
 class Server {
 public:
-    explicit Server(const std::string& program) {
+    Server(const std::string& program, const test::TempDir& folder, int port = 0) {
         // Its output goes to a file: a pipe nobody reads would stop (or kill) its logging.
-        const std::string out = folder.File("server.log");
+        const std::string out = folder.File("server-" + std::to_string(port) + ".log");
+        std::remove(out.c_str());
         pid = ::fork();
         if (pid == 0) {
             std::FILE* log = std::fopen(out.c_str(), "w");
             if (log) ::dup2(::fileno(log), 1);
-            const std::string db = "sqlite:" + folder.File("board.db");
-            ::execl(program.c_str(), program.c_str(), "--db", db.c_str(), "--port", "0", "--workers", "1",
-                    static_cast<char*>(nullptr));
+            const std::string db = "sqlite:" + folder.File("board.db"), portText = std::to_string(port);
+            ::execl(program.c_str(), program.c_str(), "--db", db.c_str(), "--port", portText.c_str(),
+                    "--workers", "1", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Its first line names the port it took: "listening on 127.0.0.1:PORT".
@@ -60,30 +63,35 @@ public:
                 const std::string text = line;
                 const auto colon = text.rfind(':');
                 if (text.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos &&
-                    text.back() == '\n')
-                    address = "http://127.0.0.1:" + std::to_string(std::atoi(text.c_str() + colon + 1));
+                    text.back() == '\n') {
+                    this->port = std::atoi(text.c_str() + colon + 1);
+                    address = "http://127.0.0.1:" + std::to_string(this->port);
+                }
             }
             if (in) std::fclose(in);
         }
     }
-    ~Server() {
+    ~Server() { Stop(); }
+    void Stop() {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
             int status = 0;
             ::waitpid(pid, &status, 0);
+            pid = -1;
         }
     }
     std::string address;
+    int port = 0;
 
 private:
-    test::TempDir folder;
     pid_t pid = -1;
 };
 
 TEST(ServerBoard, ARankedRunSentByTheGameIsOnTheDaysBoardOnce) {
     const std::string program = ServerProgram();
     if (program.empty()) GTEST_SKIP() << "this build has no lanerush-server (set LR_SERVER_BIN to one)";
-    Server server(program);
+    test::TempDir folder;
+    Server server(program, folder);
     ASSERT_FALSE(server.address.empty()) << program << " did not start";
 
     app::Options options;
@@ -173,6 +181,83 @@ TEST(ServerBoard, ARankedRunSentByTheGameIsOnTheDaysBoardOnce) {
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->players, 1);
     EXPECT_EQ(seen->top.size(), 1u);
+    EXPECT_EQ(client->line().rfind("Ranked run on the board: #1", 0), 0u) << client->line();
+}
+
+}  // namespace
+
+namespace {
+
+// A ranked run whose ticket came at its start, whose server went away before the run ended:
+// it waits in the queue through the failures, goes when the server is back, and ranks (the
+// time from its ticket only grew, so it still fits the run's game time).
+TEST(ServerBoard, ARankedRunWithItsTicketIsSentWhenTheServerIsBackAndRanks) {
+    const std::string program = ServerProgram();
+    if (program.empty()) GTEST_SKIP() << "this build has no lanerush-server (set LR_SERVER_BIN to one)";
+    test::TempDir folder;
+    auto server = std::make_unique<Server>(program, folder);
+    ASSERT_FALSE(server->address.empty()) << program << " did not start";
+    const int port = server->port;
+
+    app::Options options;
+    options.profilePath = test::HistoryScratch("later.sqlite3");
+    test::WriteProfile(options.profilePath, {});
+    options.seed = 5;
+    options.ranked = true;
+    options.daily = "";
+    options.headless = true;
+    options.adsMode = "off";
+    options.server = server->address;
+    app::GameWorld game = app::BuildGameWorld(options);
+    platform::World& world = *game.world;
+    world.log.echo = world.log.echoInfo = false;
+    auto* client = online::Client(world);
+    ASSERT_TRUE(client);
+    // The client's own clock runs ahead when the test wants the next try now.
+    std::int64_t ahead = 0;
+    client->clock = [&] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count() +
+               ahead;
+    };
+    app::Autopilot bot(world, game.seed);
+    bot.Attach();
+    auto* log = world.GetSystem<history::RunLog>();
+
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    const auto frame = [&] {
+        world.Tick(1.0f / 60.0f);
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    };
+    // Played at a player's pace; the server goes once the ticket is in.
+    for (int i = 0; i < 60 * 90 && !log->lastRun; ++i) {
+        frame();
+        if (server && client->hasTicket()) server.reset();
+        if (const auto* m = world.FindObjectOfType<run::GameManager>(); m && m->distanceTraveled > 20)
+            world.input.feeders.clear();
+    }
+    ASSERT_FALSE(server) << "no ticket came while the server was up";
+    ASSERT_TRUE(log->lastRun) << "the run was never saved";
+
+    for (int i = 0; i < 600 && (client->Queue(world).empty() || client->Queue(world)[0].attempts == 0); ++i)
+        frame();
+    auto queue = client->Queue(world);
+    ASSERT_EQ(queue.size(), 1u) << client->line();
+    EXPECT_EQ(queue[0].run, log->lastRowId);
+    EXPECT_FALSE(queue[0].ticket.empty());
+    EXPECT_GE(queue[0].attempts, 1) << "its send failed";
+    EXPECT_EQ(client->line(), "Ranked run kept: the server cannot be reached, it is sent later");
+
+    // Back on its address, with its board; the client's next try comes (sooner, by its clock).
+    server = std::make_unique<Server>(program, folder, port);
+    ASSERT_EQ(server->port, port) << "the server could not have its port back";
+    ahead = 4000;
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until && !(client->Queue(world).empty() && client->Idle(world))) frame();
+    EXPECT_TRUE(client->Queue(world).empty());
     EXPECT_EQ(client->line().rfind("Ranked run on the board: #1", 0), 0u) << client->line();
 }
 

@@ -164,6 +164,57 @@ TEST_F(WindowInput, KeysMapToTheGameKeysAndRepeatsAreIgnored) {
     EXPECT_FALSE(w->input.anyKey());
 }
 
+// A text field's keys: text, the editing keys (repeats too) and the paste, only while a field
+// wants them; letters typed then are not the game's keys.
+TEST_F(WindowInput, TextComesOnlyWhileAFieldWantsItAndItsLettersAreNotKeys) {
+    const auto text = [](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        return e;
+    };
+    Frame();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field, no text input (nor a phone's keyboard)";
+    Push(text("a"));
+    Frame();
+    EXPECT_TRUE(w->input.textInput().empty());
+
+    w->input.textInputWanted = true;
+    Frame();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_p));
+    Push(text("h\xC3\xA9"));
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, true));
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_LEFT));
+    Frame();
+    const auto& in = w->input.textInput();
+    ASSERT_EQ(in.size(), 4u);
+    EXPECT_EQ(in[0].edit, TextEdit::Insert);
+    EXPECT_EQ(in[0].text, "h\xC3\xA9");
+    EXPECT_EQ(in[1].edit, TextEdit::Backspace);
+    EXPECT_EQ(in[2].edit, TextEdit::Backspace) << "a held key repeats";
+    EXPECT_EQ(in[3].edit, TextEdit::Left);
+    EXPECT_FALSE(w->input.GetKeyDown(Key::P)) << "a letter typed does not pause";
+    EXPECT_FALSE(w->input.GetKeyDown(Key::Left)) << "nor does an arrow move the menu's focus";
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_RETURN));
+    Frame();
+    EXPECT_TRUE(w->input.GetKeyDown(Key::Return)) << "RETURN ends the field as a key";
+
+    if (SDL_SetClipboardText("http://127.0.0.1:8087") == 0 && SDL_HasClipboardText()) {
+        SDL_Event paste = KeyEvent(SDL_KEYDOWN, SDLK_v);
+        paste.key.keysym.mod = KMOD_LCTRL;
+        Push(paste);
+        Frame();
+        ASSERT_EQ(w->input.textInput().size(), 1u);
+        EXPECT_EQ(w->input.textInput()[0].text, "http://127.0.0.1:8087");
+    }
+
+    w->input.textInputWanted = false;
+    Frame();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(WindowInput, FocusPausesAndResumesOnceAndCloseEndsTheLoop) {
     auto& probe = w->CreateObject("Probe").Add<PauseProbe>();
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));

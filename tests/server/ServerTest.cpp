@@ -424,5 +424,81 @@ TEST(Requests, Base64AndNamesTakeOnlyTheirOneForm) {
         EXPECT_FALSE(server::ValidName(bad)) << bad;
 }
 
+TEST(Requests, TheClientBehindATrustedProxyIsTheRightmostUntrustedHop) {
+    const std::vector<std::string> proxies = {"127.0.0.1", "10.0.0.2", "::1"};
+    struct Case {
+        const char* peer;
+        std::vector<std::string> forwarded;
+        const char* client;
+    };
+    const std::vector<Case> cases = {
+        // Not from a proxy of ours: whatever the header says is the sender's own word.
+        {"198.51.100.9", {"203.0.113.5"}, "198.51.100.9"},
+        // From one: the hop it appended.
+        {"127.0.0.1", {"203.0.113.5"}, "203.0.113.5"},
+        {"127.0.0.1", {}, "127.0.0.1"},
+        // What the client wrote itself stands left of what the proxy saw.
+        {"127.0.0.1", {"1.2.3.4, 203.0.113.5"}, "203.0.113.5"},
+        // Through two of ours: past both.
+        {"127.0.0.1", {"203.0.113.5, 10.0.0.2"}, "203.0.113.5"},
+        // The header on two lines reads as one list, in order.
+        {"127.0.0.1", {"1.2.3.4", "203.0.113.5 ,10.0.0.2"}, "203.0.113.5"},
+        // Addresses in their one form, IPv6 too.
+        {"::1", {"2001:DB8:0:0:0:0:0:1"}, "2001:db8::1"},
+        {"0:0:0:0:0:0:0:1", {"203.0.113.5"}, "203.0.113.5"},
+        // A broken chain counts for nothing past the break: the proxy's own address.
+        {"127.0.0.1", {"203.0.113.5, unknown"}, "127.0.0.1"},
+        {"127.0.0.1", {"203.0.113.5, "}, "127.0.0.1"},
+        {"127.0.0.1", {"203.0.113.5:4711"}, "127.0.0.1"},
+        // Only proxies of ours: the farthest.
+        {"127.0.0.1", {"10.0.0.2"}, "10.0.0.2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(server::ClientAddress(c.peer, c.forwarded, proxies), c.client)
+            << c.peer << " / " << (c.forwarded.empty() ? "" : c.forwarded.back());
+    EXPECT_EQ(server::ClientAddress("127.0.0.1", {"203.0.113.5"}, {}), "127.0.0.1") << "no proxy trusted";
+    for (const char* bad : {"", "localhost", "127.0.0.1/8", "256.1.1.1", "::g"})
+        EXPECT_FALSE(server::CanonicalAddress(bad)) << bad;
+}
+
+TEST(Server, OnlyATrustedProxyNamesTheClientForTheLimitAndTheLog) {
+    TempDir dir;
+    const auto health = [](httplib::Client& c, const std::string& forwarded) {
+        const auto r = c.Get("/v1/health", {{"X-Forwarded-For", forwarded}});
+        return r ? r->status : 0;
+    };
+    const auto logOf = [&](Server& server, const std::string& file) {
+        server.process().Signal(SIGTERM);
+        server.process().Wait();
+        std::ifstream log(dir.path() + "/" + file);
+        return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    };
+    {
+        // Behind the proxy (this test): each client has its own bucket of three.
+        Server server("sqlite:" + dir.path() + "/p.db",
+                      {"--trusted-proxy", "127.0.0.1", "--address-rate", "0.01,3"}, dir.path() + "/p.log");
+        auto c = server.Client();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(health(c, "203.0.113.5"), 200) << i;
+        EXPECT_EQ(health(c, "203.0.113.5"), 429);
+        EXPECT_EQ(health(c, "198.51.100.7"), 200) << "another client is not held back";
+        // The held-back client cannot pass for another by writing the header itself.
+        EXPECT_EQ(health(c, "198.51.100.7, 203.0.113.5"), 429);
+        const std::string log = logOf(server, "p.log");
+        EXPECT_NE(log.find(R"("addr":"203.0.113.5")"), std::string::npos);
+        EXPECT_NE(log.find(R"("peer":"127.0.0.1")"), std::string::npos);
+    }
+    {
+        // Without it the header is anyone's word: ignored, one bucket for the one peer.
+        Server server("sqlite:" + dir.path() + "/q.db", {"--address-rate", "0.01,3"}, dir.path() + "/q.log");
+        auto c = server.Client();
+        int last = 0;
+        for (int i = 0; i < 4; ++i) last = health(c, "203.0.113." + std::to_string(i));
+        EXPECT_EQ(last, 429);
+        const std::string log = logOf(server, "q.log");
+        EXPECT_EQ(log.find("203.0.113."), std::string::npos);
+        EXPECT_NE(log.find(R"("addr":"127.0.0.1")"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace lr::servertest

@@ -190,7 +190,7 @@ describe("leaderboard from the web build", () => {
     await context.close();
   });
 
-  test("a server that refuses the page's origin is no answer: the run plays on and the game tries again later", async () => {
+  test("a server that refuses the page's origin is no answer: the run plays on and cannot rank", async () => {
     const elsewhere = await startBoard("https://elsewhere.example");
     try {
       const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
@@ -206,10 +206,19 @@ describe("leaderboard from the web build", () => {
         const s = await status(page);
         return { ok: s.crashed, ...s };
       }, 120000);
-      // The saved run is queued and sent: the refused request before it must have come back
-      // (status 0) through Poll, or the client, one request at a time, would wait for it for good.
-      await waitFor("the queued run's try", async () => ({ ok: failed.length >= 2, failed }), 30000);
-      assert.ok(failed.every((p) => p === "/v1/players"), `tried ${JSON.stringify(failed)}`);
+      // No ticket came, so the run cannot rank, and the dead screen says so: the refused
+      // request must have come back (status 0) through Poll, or the client would still be
+      // waiting for its ticket and have nothing to say.
+      // (A mission done in the run is shown first, until a tap goes on past it.)
+      const line = page.locator("#reader p", { hasText: "Offline: this run will not rank" });
+      await waitFor("the dead screen's line", async () => {
+        if (await line.count()) return { ok: true };
+        await page.evaluate(() => {
+          for (const p of document.querySelectorAll("#reader p")) if (p.textContent === "TAP TO CONTINUE") p.click();
+        });
+        return { ok: false, shown: await page.evaluate(() => [...document.querySelectorAll("#reader > *")].map((x) => x.textContent)) };
+      }, 30000);
+      assert.ok(failed.length >= 1 && failed.every((p) => p === "/v1/players"), `tried ${JSON.stringify(failed)}`);
       const today = new Date().toISOString().slice(0, 10);
       assert.equal((await elsewhere.get(`/v1/boards/${today}`)).body.players, 0);
       assert.deepEqual(problems, []);
@@ -217,5 +226,59 @@ describe("leaderboard from the web build", () => {
     } finally {
       await elsewhere.stop();
     }
+  });
+
+  test("SETTINGS' SERVER field is a real input box: typed there, refused or kept, and played on at once", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
+    const page = await context.newPage();
+    const problems = [];
+    page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+    page.on("pageerror", (e) => problems.push(String(e)));
+    const sent = [];
+    page.on("requestfinished", (r) => { if (r.url().startsWith(board.url)) sent.push(new URL(r.url()).pathname); });
+    await page.goto(dist.url("/?scene=menu"));
+    await page.waitForFunction(() => window.lanerush && window.lanerush.status().scene === "menu", null, { timeout: 60000 });
+    await page.waitForTimeout(500);
+    await tap(page, middle(await widget(page, "Settings Button")));
+    // The SERVER row is the list's last: a finger pushes the list up until its box is there.
+    const box = page.locator("#reader input");
+    const cdp = await page.context().newCDPSession(page);
+    for (let i = 0; i < 12 && (await box.count()) === 0; ++i) {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 180, y: 520, id: 1 }] });
+      for (let y = 500; y >= 140; y -= 40) {
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 180, y, id: 1 }] });
+        await page.waitForTimeout(20);
+      }
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await page.waitForTimeout(300);
+    }
+    await cdp.detach();
+    await box.waitFor({ state: "attached", timeout: 10000 });
+    assert.equal(await box.getAttribute("aria-label"), "SERVER");
+    assert.equal(await box.inputValue(), "");
+
+    // A finger on it gives it the focus (a phone's keyboard comes up for it); keys typed there
+    // are the field's.
+    await box.tap();
+    await page.keyboard.type("ftp://nowhere");
+    await page.keyboard.press("Enter");
+    await page.locator("#reader p", { hasText: "Not a server address" }).waitFor({ timeout: 10000 });
+    assert.equal(await box.inputValue(), "ftp://nowhere", "what was typed stays to be mended");
+
+    await box.tap();
+    await box.fill("");
+    await page.keyboard.type(board.url);
+    await page.keyboard.press("Enter");
+    await page.locator("#reader p", { hasText: `Saved: the leaderboard is now ${board.url}` }).waitFor({ timeout: 10000 });
+    assert.equal(await box.inputValue(), board.url);
+
+    // Played on at once: a RANKED run now asks this server for its player and its ticket,
+    // with no ?server= in the address.
+    await tap(page, middle(await widget(page, "Settings/Panel/Close Button")));
+    await startRanked(page);
+    await waitFor("the ticket", async () => ({ ok: sent.includes("/v1/tickets"), sent }), 20000);
+    assert.ok(sent.includes("/v1/players"), JSON.stringify(sent));
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 });

@@ -36,6 +36,7 @@
 #include "platform/ui/AccessibleScreen.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
 #include "run/Lanes.h"
@@ -247,7 +248,10 @@ std::string ScreenJson(platform::World& world) {
     const float height = static_cast<float>(world.input.screenHeight);
     for (const platform::AccessibleItem& item : platform::DescribeScreen(world)) {
         const platform::UiRect& r = item.screenRect;
-        items.push_back({{"role", item.role == platform::AccessibleItem::Role::Button ? "button" : "text"},
+        using Role = platform::AccessibleItem::Role;
+        items.push_back({{"role", item.role == Role::Button  ? "button"
+                                  : item.role == Role::Field ? "field"
+                                                             : "text"},
                          {"id", item.id},
                          {"name", item.name},
                          {"x", std::round(r.min.x)},
@@ -255,6 +259,7 @@ std::string ScreenJson(platform::World& world) {
                          {"width", std::round(r.width())},
                          {"height", std::round(r.height())},
                          {"enabled", item.enabled}});
+        if (item.role == Role::Field) items.back()["value"] = item.value;
     }
     // Names are the game's own UTF-8; anything else is replaced rather than thrown on.
     return items.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -540,6 +545,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lr_web_press(const char* id) {
     if (!at) return 0;
     g->tapAt = *at;
     g->tapPhase = 1;
+    return 1;
+}
+
+// The page's own text box over a text field (a phone's keyboard comes up only for a real input
+// element): what is typed there goes into the field, which is being edited meanwhile. Answers
+// the text the field took (its cap and its characters), for the box to show the same.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lr_web_field_text(const char* id, const char* text) {
+    static std::string taken;
+    lr::app::WebGame* g = lr::app::game;
+    auto* field = g && g->world && !g->watching && id ? lr::platform::FieldOf(*g->world, id) : nullptr;
+    if (!field) return "";
+    field->BeginEdit();
+    field->SetText(text ? text : "");
+    taken = field->text();
+    return taken.c_str();
+}
+
+// The box left (Enter, or the focus gone: keep 1) or given up (Escape: keep 0).
+extern "C" EMSCRIPTEN_KEEPALIVE int lr_web_field_end(const char* id, int keep) {
+    lr::app::WebGame* g = lr::app::game;
+    auto* field = g && g->world && id ? lr::platform::FieldOf(*g->world, id) : nullptr;
+    if (!field) return 0;
+    field->EndEdit(keep != 0);
     return 1;
 }
 

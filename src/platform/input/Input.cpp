@@ -263,6 +263,8 @@ void Input::BeginFrame(double realTime) {
 
     SampleButtons(pendingPress, pendingRelease, held, pressedThisFrame, releasedThisFrame);
     SamplePad(realTime);
+    frameText.swap(pendingText);
+    pendingText.clear();
 
     frameTouches.clear();
     for (auto& f : fingers) {

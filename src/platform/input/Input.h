@@ -42,6 +42,14 @@ enum class PadButton {
 enum class PadAxis { LeftX, LeftY, Count };
 enum class PadDirection { Left, Right, Up, Down, None };
 
+// What reaches a text field, in the order it came: text typed or pasted, and the editing keys
+// (sent once per press and again while the key repeats, as a keyboard's do).
+enum class TextEdit : std::uint8_t { Insert, Backspace, Delete, Left, Right, Home, End };
+struct TextInput {
+    TextEdit edit = TextEdit::Insert;
+    std::string text;  // Insert's, UTF-8
+};
+
 // Where a rumble request goes: the backend that owns the pads, or a test's recorder.
 class PadRumble {
 public:
@@ -166,6 +174,14 @@ public:
         if (rumble) rumble->Rumble(strength, milliseconds);
     }
 
+    // Text entry, only while a text field has the keyboard (`textInputWanted`): the backend
+    // then shows its text input (the phone's keyboard) and sends what is typed or pasted. What
+    // came since the previous frame is the frame's. Not recorded: a run types nothing.
+    bool textInputWanted = false;
+    void TypeText(std::string_view utf8) { pendingText.push_back({TextEdit::Insert, std::string(utf8)}); }
+    void EditText(TextEdit edit) { pendingText.push_back({edit, {}}); }
+    const std::vector<TextInput>& textInput() const { return frameText; }
+
     // The pad state a replay starts from (what is held, the stick, the pending push), as text.
     std::string PadState() const;
     bool RestorePadState(std::string_view text);
@@ -213,6 +229,7 @@ private:
     bool usingPad = false;
     PadDirection pendingTurn = PadDirection::None;
     double pendingTurnAt = 0;
+    std::vector<TextInput> pendingText, frameText;
 };
 
 }  // namespace lr::platform

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 
@@ -94,7 +95,9 @@ bool IsAncestorOf(const SceneObject& ancestor, const SceneObject* object) {
 
 }  // namespace
 
-std::vector<AccessibleItem> DescribeScreen(World& world) {
+namespace {
+
+std::vector<AccessibleItem> Describe(World& world, std::vector<SceneObject*>* objects) {
     std::vector<AccessibleItem> items;
     auto& ui = world.GetOrAddSystem<UiSystem>();
     const std::vector<UiElement>& list = ui.BuildDrawList(world);
@@ -119,7 +122,18 @@ std::vector<AccessibleItem> DescribeScreen(World& world) {
             item.name = ButtonName(*e.object);
             item.screenRect = shown;
             item.enabled = button->interactable && e.interactable;
+            if (const auto* field = e.object->Get<TextField>(); field && field->enabled) {
+                // A field says what it asks for (its row's caption, else its placeholder) and
+                // holds its text.
+                item.role = AccessibleItem::Role::Field;
+                item.value = field->text();
+                std::string caption;
+                if (const SceneObject* row = e.object->parent(); row && row->Find("Caption"))
+                    CollectCaptions(*row->Find("Caption"), caption);
+                item.name = !caption.empty() ? caption : Readable(field->placeholder);
+            }
             items.push_back(std::move(item));
+            if (objects) objects->push_back(e.object);
             continue;
         }
         const auto* label = e.object->Get<TextLabel>();
@@ -135,8 +149,24 @@ std::vector<AccessibleItem> DescribeScreen(World& world) {
         item.name = std::move(words);
         item.screenRect = shown;
         items.push_back(std::move(item));
+        if (objects) objects->push_back(e.object);
     }
     return items;
+}
+
+}  // namespace
+
+std::vector<AccessibleItem> DescribeScreen(World& world) {
+    return Describe(world, nullptr);
+}
+
+TextField* FieldOf(World& world, std::string_view id) {
+    std::vector<SceneObject*> objects;
+    const std::vector<AccessibleItem> items = Describe(world, &objects);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].role == AccessibleItem::Role::Field && items[i].id == id)
+            return objects[i]->Get<TextField>();
+    return nullptr;
 }
 
 std::optional<glm::vec2> TapPointOf(World& world, std::string_view id) {

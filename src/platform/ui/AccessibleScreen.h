@@ -10,13 +10,16 @@
 
 namespace lr::platform {
 
+class SceneObject;
+class TextField;
 class World;
 
 // What a screen reader is told about the screen: the buttons a tap could reach and the texts a
 // player can read, as the UI shows them right now. Taken from the drawing list, so every screen
 // (and every one added later) is described without knowing it.
 struct AccessibleItem {
-    enum class Role { Button, Text };
+    // Field: a line of text to type (a TextField), its words in `value`.
+    enum class Role { Button, Text, Field };
     Role role = Role::Text;
     // The object's path of names from its canvas ("Dead Screen/Dead Buttons/Menu"; a second
     // sibling of the same name gets "#1"), stable while the object lives.
@@ -26,6 +29,7 @@ struct AccessibleItem {
     std::string name;
     UiRect screenRect;    // the part on screen, pixels, y up
     bool enabled = true;  // a button that takes a tap now (the dead screen's wait as they fade in)
+    std::string value;    // a field's text (its `name` is what it asks for)
     bool operator==(const AccessibleItem&) const = default;
 };
 
@@ -40,5 +44,9 @@ std::vector<AccessibleItem> DescribeScreen(World& world);
 // touch ("TOUCH THE SCREEN TO START", "TAP TO CONTINUE"). None when nothing of that id is on
 // screen, or its button takes no tap now.
 std::optional<glm::vec2> TapPointOf(World& world, std::string_view id);
+
+// The text field of that id on screen now, for a page's own text box to type into it (a phone's
+// keyboard comes up for a real input element, not for a canvas); none when it is not there.
+TextField* FieldOf(World& world, std::string_view id);
 
 }  // namespace lr::platform

@@ -9,6 +9,42 @@
 namespace lr::platform {
 
 namespace {
+// A text field's editing keys and the paste (Ctrl+V, or Cmd+V on a Mac), repeats included;
+// true when the key was the field's. RETURN and ESCAPE stay keys: the field ends on them.
+bool EditKey(const SDL_Keysym& key, Input& in) {
+    const bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    if (command && key.sym == SDLK_v) {
+        if (char* pasted = SDL_GetClipboardText()) {
+            in.TypeText(pasted);
+            SDL_free(pasted);
+        }
+        return true;
+    }
+    switch (key.sym) {
+        case SDLK_BACKSPACE:
+            in.EditText(TextEdit::Backspace);
+            return true;
+        case SDLK_DELETE:
+            in.EditText(TextEdit::Delete);
+            return true;
+        case SDLK_LEFT:
+            in.EditText(TextEdit::Left);
+            return true;
+        case SDLK_RIGHT:
+            in.EditText(TextEdit::Right);
+            return true;
+        case SDLK_HOME:
+            in.EditText(TextEdit::Home);
+            return true;
+        case SDLK_END:
+            in.EditText(TextEdit::End);
+            return true;
+        default:
+            // Letters typed come as text; as keys they would also steer or pause.
+            return key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE;
+    }
+}
+
 bool MapKey(SDL_Keycode code, Key& out) {
     switch (code) {
         case SDLK_LEFT:
@@ -136,6 +172,15 @@ int GameWindow::FingerSlot(std::int64_t sdlFinger) {
 
 bool GameWindow::PumpEvents(World& world) {
     UpdateDrawableSize(world);
+    // The text input (on a phone, its keyboard) is up only while a text field wants it: SDL's
+    // own default on the desktop would send text events all the time.
+    if (world.input.textInputWanted != textInputOn) {
+        textInputOn = world.input.textInputWanted;
+        if (textInputOn)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     if (!padProblem.empty()) {
         world.log.Warning(padProblem + ": the game plays without pads");
         padProblem.clear();
@@ -219,8 +264,12 @@ void GameWindow::HandleEvent(const SDL_Event& e, World& world) {
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            if (in.textInputWanted) in.TypeText(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.type == SDL_KEYDOWN && in.textInputWanted && EditKey(e.key.keysym, in)) break;
             if (e.key.repeat) break;
             Key k;
             if (!MapKey(e.key.keysym.sym, k)) break;

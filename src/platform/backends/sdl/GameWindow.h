@@ -72,6 +72,8 @@ private:
     int drawW = 0, drawH = 0;
     bool externalSize = false;
     bool mouseDown = false;
+    // SDL starts with text input on (on the desktop); the first frame turns it off.
+    bool textInputOn = true;
     std::unordered_map<std::int64_t, int> fingers;  // SDL finger id -> game finger id
     int nextFinger = 1;
     bool closed = false;
