@@ -93,6 +93,8 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
     auto& description = AddLabel(descriptionObject, "",
                                  {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                   platform::VerticalAlign::Middle, false});
+    // Its longest texts are written in play: the cars a level unlocks, in every language.
+    description.textRoom = 256;
 
     SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 180});
     SceneObject& confirmObject = AddWidget(buttons, "Confirm", {0, 0}, {0.45f, 1}, {0, 0}, {0, 0});
