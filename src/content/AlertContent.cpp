@@ -89,14 +89,15 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
         titleObject, "",
         {64, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
-    SceneObject& descriptionObject = AddWidget(panel, "Description", {0, 0}, {1, 1}, {50, 220}, {-50, -190});
+    SceneObject& descriptionObject = AddWidget(panel, "Description", {0, 0}, {1, 1}, {50, 230}, {-50, -190});
     auto& description = AddLabel(descriptionObject, "",
                                  {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                   platform::VerticalAlign::Middle, false});
     // Its longest texts are written in play: the cars a level unlocks, in every language.
     description.textRoom = 256;
 
-    SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 180});
+    // 150 high: a finger's 48 dp on a phone's 1080-unit canvas.
+    SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 200});
     SceneObject& confirmObject = AddWidget(buttons, "Confirm", {0, 0}, {0.45f, 1}, {0, 0}, {0, 0});
     auto& confirm = AddButton(confirmObject, std::move(confirmCaption), kConfirm);
     SceneObject& cancelObject = AddWidget(buttons, "Cancel", {0.55f, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -115,6 +116,16 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
     alert.cancelButtonRect = cancelObject.Get<platform::LayoutRect>();
     alert.title = &title;
     alert.animator = &animator;
+
+    // From the text size the buttons stack at, the panel grows to hold two rows of buttons and
+    // the larger words. The reflow sits on the parent, which stays active while the alert rests.
+    auto* reflow = parent.Get<TextReflow>();
+    if (!reflow) reflow = &parent.Add<TextReflow>();
+    const float from = menu::SmallAlert::kStackedTextScale;
+    reflow->Add(panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-460, -520}, {460, 520}}, from);
+    reflow->Add(titleObject, {{0, 1}, {1, 1}, {40, -190}, {-40, -40}}, from);
+    reflow->Add(descriptionObject, {{0, 0}, {1, 1}, {50, 404}, {-50, -200}}, from);
+    reflow->Add(buttons, {{0, 0}, {1, 0}, {50, 50}, {-50, 374}}, from);
 
     root.SetActive(false);
     return alert;

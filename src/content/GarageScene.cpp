@@ -41,6 +41,7 @@ constexpr float kCarSelectTop = 720;
 // The upgrade list: rows and the gaps between them, in canvas units.
 constexpr float kUpgradeRowHeight = 220;
 constexpr float kUpgradeRowSpacing = 16;
+constexpr float kLargeUpgradeRowHeight = 410;
 
 void BuildUpgradeRow(platform::SceneObject& root) {
     // Four rows and their gaps fit the list's viewport, so the whole catalogue shows at once.
@@ -63,6 +64,16 @@ void BuildUpgradeRow(platform::SceneObject& root) {
     row.buyButton = &AddButton(buttonObject, Tr("UPGRADE"), kButtonColor, 40);
     row.buyButtonImage = buttonObject.Get<platform::ImageView>();
     row.buyButtonText = buttonObject.Find("Text")->Get<platform::TextLabel>();
+
+    // From 125 % text on a row stands taller and lays its words out in lines of their own: the
+    // name across the row, its effect under it, and the price beside a wider button at the
+    // bottom. The list scrolls, so taller rows cost nothing but scrolling.
+    auto& reflow = root.Add<TextReflow>();
+    reflow.Add(root, {{0.5f, 1}, {0.5f, 1}, {-500, -kLargeUpgradeRowHeight}, {500, 0}});
+    reflow.Add(name, {{0, 1}, {1, 1}, {36, -112}, {-36, -12}});
+    reflow.Add(description, {{0, 1}, {1, 1}, {36, -206}, {-36, -112}});
+    reflow.Add(priceObject, {{0, 0}, {0.45f, 0}, {36, 12}, {0, 190}});
+    reflow.Add(buttonObject, {{1, 0}, {1, 0}, {-520, 12}, {-30, 190}});
 }
 
 std::shared_ptr<const platform::ControllerDefinition> CloseLookAnimation() {
@@ -166,6 +177,16 @@ void AddTopBar(platform::SceneObject& canvas, garage::GarageManager& manager) {
         &AddLabel(levelObject, "", {50, kWhite, HorizontalAlign::Left, VerticalAlign::Middle, true});
     auto& pointsObject = AddWidget(topBar, "Mission Points", {0, 0}, {1, 0}, {30, 15}, {-30, 85});
     manager.missionPoints = &AddLabel(pointsObject, "", {40, kMutedText, HorizontalAlign::Center});
+
+    // From 125 % text on the bar grows by 40 and each line of it takes the height of its words.
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    reflow->Add(topBar, {{0, 1}, {1, 1}, {0, -300}, {0, 0}});
+    reflow->Add(exitObject, {{0, 1}, {0, 1}, {30, -175}, {330, -25}});
+    reflow->Add(levelObject, {{0, 1}, {0, 1}, {360, -150}, {640, -25}});
+    reflow->Add(coinsObject, {{1, 1}, {1, 1}, {-420, -106}, {-30, -14}});
+    reflow->Add(sapphiresObject, {{1, 1}, {1, 1}, {-420, -200}, {-30, -108}});
+    reflow->Add(pointsObject, {{0, 0}, {1, 0}, {30, 8}, {-30, 90}});
 }
 
 // The two section tabs; the open one stands out.
@@ -180,6 +201,10 @@ void AddSectionTabs(platform::SceneObject& canvas, garage::GarageManager& manage
     sectionTabs.manager = g;
     sectionTabs.upgradesTab = upgradesTab.Get<platform::ImageView>();
     sectionTabs.carsTab = carsTab.Get<platform::ImageView>();
+    // Under the taller top bar of the larger text sizes.
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    reflow->Add(tabs, {{0, 1}, {1, 1}, {30, -475}, {-30, -325}});
 }
 
 // The upgrade list in its scroll view, and the burst a bought upgrade plays.
@@ -250,6 +275,17 @@ void AddCarView(platform::SceneObject& canvas, garage::GarageManager& manager) {
     AddLabel(AddWidget(using_, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), Tr("USING THIS CAR"),
              {60, kWhite, HorizontalAlign::Center, VerticalAlign::Middle, true});
     manager.usingThisCar = &using_;
+
+    // From 125 % text on: taller arrows and lines, and a wider button whose words may wrap.
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    reflow->Add(leftArrow, {{0, 1}, {0, 1}, {0, -230}, {170, -40}});
+    reflow->Add(rightArrow, {{1, 1}, {1, 1}, {-170, -230}, {0, -40}});
+    reflow->Add(nameObject, {{0, 1}, {1, 1}, {190, -230}, {-190, -40}});
+    reflow->Add(priceObject, {{0, 1}, {1, 1}, {40, -355}, {-40, -240}});
+    reflow->Add(unlocked, {{0, 1}, {1, 1}, {40, -355}, {-40, -240}});
+    reflow->Add(buyObject, {{0.5f, 0}, {0.5f, 0}, {-480, 60}, {480, 300}});
+    reflow->Add(using_, {{0.5f, 0}, {0.5f, 0}, {-480, 60}, {480, 300}});
     carSelect.SetActive(false);
     manager.carSelect = &carSelect;
 }
@@ -261,16 +297,25 @@ void AddGarageAlert(platform::SceneObject& canvas, garage::GarageManager& manage
     alert.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x000000, 0.7f));  // takes stray taps
     auto& alertPanel = AddWidget(alert, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -320}, {470, 320});
     AddPanel(alertPanel, kPanelColor, 40);
-    auto& alertTextObject = AddWidget(alertPanel, "Text", {0, 0}, {1, 1}, {50, 220}, {-50, -50});
+    auto& alertTextObject = AddWidget(alertPanel, "Text", {0, 0}, {1, 1}, {50, 230}, {-50, -50});
     manager.alertText =
         &AddLabel(alertTextObject, "", {54, kWhite, HorizontalAlign::Center, VerticalAlign::Middle});
-    auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 180});
+    // 150 high: a finger's 48 dp on a phone's 1080-unit canvas.
+    auto& alertButtons = AddWidget(alertPanel, "Buttons", {0, 0}, {1, 0}, {40, 40}, {-40, 190});
     auto& confirm = AddWidget(alertButtons, "Confirm", {0, 0}, {0.5f, 1}, {0, 0}, {-15, 0});
     AddButton(confirm, Tr("YES"), platform::Rgb(0x00843D), 56);
     manager.alertConfirm = &confirm;
     auto& cancel = AddWidget(alertButtons, "Cancel", {0.5f, 0}, {1, 1}, {15, 0}, {0, 0});
     AddButton(cancel, Tr("CANCEL"), platform::Rgb(0xFF4444), 56, [g] { g->CloseAlert(); }).goesBack = true;
     manager.alertCancel = &cancel;
+    // From the text size the buttons stack at, the panel grows to hold two rows of buttons and
+    // the larger words (GarageManager::ShowAlert places the buttons).
+    auto* reflow = canvas.Get<TextReflow>();
+    if (!reflow) reflow = &canvas.Add<TextReflow>();
+    const float from = garage::GarageManager::kStackedTextScale;
+    reflow->Add(alertPanel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-470, -420}, {470, 420}}, from);
+    reflow->Add(alertTextObject, {{0, 0}, {1, 1}, {50, 404}, {-50, -50}}, from);
+    reflow->Add(alertButtons, {{0, 0}, {1, 0}, {40, 40}, {-40, 364}}, from);
     alert.SetActive(false);
     manager.alert = &alert;
 }

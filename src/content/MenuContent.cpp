@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
 
 namespace lr::content {
 
@@ -148,6 +149,28 @@ void RowStack::Apply() {
         // height is the offsets' span.
         own->anchorMin.y = own->anchorMax.y = 1.0f;
         own->offsetMin.y = own->offsetMax.y - y;
+    }
+}
+
+void TextReflow::Add(platform::SceneObject& box, const Place& large, float from) {
+    auto* rect = box.Get<platform::LayoutRect>();
+    if (!rect) return;
+    boxes.push_back(
+        {rect, {rect->anchorMin, rect->anchorMax, rect->offsetMin, rect->offsetMax}, large, from});
+}
+
+void TextReflow::OnLateUpdate() {
+    const auto* ui = world().GetSystem<platform::UiSystem>();
+    if (ui && ui->textScale != applied) Apply();
+}
+
+void TextReflow::Apply() {
+    const auto* ui = world().GetSystem<platform::UiSystem>();
+    applied = ui ? ui->textScale : 1.0f;
+    for (const Box& box : boxes) {
+        const Place& p = applied >= box.from ? box.large : box.made;
+        box.rect->SetAnchors(p.anchorMin, p.anchorMax);
+        box.rect->SetOffsets(p.offsetMin, p.offsetMax);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/anim/ControllerDefinition.h"
 #include "platform/core/Behaviour.h"
@@ -12,6 +13,7 @@
 
 namespace lr::platform {
 class ButtonView;
+class LayoutRect;
 class SceneObject;
 class SpriteSet;
 class World;
@@ -67,6 +69,30 @@ public:
     void Apply();
     void OnStart() override { Apply(); }
     void OnLateUpdate() override { Apply(); }
+};
+
+// A fixed layout that has no room for larger words moves its boxes instead of shrinking the
+// words: each box keeps the place it was made with and takes another, roomier one from a text
+// size on. The screen follows the player's text size whenever it changes, in the pause too.
+class TextReflow : public platform::Behaviour {
+public:
+    struct Place {
+        glm::vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+    };
+    // `box` takes `large` from text size `from` on (1.25: 125 %).
+    void Add(platform::SceneObject& box, const Place& large, float from = 1.25f);
+    void OnStart() override { Apply(); }
+    void OnLateUpdate() override;
+
+private:
+    struct Box {
+        platform::LayoutRect* rect;
+        Place made, large;
+        float from;
+    };
+    void Apply();
+    std::vector<Box> boxes;
+    float applied = 0;
 };
 
 // The fade of a menu element: starts hidden while "Default Fade Out" holds, fades in once

@@ -95,20 +95,23 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     // in, and the next screen shows the new one.
     SceneObject& languageScreen = AddLanguageScreen(pauseScreen, false);
     SceneObject* languages = &languageScreen;
-    AddButton(AddWidget(pauseScreen, "Language", {0.5f, 0}, {0.5f, 0}, {-220, 735}, {220, 885}),
-              Tr("LANGUAGE"), platform::Rgb(0x455A64), 36, [languages] { OpenLanguageScreen(*languages); });
 
-    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {130, 190});
+    // RESUME, SETTINGS and LANGUAGE share the panel's last row: above the panel the missions
+    // list hid most of a LANGUAGE button.
+    SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {-60, 190});
     // B leaves the pause screen the way it came.
     AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
     // Every other setting, in the panel the menu opens too (added over the run screens by
     // AddRunOverlays).
     SceneObject& settings =
-        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {160, 40}, {440, 190});
+        AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {-36, 40}, {194, 190});
     SceneObject* screens = pauseScreen.parent();
-    AddButton(settings, Tr("SETTINGS"), kButtonColor, 44, [screens] {
+    AddButton(settings, Tr("SETTINGS"), kButtonColor, 34, [screens] {
         if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
     });
+
+    AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}), Tr("LANGUAGE"),
+              platform::Rgb(0x455A64), 32, [languages] { OpenLanguageScreen(*languages); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;

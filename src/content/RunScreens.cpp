@@ -153,11 +153,21 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
     SceneObject& backdrop = Widget(dead, "Backdrop", {0, 0}, {1, 1});
     backdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.72f));
 
+    // From 125 % text on, the dead screen takes the room it has: taller title lines, a best
+    // score that may wrap, and the three buttons in two rows, RESTART across the top.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+
     SceneObject& texts = Widget(dead, "Game Over Texts", {0, 0}, {1, 1});
     SceneObject& crashed = Widget(texts, "Title", {0, 1}, {1, 1}, {0, -520}, {0, -360});
-    Text(crashed, Tr("CRASHED!"), 110, platform::Rgb(0xFF5252), true);
+    // Light enough to read over the dimmed kerbs too, which a larger text size reaches.
+    Text(crashed, Tr("CRASHED!"), 110, platform::Rgb(0xFF7070), true);
     SceneObject& best = Widget(texts, "High Score", {0, 1}, {1, 1}, {0, -640}, {0, -530});
     Text(best, TrF("BEST: {0}m", 0), 64, kWhite, true);
+    // Below the distance's taller box; the level display moves down to leave two lines for
+    // the best score.
+    reflow->Add(crashed, {{0, 1}, {1, 1}, {0, -640}, {0, -440}});
+    reflow->Add(best, {{0, 1}, {1, 1}, {0, -950}, {0, -650}});
     texts.SetActive(false);
 
     // Level display: badge and level number in the container, the bar beside it.
@@ -184,6 +194,8 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
     auto& experienceText = Text(barText, "0 / 0", 44, kWhite, true);
     SceneObject& percentage = Widget(levelUI, "Percentage", {0.15f, 0}, {1, 0}, {16, -70}, {0, 0});
     auto& percentageText = Text(percentage, TrValue("{0}%", "0"), 44, kMutedText, true);
+    reflow->Add(percentage, {{0.15f, 0}, {1, 0}, {16, -90}, {0, 0}});
+    reflow->Add(levelUI, {{0.08f, 0.5f}, {0.92f, 0.5f}, {0, -150}, {0, 0}});
     SceneObject& levelUp = Widget(levelUI, "Level Up Particles", {0.5f, 1}, {0.5f, 1}, {-10, -10}, {10, 10});
     auto& levelUpParticles = look::AddCelebration(levelUp);
     levelUI.SetActive(false);
@@ -196,6 +208,10 @@ DeadScreen BuildDeadScreen(SceneObject& root, run::GameManager& gm) {
                               [manager] { manager->GoToMenu(); });
     auto& toGarage = DeadButton(deadButtons, "Garage", Tr("GARAGE"), 0.72f, 1.0f, platform::Rgb(0x2F80ED),
                                 [manager] { manager->GoToGarage(); });
+    reflow->Add(deadButtons, {{0.06f, 0}, {0.94f, 0}, {0, 150}, {0, 474}});
+    reflow->Add(*deadButtons.Find("Restart"), {{0, 0.5f}, {1, 1}, {0, 12}, {0, 0}});
+    reflow->Add(*deadButtons.Find("Menu"), {{0, 0}, {0.5f, 0.5f}, {0, 0}, {-12, -12}});
+    reflow->Add(*deadButtons.Find("Garage"), {{0.5f, 0}, {1, 0.5f}, {12, 0}, {0, -12}});
     deadButtons.SetActive(false);
 
     SceneObject& tripled =
@@ -237,6 +253,10 @@ Hud BuildHud(SceneObject& root) {
     SceneObject& distance = Widget(hud, "Distance", {0.5f, 1}, {0.5f, 1}, {-360, -380}, {360, -245});
     // TRANSLATORS: the distance driven, in metres, on the run's screen.
     auto& distanceText = Text(distance, TrF("{0}m", 0), 96, kWhite, true);
+    // Taller from 125 % text on, downwards: the boxes above stay where the thumb expects them.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(distance, {{0.5f, 1}, {0.5f, 1}, {-360, -430}, {360, -245}});
 
     SceneObject& runCoinsBox = Widget(hud, "Run Coins Box", {0, 1}, {0, 1}, {40, -210}, {360, -90});
     AddPanel(runCoinsBox, platform::Rgb(0x000000, 0.35f), 30);
@@ -357,6 +377,12 @@ RankUpScreen BuildRankUp(SceneObject& root) {
     auto& currentRank = Text(rankCaption, TrF("RANK {0}", 1), 84, kWhite, true);
     SceneObject& unlocks = Widget(rankUp, "Unlocks", {0.08f, 0.5f}, {0.92f, 0.5f}, {0, -520}, {0, -170});
     auto& unlocksText = Text(unlocks, "", 46, kWhite);
+    // From 125 % text on: a taller title and rank line, the unlocks moved down to make room.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(rankTitle, {{0, 1}, {1, 1}, {0, -440}, {0, -230}});
+    reflow->Add(rankCaption, {{0, 0.5f}, {1, 0.5f}, {0, -180}, {0, -10}});
+    reflow->Add(unlocks, {{0.08f, 0.5f}, {0.92f, 0.5f}, {0, -590}, {0, -190}});
     SceneObject& next = Widget(rankUp, "Next Button", {0.25f, 0}, {0.75f, 0}, {0, 200}, {0, 350});
     auto& nextButton = AddButton(next, Tr("CONTINUE"), overlay::kConfirm);
     rankUp.SetActive(false);

@@ -75,6 +75,13 @@ void FillTutorial(SceneObject& root, run::UIManager& ui) {
     AddLabel(prompt, Tr("TOUCH THE SCREEN TO START"),
              {46, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
 
+    // From 125 % text on the card grows to hold the larger words: the lines and the prompt wrap.
+    auto& reflow = root.Add<TextReflow>();
+    reflow.Add(card, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -720}, {500, 720}});
+    reflow.Add(title, {{0, 1}, {1, 1}, {30, -170}, {-30, -40}});
+    reflow.Add(text, {{0, 0}, {1, 0.5f}, {40, 240}, {-40, -10}});
+    reflow.Add(prompt, {{0, 0}, {1, 0}, {30, 40}, {-30, 220}});
+
     auto& animator = root.Add<platform::AnimationController>(TutorialAnimation());
     run::UIManager* u = &ui;
     animator.BindEvent("WaitForPlayerReadTutorial", [u] { u->StartRoutine(u->WaitForPlayerReadTutorial()); });

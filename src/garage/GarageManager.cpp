@@ -19,6 +19,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
 #include "profile/Bounded.h"
 #include "profile/GlobalController.h"
 
@@ -263,9 +264,24 @@ void GarageManager::ShowAlert(const std::string& text, bool canConfirm) {
     if (auto* confirm = ConfirmButton()) confirm->RemoveAllListeners();
     SetText(alertText, text);
     SetActive(alertConfirm, canConfirm);
+    auto* confirmRect = alertConfirm ? alertConfirm->Get<platform::LayoutRect>() : nullptr;
+    auto* cancelRect = alertCancel ? alertCancel->Get<platform::LayoutRect>() : nullptr;
+    const auto* ui = world().GetSystem<platform::UiSystem>();
+    if (ui && ui->textScale >= kStackedTextScale) {
+        // Larger captions no longer fit half the width: YES above CANCEL, each the panel's
+        // width, CANCEL alone in the lower row (the content gives the row two rows' height).
+        if (confirmRect) {
+            confirmRect->SetAnchors({0.0f, 0.5f}, {1.0f, 1.0f});
+            confirmRect->SetOffsets({0.0f, 12.0f}, {0.0f, 0.0f});
+        }
+        if (cancelRect) {
+            cancelRect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.5f});
+            cancelRect->SetOffsets({0.0f, 0.0f}, {0.0f, -12.0f});
+        }
+        return;
+    }
     // Alone, the cancel button takes the whole width; beside confirm, the right half.
-    if (auto* cancelRect = alertCancel ? alertCancel->Get<platform::LayoutRect>() : nullptr)
-        cancelRect->anchorMin = canConfirm ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.0f, 0.0f);
+    if (cancelRect) cancelRect->anchorMin = canConfirm ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.0f, 0.0f);
 }
 
 void GarageManager::CloseAlert() {

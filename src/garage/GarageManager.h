@@ -77,6 +77,8 @@ public:
     void SwitchGarageSection(GarageSection garageSection);
     void BuyUpgradeModal(int id);
     void BuyUpgrade(int id);
+    // From this text size on the alert's two buttons stand one above the other.
+    static constexpr float kStackedTextScale = 1.25f;
     void ShowAlert(const std::string& text, bool canConfirm);
     void CloseAlert();
     void Exit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,12 @@ namespace lr::menu {
 //
 // The two buttons share one parent rectangle: with both shown the confirm button ends at 0.45
 // of its width and the cancel button spans 0.55 to 1; alone, a button reaches the far edge.
+// From a text size of kStackedTextScale on, whose captions no longer fit half the width, they
+// stand one above the other instead (the content gives the parent the height of two rows).
 class SmallAlert : public platform::Behaviour {
 public:
+    static constexpr float kStackedTextScale = 1.25f;
+
     // authored
     platform::TextLabel* description = nullptr;
     platform::ButtonView* confirmButton = nullptr;
@@ -52,6 +57,18 @@ public:
     // Arms the confirm button with `action`, replacing whatever code armed before (the
     // button's authored actions stay).
     void ConfirmButtonAction(std::function<void()> action);
+
+private:
+    struct Place {
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, offsetMin{0.0f}, offsetMax{0.0f};
+    };
+    static Place PlaceOf(const platform::LayoutRect& rect);
+    static void Restore(platform::LayoutRect& rect, const Place& place);
+    bool Stacked() const;
+    // Places the two buttons for the ones shown and the text size.
+    void Arrange();
+    bool placesKept = false;
+    Place confirmMade, cancelMade;
 };
 
 }  // namespace lr::menu

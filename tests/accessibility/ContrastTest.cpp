@@ -10,8 +10,12 @@
 
 #include "Vision.h"
 #include "audio/ProfileKeys.h"
+#include "content/AdPanel.h"
+#include "garage/GarageManager.h"
 #include "heli/HeliFixture.h"
 #include "history/RecordsScreen.h"
+#include "menu/SettingsScreen.h"
+#include "menu/SmallAlert.h"
 #include "missions/MissionUI.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/core/SceneObject.h"
@@ -89,7 +93,9 @@ bool DoneMissionsWords(const platform::TextLabel& label) {
 // Large text: 18 pt, or 14 pt bold, on a phone held at reading distance (the 1080-unit wide
 // canvas spans about 410 CSS pixels).
 double Needed(const platform::TextLabel& label) {
-    const bool large = label.fontSize >= 63 || (label.bold && label.fontSize >= 49);
+    // As drawn: a larger text size makes large text of more labels.
+    const float size = label.Layout().fontSize;
+    const bool large = size >= 63 || (label.bold && size >= 49);
     return large || DoneMissionsWords(label) ? 3.0 : 4.5;
 }
 
@@ -203,6 +209,8 @@ struct Screen {
     const char* name;
 };
 constexpr Screen kScreens[] = {{270, 480, "9:16"}, {360, 480, "3:4"}};
+// Every screen at the game's own text size and at the largest the settings offer.
+constexpr int kTextSizes[] = {100, 150};
 
 void Check(platform::OffscreenRenderer& renderer, platform::World& world, const char* moment,
            const platform::SceneObject* within = nullptr) {
@@ -221,8 +229,9 @@ void Check(platform::OffscreenRenderer& renderer, platform::World& world, const 
 // with the lens turned round, the pause screen, and the dead screen over its dimmed road.
 TEST(Contrast, EveryTextOfTheRunReadsOverWhatIsBehindIt) {
     for (const Screen& s : kScreens) {
-        for (const bool high : {false, true}) {
-            SCOPED_TRACE(testing::Message() << s.name << (high ? ", high contrast" : ", default"));
+        for (const auto& [high, text] : {std::pair{false, 100}, {true, 100}, {false, 150}, {true, 150}}) {
+            SCOPED_TRACE(testing::Message()
+                         << s.name << (high ? ", high contrast" : ", default") << ", text " << text << " %");
             platform::OffscreenRenderer renderer;
             std::string error;
             if (!renderer.Init(s.width, s.height, error))
@@ -231,6 +240,8 @@ TEST(Contrast, EveryTextOfTheRunReadsOverWhatIsBehindIt) {
             f->input.screenWidth = s.width;
             f->input.screenHeight = s.height;
             f->store->SetInt(keys::kHighContrast, high ? 1 : 0);
+            f->store->SetInt(keys::kTextSize, text);
+            menu::ApplyTextSize(f.world());
             // Sounds off: the captions show.
             f->store->SetInt(keys::kSounds, 0);
             run::Player& car = f.player();
@@ -272,16 +283,18 @@ namespace {
 // The first run's card that shows how to drive, over the dimmed road.
 TEST(Contrast, TheTutorialCardReadsOverTheDimmedRoad) {
     for (const Screen& s : kScreens) {
-        for (const bool high : {false, true}) {
-            SCOPED_TRACE(testing::Message() << s.name << (high ? ", high contrast" : ", default"));
+        for (const auto& [high, text] : {std::pair{false, 100}, {true, 100}, {false, 150}, {true, 150}}) {
+            SCOPED_TRACE(testing::Message()
+                         << s.name << (high ? ", high contrast" : ", default") << ", text " << text << " %");
             platform::OffscreenRenderer renderer;
             std::string error;
             if (!renderer.Init(s.width, s.height, error))
                 GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
             test::GameFixture::Setup setup;
             setup.returningPlayer = false;
-            setup.profile = [high](platform::SettingsStore& store) {
+            setup.profile = [high, text](platform::SettingsStore& store) {
                 store.SetInt(keys::kHighContrast, high ? 1 : 0);
+                store.SetInt(keys::kTextSize, text);
             };
             test::GameFixture f(setup);
             f->input.screenWidth = s.width;
@@ -301,17 +314,19 @@ TEST(Contrast, TheTutorialCardReadsOverTheDimmedRoad) {
 // after them, and the rank-up screen.
 TEST(Contrast, TheEndOfARunReadsOverItsBackdrops) {
     for (const Screen& s : kScreens) {
-        for (const bool high : {false, true}) {
-            SCOPED_TRACE(testing::Message() << s.name << (high ? ", high contrast" : ", default"));
+        for (const auto& [high, text] : {std::pair{false, 100}, {true, 100}, {false, 150}, {true, 150}}) {
+            SCOPED_TRACE(testing::Message()
+                         << s.name << (high ? ", high contrast" : ", default") << ", text " << text << " %");
             platform::OffscreenRenderer renderer;
             std::string error;
             if (!renderer.Init(s.width, s.height, error))
                 GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
             {
                 test::GameFixture::Setup setup;
-                setup.profile = [high](platform::SettingsStore& store) {
+                setup.profile = [high, text](platform::SettingsStore& store) {
                     store.SetInt(keys::kLifes, 5);  // no forced video
                     store.SetInt(keys::kHighContrast, high ? 1 : 0);
+                    store.SetInt(keys::kTextSize, text);
                 };
                 test::EndRunFixture e(setup);
                 e.f->input.screenWidth = s.width;
@@ -332,9 +347,10 @@ TEST(Contrast, TheEndOfARunReadsOverItsBackdrops) {
                 Check(renderer, e.f.world(), "the tallies");
             }
             test::GameFixture::Setup setup;
-            setup.profile = [high](platform::SettingsStore& store) {
+            setup.profile = [high, text](platform::SettingsStore& store) {
                 store.SetInt(keys::kLifes, 5);
                 store.SetInt(keys::kHighContrast, high ? 1 : 0);
+                store.SetInt(keys::kTextSize, text);
             };
             setup.beforeGame = [](profile::GlobalController& g) {
                 g.levelSystem =
@@ -346,12 +362,22 @@ TEST(Contrast, TheEndOfARunReadsOverItsBackdrops) {
             e.f->input.screenHeight = s.height;
             for (auto& mission : e.global().activeMissions) mission.completed = false;
             e.Crash(300);
+            // The small alert the rank-up brings first, once it has slid in, then the rank-up.
+            bool alertRead = false;
             ASSERT_TRUE(e.RunUntil(
                 [&] {
-                    if (e.alert().IsVisible()) e.alert().confirmButton->Click();
+                    if (e.alert().IsVisible()) {
+                        if (!alertRead) {
+                            e.f.Seconds(1);
+                            Check(renderer, e.f.world(), "the small alert", &e.alert().object());
+                            alertRead = true;
+                        }
+                        e.alert().confirmButton->Click();
+                    }
                     return e.ui().rankUp->activeInHierarchy() && e.ScreenIs("Rank Info");
                 },
                 40));
+            EXPECT_TRUE(alertRead) << "the small alert showed";
             e.f.Seconds(1);
             Check(renderer, e.f.world(), "the rank-up screen", e.ui().rankUp);
         }
@@ -361,13 +387,15 @@ TEST(Contrast, TheEndOfARunReadsOverItsBackdrops) {
 // The front end: the menu and the garage's shop and showroom, each once its fade has lifted.
 TEST(Contrast, EveryTextOfTheMenuAndTheGarageReadsOverWhatIsBehindIt) {
     for (const Screen& s : kScreens) {
-        for (const int scene : {0, 2}) {
-            SCOPED_TRACE(testing::Message() << s.name << (scene == 0 ? ", menu" : ", garage"));
+        for (const auto& [scene, text] : {std::pair{0, 100}, {2, 100}, {0, 150}, {2, 150}}) {
+            SCOPED_TRACE(testing::Message()
+                         << s.name << (scene == 0 ? ", menu" : ", garage") << ", text " << text << " %");
             platform::OffscreenRenderer renderer;
             std::string error;
             if (!renderer.Init(s.width, s.height, error))
                 GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
-            test::FrontEndWorld w(scene);
+            test::FrontEndWorld w(
+                scene, [text](platform::World& world) { world.store->SetInt(keys::kTextSize, text); });
             w->input.screenWidth = s.width;
             w->input.screenHeight = s.height;
             w.world.Seconds(2);
@@ -379,7 +407,48 @@ TEST(Contrast, EveryTextOfTheMenuAndTheGarageReadsOverWhatIsBehindIt) {
                 records->Open();
                 w.world.Seconds(1);
                 Check(renderer, *w, "the records", records->object().Find("Records"));
+            } else {
+                // The shop's two alerts: an upgrade the balance does not cover, and one it does.
+                auto& shop = *w->FindObjectOfType<garage::GarageManager>();
+                ASSERT_FALSE(w.global().upgrades.empty());
+                const int id = w.global().upgrades.front().id;
+                w.global().coins = w.global().sapphires = 0;
+                shop.BuyUpgradeModal(id);
+                w.world.Frames(2);
+                Check(renderer, *w, "the garage alert, short of coins", shop.alert);
+                shop.CloseAlert();
+                w.global().coins = w.global().sapphires = 1000000;
+                shop.BuyUpgradeModal(id);
+                w.world.Frames(2);
+                Check(renderer, *w, "the garage alert, to confirm", shop.alert);
+                shop.CloseAlert();
             }
+        }
+    }
+}
+
+// The video panel that covers the game while a rewarded video plays: its caption and countdown
+// over its own dark screen.
+TEST(Contrast, TheVideoPanelReads) {
+    for (const Screen& s : kScreens) {
+        for (const int text : kTextSizes) {
+            SCOPED_TRACE(testing::Message() << s.name << ", text " << text << " %");
+            platform::OffscreenRenderer renderer;
+            std::string error;
+            if (!renderer.Init(s.width, s.height, error))
+                GTEST_SKIP() << "no offscreen OpenGL ES 3: " << error;
+            test::GameFixture::Setup setup;
+            setup.profile = [text](platform::SettingsStore& store) { store.SetInt(keys::kTextSize, text); };
+            test::EndRunFixture e(setup);
+            e.f->input.screenWidth = s.width;
+            e.f->input.screenHeight = s.height;
+            platform::LocalAdService& ads = e.InstallAds(platform::LocalAdService::Mode::Finish);
+            e.f.Seconds(1);
+            ads.Show("video", [](platform::AdResult) {});
+            e.f.Frames(2);
+            auto& panel = *e.f->FindObjectOfType<content::AdPanel>(true);
+            ASSERT_TRUE(panel.screen->activeSelf()) << "the video shows";
+            Check(renderer, e.f.world(), "the video panel", panel.screen);
         }
     }
 }

@@ -153,6 +153,16 @@ double MeanLuminance(const Frame& frame, const std::vector<bool>& mask) {
     return n ? sum / n : 0;
 }
 
+double MedianLuminance(const Frame& frame, const std::vector<bool>& mask) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        if (mask[i]) values.push_back(RelativeLuminance(frame.pixels[i]));
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 Silhouette SilhouetteOf(const std::vector<bool>& mask, int width, int height) {
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     for (int y = 0; y < height; ++y)

@@ -46,6 +46,8 @@ std::vector<bool> DifferenceMask(const Frame& a, const Frame& b, int threshold);
 int Count(const std::vector<bool>& mask);
 // The mean relative luminance of a frame's pixels under the mask.
 double MeanLuminance(const Frame& frame, const std::vector<bool>& mask);
+// The middle one of them: the surface a thing stands on, leaving out the lines painted on it.
+double MedianLuminance(const Frame& frame, const std::vector<bool>& mask);
 
 // A silhouette: the mask's pixels scaled, keeping their aspect, into a square grid centred
 // on their bounding box, so shapes of different sizes on the screen compare.

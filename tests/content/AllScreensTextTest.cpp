@@ -1,4 +1,5 @@
-// Every screen in every language, at the phone shapes the game meets: no text may leave its
+// Every screen in every language, at the phone shapes the game meets and at 100 % and 150 %
+// text: no text may leave its
 // box or be cut, no glyph may be missing from the fonts, and in the pseudo-language qps every
 // text must carry its brackets (one without went around the catalogue). Layout only: nothing
 // is rasterised, so the whole matrix takes seconds.
@@ -144,15 +145,26 @@ void CheckCaptions(platform::World& world, const std::string& where, bool pseudo
         }
 }
 
+// Each scene at the game's own text size and at the largest the settings offer.
+std::vector<std::pair<int, int>> Matrix() {
+    std::vector<std::pair<int, int>> out;
+    for (const int text : {100, 150})
+        for (int scene = 0; scene < 3; ++scene) out.emplace_back(scene, text);
+    return out;
+}
+
 class AllScreensText : public ::testing::TestWithParam<const platform::i18n::LanguageInfo*> {};
 
 TEST_P(AllScreensText, EveryTextFitsItsBoxWithEveryGlyph) {
     const auto& language = *GetParam();
     std::vector<std::string> problems;
     for (const Shape& shape : kShapes) {
-        for (int scene = 0; scene < 3; ++scene) {
+        for (const auto& [scene, text] : Matrix()) {
+            const std::string where =
+                std::string(shape.name) + " " + kSceneNames[scene] + (text == 100 ? "" : " at 150 % text");
             test::TestWorld world;
             world->store->SetInt("tutorial", 1);
+            world->store->SetInt("text size", text);
             world->app.isDebugBuild = true;  // the LANGUAGE screen lists qps too
             world->input.screenWidth = shape.width;
             world->input.screenHeight = shape.height;
@@ -164,10 +176,8 @@ TEST_P(AllScreensText, EveryTextFitsItsBoxWithEveryGlyph) {
             WriteMomentTexts(*world, scene);
             ShowEverything(*world);
             world.Frames(1);
-            CheckLabels(*world, std::string(shape.name) + " " + kSceneNames[scene], language.pseudo,
-                        problems);
-            if (scene == 1)
-                CheckCaptions(*world, std::string(shape.name) + " game", language.pseudo, problems);
+            CheckLabels(*world, where, language.pseudo, problems);
+            if (scene == 1) CheckCaptions(*world, where, language.pseudo, problems);
         }
     }
     std::string error;

@@ -1,6 +1,7 @@
-// Every button a finger can reach on every screen is at least 48 dp each way, at the phone and
-// tablet shapes and at the largest text; and at the largest text every label that fitted its
-// rectangle at 100 % still fits, its words whole.
+// Every button a finger can reach on every screen, the run's end and the alerts included, is at
+// least 48 dp each way, at the phone and tablet shapes and at the largest text; at the largest
+// text every label that fitted its rectangle at 100 % still fits, its words whole, and on the
+// screens that reflow every text is drawn at the full larger size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "history/RecordsScreen.h"
 #include "menu/MenuManager.h"
 #include "menu/SettingsScreen.h"
+#include "menu/SmallAlert.h"
 #include "pause/RunOverlayFixture.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/Canvas.h"
@@ -101,9 +103,67 @@ void CheckLabels(platform::World& world, const std::string& screen, std::vector<
     }
 }
 
-void Check(platform::World& world, const std::string& screen, std::vector<std::string>& problems) {
+// At a larger text size every text shown on the screens that reflow is drawn that much larger:
+// its screen gives it the room rather than the label making do with less.
+void CheckGrowth(platform::World& world, const std::string& screen, const std::vector<const char*>& roots,
+                 std::vector<std::string>& small) {
+    auto& ui = world.GetOrAddSystem<platform::UiSystem>();
+    const float scale = ui.textScale;
+    if (scale <= 1.0f) return;
+    std::vector<platform::TextLabel*> shown;
+    for (const char* path : roots) {
+        const std::string_view whole(path);
+        const std::size_t slash = whole.find('/');
+        const platform::SceneObject* root = world.Find(whole.substr(0, slash));
+        if (root && slash != std::string_view::npos) root = root->Find(whole.substr(slash + 1));
+        if (!root) {
+            small.push_back(screen + ": no " + path);
+            continue;
+        }
+        std::vector<platform::TextLabel*> labels;
+        root->GetAllInChildren(labels);
+        shown.insert(shown.end(), labels.begin(), labels.end());
+        for (auto* label : labels) {
+            if (!label->enabled || label->text().empty() || !label->Get<platform::LayoutRect>()) continue;
+            if (label->LocalSize().x <= 0 || label->LocalSize().y <= 0) continue;
+            ui.textScale = 1.0f;
+            const float made = label->Layout().fontSize;
+            ui.textScale = scale;
+            const float drawn = label->Layout().fontSize;
+            if (drawn + 0.01f * made < scale * made)
+                small.push_back(screen + ": " + PathOf(label->object()) + " \"" + label->text() +
+                                "\" drawn at " + std::to_string(int(100 * drawn / made)) + " % of its size");
+        }
+    }
+    // Grown boxes must not grow into each other: no two texts' drawn lines share a place.
+    std::vector<std::pair<platform::UiRect, const platform::TextLabel*>> drawn;
+    for (const platform::TextLabel* label : shown) {
+        if (!label->enabled || label->text().empty() || !label->object().activeInHierarchy()) continue;
+        const auto* rect = label->Get<platform::LayoutRect>();
+        if (!rect) continue;
+        const platform::TextLayout& layout = label->Layout();
+        if (layout.lines.empty()) continue;
+        const platform::UiRect box = rect->screenRect();
+        const float k = label->ScreenScale();
+        drawn.push_back({{box.min + layout.bounds.min * k, box.min + layout.bounds.max * k}, label});
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            const platform::UiRect& a = drawn[i].first;
+            const platform::UiRect& b = drawn[j].first;
+            const float wide = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+            const float high = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+            if (wide > 1 && high > 1)
+                small.push_back(screen + ": " + PathOf(drawn[i].second->object()) + " and " +
+                                PathOf(drawn[j].second->object()) + " overlap");
+        }
+}
+
+void Check(platform::World& world, const std::string& screen, std::vector<std::string>& problems,
+           const std::vector<const char*>& reflowing = {}) {
     CheckTargets(world, screen, problems);
     CheckLabels(world, screen, problems);
+    CheckGrowth(world, screen, reflowing, problems);
 }
 
 TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
@@ -137,10 +197,24 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
             {
                 test::FrontEndWorld garage(2, prepare);
                 garage.world.Seconds(1.5);
-                Check(*garage, "garage " + at, problems);
+                Check(*garage, "garage " + at, problems,
+                      {"Garage Canvas/Top Bar", "Garage Canvas/Sections", "Garage Canvas/Upgrades Panel"});
+                // The shop's alert, with CANCEL alone when the balance is short and beside YES
+                // when it is not.
+                auto& shop = *garage->FindObjectOfType<garage::GarageManager>();
+                const int upgrade = garage.global().upgrades.front().id;
+                for (const int balance : {0, 1000000}) {
+                    garage.global().coins = garage.global().sapphires = balance;
+                    shop.BuyUpgradeModal(upgrade);
+                    garage.world.Frames(2);
+                    Check(*garage,
+                          std::string("garage alert ") + (balance ? "to confirm " : "short of coins ") + at,
+                          problems, {"Garage Canvas/Alert"});
+                    shop.CloseAlert();
+                }
                 garage->FindObjectOfType<garage::GarageManager>()->SwitchGarageSectionHandler(2);
                 garage.world.Seconds(1.5);
-                Check(*garage, "showroom " + at, problems);
+                Check(*garage, "showroom " + at, problems, {"Garage Canvas/Car Select"});
             }
             {
                 test::RunOverlayFixture run(
@@ -150,7 +224,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 run.game.Frames(1);
                 run.game.ClearRoad();
                 run.game.Seconds(3);
-                Check(run.world(), "run " + at, problems);
+                Check(run.world(), "run " + at, problems, {"Run Screens/HUD"});
                 run.manager().Pause();
                 run.game.Seconds(1);
                 Check(run.world(), "pause " + at, problems);
@@ -165,7 +239,71 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 end.Crash(250);
                 auto& restart = *end.ui().deadButtonsGO->Find("Restart")->Get<platform::ButtonView>();
                 ASSERT_TRUE(end.RunUntil([&] { return restart.interactable; }, 20));
-                Check(end.f.world(), "dead screen " + at, problems);
+                Check(end.f.world(), "dead screen " + at, problems,
+                      {"Run Screens/HUD", "Run Screens/Dead Screen"});
+            }
+            {
+                // The first run's card.
+                test::GameFixture::Setup setup;
+                setup.returningPlayer = false;
+                setup.profile = [&](platform::SettingsStore& store) { store.SetInt("text size", text); };
+                test::GameFixture first(setup);
+                first->input.screenWidth = shape.width;
+                first->input.screenHeight = shape.height;
+                first.Seconds(1.5);
+                EXPECT_NE(first->Find("Run Screens")->Find("Tutorial"), nullptr) << "the card shows";
+                Check(first.world(), "tutorial " + at, problems, {"Run Screens/Tutorial"});
+            }
+            {
+                test::GameFixture::Setup setup;
+                setup.profile = [&](platform::SettingsStore& store) {
+                    store.SetInt("text size", text);
+                    store.SetInt("lifes", 5);  // no forced video
+                };
+                test::EndRunFixture end(setup);
+                end.f->input.screenWidth = shape.width;
+                end.f->input.screenHeight = shape.height;
+                end.Complete(0, 20, 80, missions::Rarity::Rare);
+                end.Crash(2000);
+                ASSERT_TRUE(end.RunUntil([&] { return end.ScreenIs("Quests Completed"); }));
+                end.f.Seconds(1);
+                Check(end.f.world(), "mission results " + at, problems);
+            }
+            {
+                // A rank-up: the small alert it brings first, then the rank-up screen.
+                test::GameFixture::Setup setup;
+                setup.profile = [&](platform::SettingsStore& store) {
+                    store.SetInt("text size", text);
+                    store.SetInt("lifes", 5);
+                };
+                setup.beforeGame = [](profile::GlobalController& g) {
+                    g.levelSystem =
+                        profile::LevelSystem(99, profile::LevelSystem::GetTotalLevelExperience(99) - 10, 0);
+                    g.levelSystem.resetImages = &g.resetImages;
+                };
+                test::EndRunFixture end(setup);
+                end.f->input.screenWidth = shape.width;
+                end.f->input.screenHeight = shape.height;
+                for (auto& mission : end.global().activeMissions) mission.completed = false;
+                end.Crash(300);
+                bool alertSeen = false;
+                ASSERT_TRUE(end.RunUntil(
+                    [&] {
+                        if (end.alert().IsVisible()) {
+                            if (!alertSeen) {
+                                end.f.Seconds(1);
+                                Check(end.f.world(), "small alert " + at, problems,
+                                      {"Run Screens/Small Alert"});
+                                alertSeen = true;
+                            }
+                            end.alert().confirmButton->Click();
+                        }
+                        return end.ui().rankUp->activeInHierarchy() && end.ScreenIs("Rank Info");
+                    },
+                    40));
+                EXPECT_TRUE(alertSeen) << "the small alert showed";
+                end.f.Seconds(1);
+                Check(end.f.world(), "rank-up " + at, problems, {"Run Screens/Rank Up"});
             }
         }
     }
