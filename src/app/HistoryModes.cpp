@@ -73,9 +73,17 @@ int PrintHistory(const Options& options) {
         // Appended, not "+" + ...: GCC 12 at -O3 sees a false overlap in that (-Werror=restrict).
         std::string video = r.videoCoins > 0 ? "+" : "-";
         if (r.videoCoins > 0) video += platform::GroupedNumber(r.videoCoins);
-        // A run at a lower game speed never ranks, and says so.
-        const std::string speed =
-            history::RunCountsForRanking(r) ? "100%" : std::to_string(r.speed) + "% unranked";
+        // A run at a lower game speed, with less traffic or with assisted steering never ranks,
+        // and says so.
+        std::string speed = "100%";
+        if (!history::RunCountsForRanking(r)) {
+            if (r.speed != 100)
+                speed = std::to_string(r.speed) + "% unranked";
+            else if (r.traffic != 100)
+                speed = "traffic " + std::to_string(r.traffic) + "%";
+            else
+                speed = "assisted";
+        }
         std::printf(
             "%6lld  %-20s  %-10s  %3d  %8s  %6s  %7s  %4d  %4d  %4d  %-11s  %-7s  %8s  %7.1f  %-12s  %s\n",
             static_cast<long long>(r.id), r.finishedAt.c_str(), r.daily.empty() ? "-" : r.daily.c_str(),

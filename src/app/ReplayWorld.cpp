@@ -129,6 +129,7 @@ bool SameRun(const history::RunRow& a, const history::RunRow& b) {
     return a.distance == b.distance && a.coins == b.coins && a.sapphires == b.sapphires &&
            a.boosts == b.boosts && a.cones == b.cones && a.helicopter == b.helicopter &&
            a.endedBy == b.endedBy && a.experience == b.experience && a.speed == b.speed &&
+           a.assisted == b.assisted && a.traffic == b.traffic &&
            fmt::format("{:.3f}", a.seconds) == fmt::format("{:.3f}", b.seconds);
 }
 

@@ -11,6 +11,7 @@
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
 #include "menu/Comfort.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/World.h"
 #include "platform/replay/Replay.h"
 #include "profile/GlobalController.h"
@@ -80,7 +81,11 @@ bool WatchReplay(platform::World& game, std::int64_t id, platform::GameWindow& w
         auto watched = ReplayWorld::Create(std::move(*replay), error, sound);
         if (!watched) game.log.Error("Cannot watch run " + std::to_string(id) + ": " + error);
         std::vector<platform::InputEvent> pressed;
-        while (watched && watched->Step()) {
+        // Heard through the player's mono switch of today, not the one the run was played with.
+        const bool mono = platform::MixerOf(game).mono();
+        while (watched) {
+            platform::MixerOf(watched->world()).SetMono(mono);
+            if (!watched->Step()) break;
             platform::World& w = watched->world();
             const int width = w.input.screenWidth, height = w.input.screenHeight;
             w.input.recording = &pressed;

@@ -6,6 +6,7 @@
 
 #include "audio/PlayerSettings.h"
 #include "audio/ProfileKeys.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -33,6 +34,7 @@ void AudioManager::OnCreate() {
     helicopterSound = FindSound("Helicopter");
     SetVolumes(static_cast<float>(settings::MusicVolume(store)) / 100.0f,
                static_cast<float>(settings::EffectsVolume(store)) / 100.0f);
+    SetMono(settings::MonoSound(store));
     // The helicopter's fades already tell how far it is (in as it comes, out as it leaves):
     // placed, it is panned but not attenuated again, so its warning is heard in full.
     if (helicopterSound && helicopterSound->source) helicopterSound->source->rolloff = 0;
@@ -187,6 +189,10 @@ void AudioManager::SetVolumes(float music, float effects) {
         const float level = sound.isMusic ? musicLevel : effectsLevel;
         sound.source->gainScale = &sound == engineSound ? engineDuck * level : level;
     }
+}
+
+void AudioManager::SetMono(bool on) {
+    platform::MixerOf(world()).SetMono(on);
 }
 
 void AudioManager::Reserve() {

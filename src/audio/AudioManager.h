@@ -68,6 +68,8 @@ public:
     // The settings' sliders, 0..1, on top of the switches: a second gain on every source, so
     // fades and catalogue volumes stay as they are. Heard from the next mixed frame.
     void SetVolumes(float music, float effects);
+    // The mono switch, on the world's mixer: panning off for every voice, from the next frame.
+    void SetMono(bool on);
     float musicVolume() const { return musicLevel; }
     float effectsVolume() const { return effectsLevel; }
 

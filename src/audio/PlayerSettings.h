@@ -17,6 +17,11 @@ namespace lr::settings {
 inline constexpr int kDefaultVolume = 100;
 inline constexpr std::array<int, 3> kTextSizes = {100, 125, 150};
 inline constexpr std::array<int, 3> kGameSpeeds = {100, 85, 70};
+inline constexpr std::array<int, 3> kTrafficLevels = {100, 75, 50};
+// 0: as big as every other text (the text size); else percent of their first size.
+inline constexpr std::array<int, 4> kCaptionSizes = {0, 100, 150, 200};
+inline constexpr int kCaptionStrip = 1, kCaptionSolid = 2, kCaptionNone = 0;
+inline constexpr std::array<int, 3> kCaptionBackgrounds = {kCaptionStrip, kCaptionSolid, kCaptionNone};
 // 100: any sideways movement of a moving finger is a swipe, as the game always did; each
 // step above asks the finger to travel further (see run::InputManager::SwipeThresholdPixels).
 inline constexpr std::array<int, 4> kSwipeDistances = {100, 200, 300, 400};
@@ -55,6 +60,9 @@ inline int TextSize(platform::SettingsStore& store) {
 inline int GameSpeed(platform::SettingsStore& store) {
     return Choice(store, keys::kGameSpeed, kGameSpeeds);
 }
+inline int Traffic(platform::SettingsStore& store) {
+    return Choice(store, keys::kTraffic, kTrafficLevels);
+}
 inline int SwipeDistance(platform::SettingsStore& store) {
     return Choice(store, keys::kSwipeDistance, kSwipeDistances);
 }
@@ -69,6 +77,21 @@ inline bool Captions(platform::SettingsStore& store) {
 }
 inline bool LeftHanded(platform::SettingsStore& store) {
     return Option(store, keys::kLeftHanded);
+}
+inline int CaptionSize(platform::SettingsStore& store) {
+    return Choice(store, keys::kCaptionSize, kCaptionSizes);
+}
+inline int CaptionBackground(platform::SettingsStore& store) {
+    return Choice(store, keys::kCaptionBackground, kCaptionBackgrounds);
+}
+inline bool Practice(platform::SettingsStore& store) {
+    return Option(store, keys::kPractice);
+}
+inline bool AssistedSteering(platform::SettingsStore& store) {
+    return Option(store, keys::kAssistedSteering);
+}
+inline bool MonoSound(platform::SettingsStore& store) {
+    return Option(store, keys::kMonoSound);
 }
 inline bool InputBuffer(platform::SettingsStore& store) {
     return Option(store, keys::kInputBuffer);

@@ -55,6 +55,20 @@ inline constexpr std::string_view kReducedMotion = "reduced motion";
 inline constexpr std::string_view kHighContrast = "high contrast";
 // 1: sounds that carry meaning also show as captions (they always do while sounds are off).
 inline constexpr std::string_view kCaptions = "captions";
+// 1: every sound reaches both ears alike (no panning); default 0.
+inline constexpr std::string_view kMonoSound = "mono sound";
+// The captions' own size, percent, independent of the text size; 0 (the default): they follow
+// the text size as they always did.
+inline constexpr std::string_view kCaptionSize = "caption size";
+// Behind the captions: 1 (the default) a dark strip, 2 a solid one, 0 none.
+inline constexpr std::string_view kCaptionBackground = "caption background";
+// 1: runs are practice: a crash does not end them, and they earn and record nothing; default 0.
+inline constexpr std::string_view kPractice = "practice";
+// 1: the car moves by itself out of a lane about to hit something, into a free one beside it;
+// default 0. Runs with it never rank.
+inline constexpr std::string_view kAssistedSteering = "assisted steering";
+// Percent of the road's usual traffic: 100, 75 or 50; default 100. Runs below 100 never rank.
+inline constexpr std::string_view kTraffic = "traffic";
 // 1: the pause button and the HUD boxes mirrored for the left thumb; default 0.
 inline constexpr std::string_view kLeftHanded = "left handed";
 // Percent of the distance a touch must move to be a swipe; default 100 (today's distance).

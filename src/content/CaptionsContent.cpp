@@ -23,6 +23,7 @@ constexpr int kCaptionsSortOrder = 20;
 constexpr float kFirstLineBottom = 100;
 constexpr float kLineHeight = 76;
 constexpr float kLineGap = 12;
+constexpr float kCaptionFont = 42;
 
 }  // namespace
 
@@ -33,16 +34,21 @@ run::Captions& AddCaptions(platform::World& world, run::GameManager& gameManager
     captions.gameManager = &gameManager;
     captions.player = &player;
     captions.camera = &camera;
+    captions.firstLineBottom = kFirstLineBottom;
+    captions.lineHeight = kLineHeight;
+    captions.lineGap = kLineGap;
+    captions.fontSize = kCaptionFont;
     for (int i = 0; i < run::Captions::kLines; ++i) {
         const float bottom = kFirstLineBottom + static_cast<float>(i) * (kLineHeight + kLineGap);
         platform::SceneObject& line = AddWidget(root, "Caption " + std::to_string(i + 1), {0.06f, 0},
                                                 {0.94f, 0}, {0, bottom}, {0, bottom + kLineHeight});
         // Near black under white: the words read over the sky, the road and an explosion alike.
         AddPanel(line, platform::Rgb(0x000000, 0.8f), 20);
+        captions.strips[static_cast<std::size_t>(i)] = line.Get<platform::ImageView>();
         platform::SceneObject& words = AddWidget(line, "Text", {0, 0}, {1, 1}, {16, 0}, {-16, 0});
         captions.texts[static_cast<std::size_t>(i)] =
             &AddLabel(words, "",
-                      {42, platform::Rgb(0xFFFFFF), platform::HorizontalAlign::Center,
+                      {kCaptionFont, platform::Rgb(0xFFFFFF), platform::HorizontalAlign::Center,
                        platform::VerticalAlign::Middle, true});
         captions.lines[static_cast<std::size_t>(i)] = &line;
         line.SetActive(false);

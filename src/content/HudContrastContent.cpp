@@ -50,8 +50,8 @@ run::HudContrast& AddHudContrast(platform::World& world) {
         image(distance, kBox, kSolid);
     }
     image(Widget(world, "Helicopter Warning", "Warning Panel"), Rgb(0xB71C1C, 0.9f), Rgb(0x8E0000, 1.0f));
-    for (const char* line : {"Caption 1", "Caption 2", "Caption 3"})
-        image(Widget(world, "Captions", line), Rgb(0x000000, 0.8f), kSolid);
+    // The captions' strips follow high contrast themselves (run::Captions::ApplyLook), with
+    // their own background setting.
     hud.Apply(false);
     return hud;
 }

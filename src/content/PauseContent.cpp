@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "audio/PlayerSettings.h"
 #include "content/AlertContent.h"
 #include "content/LanguageContent.h"
 #include "content/MenuContent.h"
@@ -97,7 +98,9 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     SceneObject* languages = &languageScreen;
 
     // RESUME, SETTINGS and LANGUAGE share the panel's last row: above the panel the missions
-    // list hid most of a LANGUAGE button.
+    // list hid most of a LANGUAGE button. A practice run never ends by itself, so there its way
+    // out takes LANGUAGE's place (the language stays one press away, at the top of SETTINGS).
+    const bool practice = pauseScreen.world().store && settings::Practice(*pauseScreen.world().store);
     SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {-60, 190});
     // B leaves the pause screen the way it came.
     AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
@@ -109,9 +112,13 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     AddButton(settings, Tr("SETTINGS"), kButtonColor, 34, [screens] {
         if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
     });
-
-    AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}), Tr("LANGUAGE"),
-              platform::Rgb(0x455A64), 32, [languages] { OpenLanguageScreen(*languages); });
+    if (practice)
+        AddButton(AddWidget(controls, "End Practice", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}),
+                  Tr("END PRACTICE"), overlay::kCancel, 32, [g] { g->EndPractice(); });
+    else
+        AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}),
+                  Tr("LANGUAGE"), platform::Rgb(0x455A64), 32,
+                  [languages] { OpenLanguageScreen(*languages); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());
     entrance.useRealTime = true;
@@ -140,6 +147,20 @@ void AddRunOverlays(platform::World& world) {
         world.log.Warning("Run screens without a tutorial overlay: the first run shows none");
 
     world.CreateObject("FPS Display").Add<menu::FPSDisplay>();
+
+    // A practice run says so all along, over the top of the HUD, clear of its boxes.
+    if (world.store && settings::Practice(*world.store))
+        if (SceneObject* hud = screens.Find("HUD")) {
+            SceneObject& mark =
+                AddWidget(*hud, "Practice Mark", {0.5f, 1}, {0.5f, 1}, {-170, -88}, {170, -14});
+            AddPanel(mark, platform::Rgb(0x000000, 0.75f), 24);
+            mark.Get<platform::ImageView>()->raycastTarget = false;
+            SceneObject& words = AddWidget(mark, "Text", {0, 0}, {1, 1}, {12, 0}, {-12, 0});
+            // TRANSLATORS: on the run's screen all through a practice run (crashes do not end it).
+            AddLabel(
+                words, Tr("PRACTICE"),
+                {44, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
+        }
 }
 
 }  // namespace lr::content

@@ -40,6 +40,7 @@ constexpr RowSpec kRows[] = {
     {keys::kMusicVolume, Kind::Volume, "MUSIC VOLUME"},
     {keys::kSounds, Kind::Switch, "SOUNDS"},
     {keys::kEffectsVolume, Kind::Volume, "EFFECTS VOLUME"},
+    {keys::kMonoSound, Kind::Option, "MONO SOUND"},
     {keys::kVibrate, Kind::Switch, "VIBRATION"},
     {keys::kSwipe, Kind::Switch, "STEERING"},
     {keys::kSwipeDistance, Kind::Choice, "SWIPE DISTANCE"},
@@ -49,7 +50,12 @@ constexpr RowSpec kRows[] = {
     {keys::kReducedMotion, Kind::Option, "REDUCED MOTION"},
     {keys::kHighContrast, Kind::Option, "HIGH CONTRAST"},
     {keys::kCaptions, Kind::Option, "CAPTIONS"},
+    {keys::kCaptionSize, Kind::Choice, "CAPTION SIZE"},
+    {keys::kCaptionBackground, Kind::Choice, "CAPTION BACKGROUND"},
     {keys::kGameSpeed, Kind::Choice, "GAME SPEED"},
+    {keys::kTraffic, Kind::Choice, "TRAFFIC"},
+    {keys::kAssistedSteering, Kind::Option, "ASSISTED STEERING"},
+    {keys::kPractice, Kind::Option, "PRACTICE"},
     // The remap list: press a row, then the key or button.
     {keys::kKeyBindings, Kind::KeyBinding, "KEY: LEFT", settings::Action::Left},
     {keys::kKeyBindings, Kind::KeyBinding, "KEY: RIGHT", settings::Action::Right},
@@ -67,7 +73,8 @@ constexpr RowSpec kRows[] = {
         Tr("STEERING"), Tr("SWIPE DISTANCE"), Tr("KEEP A SECOND LANE CHANGE"), Tr("LEFT-HANDED"),
         Tr("TEXT SCALE"), Tr("REDUCED MOTION"), Tr("HIGH CONTRAST"), Tr("CAPTIONS"), Tr("GAME SPEED"),
         Tr("KEY: LEFT"), Tr("KEY: RIGHT"), Tr("KEY: PAUSE"), Tr("PAD: LEFT"), Tr("PAD: RIGHT"),
-        Tr("PAD: PAUSE"), Tr("KEYS AND BUTTONS");
+        Tr("PAD: PAUSE"), Tr("KEYS AND BUTTONS"), Tr("MONO SOUND"), Tr("CAPTION SIZE"),
+        Tr("CAPTION BACKGROUND"), Tr("ASSISTED STEERING"), Tr("PRACTICE"), Tr("TRAFFIC");
 }
 
 constexpr float kRowSpacing = 30;

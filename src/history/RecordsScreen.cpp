@@ -55,11 +55,17 @@ void Say(platform::TextLabel* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
 }
 
-// A run at a lower game speed says so, and that it is not ranked.
+// A run at a lower game speed, with less traffic or with assisted steering says so, and that
+// it is not ranked.
 std::string SpeedMark(const RunRow& r) {
     if (RunCountsForRanking(r)) return {};
     // TRANSLATORS: marks a run played at a lower game speed in the records' rows.
-    return TrF("  <color=#90A4AE>{0} % speed, unranked</color>", r.speed);
+    if (r.speed != 100) return TrF("  <color=#90A4AE>{0} % speed, unranked</color>", r.speed);
+    // TRANSLATORS: marks a run played with less traffic (a percentage) in the records' rows.
+    if (r.traffic != 100) return TrF("  <color=#90A4AE>{0} % traffic, unranked</color>", r.traffic);
+    // TRANSLATORS: marks a run played with assisted steering (the car dodged by itself) in the
+    // records' rows.
+    return Tr("  <color=#90A4AE>assisted, unranked</color>");
 }
 
 }  // namespace

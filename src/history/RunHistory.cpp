@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kColumns =
     "id, finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, cones, helicopter, "
-    "experience, seconds, ended_by, video_coins, video_experience, speed";
+    "experience, seconds, ended_by, video_coins, video_experience, speed, assisted, traffic";
 
 RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
     RunRow row;
@@ -33,7 +33,9 @@ RunRow FromRow(const platform::SqlRow& r, bool withReplay) {
     row.videoCoins = static_cast<int>(r.Int(15));
     row.videoExperience = static_cast<int>(r.Int(16));
     row.speed = static_cast<int>(r.Int(17));
-    if (withReplay) row.replay = r.Bytes(18);
+    row.assisted = r.Int(18) != 0;
+    row.traffic = static_cast<int>(r.Int(19));
+    if (withReplay) row.replay = r.Bytes(20);
     return row;
 }
 
@@ -51,7 +53,7 @@ const platform::TableSchema& RunHistory::Schema() {
     // Each step looks at what the file holds rather than at the version it claims: a tool that
     // resets user_version must not make a step run twice and fail.
     static const platform::TableSchema schema{
-        3,
+        4,
         {"runs"},
         [](int, const platform::TableSchema::Columns& existing) {
             std::vector<std::string> sql;
@@ -81,12 +83,19 @@ const platform::TableSchema& RunHistory::Schema() {
             // were all played at full speed.
             if (!has("speed"))
                 sql.emplace_back("ALTER TABLE runs ADD COLUMN speed INTEGER NOT NULL DEFAULT 100");
+            // 1: the car steered itself out of trouble now and then (assisted steering); the
+            // runs from before the setting had no such help.
+            if (!has("assisted"))
+                sql.emplace_back("ALTER TABLE runs ADD COLUMN assisted INTEGER NOT NULL DEFAULT 0");
+            // The traffic level (percent); before the setting every road had all of it.
+            if (!has("traffic"))
+                sql.emplace_back("ALTER TABLE runs ADD COLUMN traffic INTEGER NOT NULL DEFAULT 100");
             return sql;
         },
-        {{"runs",
-          {"id", "finished_at", "seed", "daily", "car", "upgrades", "distance", "coins", "sapphires",
-           "boosts", "cones", "helicopter", "experience", "seconds", "ended_by", "replay", "video_coins",
-           "video_experience", "speed"}}}};
+        {{"runs", {"id",         "finished_at", "seed",      "daily",  "car",         "upgrades",
+                   "distance",   "coins",       "sapphires", "boosts", "cones",       "helicopter",
+                   "experience", "seconds",     "ended_by",  "replay", "video_coins", "video_experience",
+                   "speed",      "assisted",    "traffic"}}}};
     return schema;
 }
 
@@ -98,12 +107,13 @@ std::int64_t RunHistory::Insert(const RunRow& row) {
     const bool ok = db.Execute(
         "INSERT INTO runs (finished_at, seed, daily, car, upgrades, distance, coins, sapphires, boosts, "
         "cones, "
-        "helicopter, experience, seconds, ended_by, replay, id, speed) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
+        "helicopter, experience, seconds, ended_by, replay, id, speed, assisted, traffic) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)",
         {row.finishedAt, static_cast<std::int64_t>(row.seed), daily, std::int64_t{row.car}, row.upgrades,
          std::int64_t{row.distance}, std::int64_t{row.coins}, std::int64_t{row.sapphires},
          std::int64_t{row.boosts}, std::int64_t{row.cones}, row.helicopter, std::int64_t{row.experience},
-         row.seconds, row.endedBy, replay, id, std::int64_t{row.speed}});
+         row.seconds, row.endedBy, replay, id, std::int64_t{row.speed}, std::int64_t{row.assisted ? 1 : 0},
+         std::int64_t{row.traffic}});
     if (!ok) return 0;
     return row.id > 0 ? row.id : db.LastInsertId();
 }
@@ -175,7 +185,7 @@ RunHistory::Totals RunHistory::LifetimeTotals() {
 }
 
 bool RunCountsForRanking(const RunRow& row) {
-    return row.speed == 100;
+    return row.speed == 100 && !row.assisted && row.traffic == 100;
 }
 
 int LongestStreak(std::vector<std::string> dates) {

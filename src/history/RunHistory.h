@@ -55,7 +55,8 @@ private:
 };
 
 // Whether a run may stand on a ranked board: only one played at full game speed (a slower
-// world is an easier road). The one rule every board and upload asks.
+// world is an easier road), with all of the traffic, and without assisted steering (the car
+// dodged for the player). The one rule every board and upload asks.
 bool RunCountsForRanking(const RunRow& row);
 
 // The longest run of consecutive calendar days among "YYYY-MM-DD" dates (any order, repeats allowed).

@@ -97,6 +97,8 @@ void WriteSummary(const RunRow& row, platform::Replay& replay) {
     replay.SetTag("finished", row.finishedAt);
     replay.SetTag("seed", std::to_string(row.seed));
     replay.SetTag("game speed", std::to_string(row.speed));
+    replay.SetTag("assisted steering", row.assisted ? "1" : "0");
+    replay.SetTag("traffic", std::to_string(row.traffic));
 }
 
 RunRow SummaryOf(const platform::Replay& replay) {
@@ -127,6 +129,9 @@ RunRow SummaryOf(const platform::Replay& replay) {
     // either, so they still play back at it).
     const std::string speed = replay.Tag("game speed");
     if (!speed.empty()) row.speed = number("game speed");
+    // And without the assist, which came later still.
+    row.assisted = replay.Tag("assisted steering") == "1";
+    if (!replay.Tag("traffic").empty()) row.traffic = number("traffic");
     return row;
 }
 
@@ -160,6 +165,8 @@ void RunLog::RunSaved(platform::World& world, const RunResult& result) {
     row.seconds = result.crashedAt >= 0 ? result.crashedAt - startTime : world.time.time - startTime;
     row.endedBy = Text(result.endedBy);
     row.speed = result.speed;
+    row.assisted = result.assisted;
+    row.traffic = result.traffic;
 
     lastRowId = 0;
     if (mode == Mode::Record && recorder.recording()) {

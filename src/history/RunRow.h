@@ -18,6 +18,8 @@ struct RunResult {
     EndedBy endedBy = EndedBy::Traffic;
     double crashedAt = -1;  // game time of the crash
     int speed = 100;        // the slowest game speed of the run, percent
+    bool assisted = false;  // played with assisted steering
+    int traffic = 100;      // the traffic level, percent
 };
 
 // One finished run as the history keeps it (table runs).
@@ -41,6 +43,10 @@ struct RunRow {
     // The slowest game speed the run was played at, percent (100: full speed; rows and replays
     // from before the setting read 100).
     int speed = 100;
+    // Played with assisted steering (rows and replays from before the setting: false).
+    bool assisted = false;
+    // The traffic level, percent (rows and replays from before the setting: 100).
+    int traffic = 100;
     // Added by a rewarded video after the run was saved; not part of the run its replay drives.
     int videoCoins = 0;
     int videoExperience = 0;

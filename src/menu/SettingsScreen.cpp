@@ -26,6 +26,9 @@ namespace {
 std::span<const int> ChoicesOf(std::string_view key) {
     if (key == keys::kTextSize) return settings::kTextSizes;
     if (key == keys::kGameSpeed) return settings::kGameSpeeds;
+    if (key == keys::kCaptionSize) return settings::kCaptionSizes;
+    if (key == keys::kTraffic) return settings::kTrafficLevels;
+    if (key == keys::kCaptionBackground) return settings::kCaptionBackgrounds;
     return settings::kSwipeDistances;
 }
 
@@ -109,6 +112,8 @@ void SettingsScreen::Toggle(std::string_view key) {
         Confirm(!wasOn);
         if (!wasOn) world().app.Vibrate();
     } else {
+        if (key == keys::kMonoSound)
+            if (auto* audio = profile::Audio()) audio->SetMono(!wasOn);
         Confirm(key == keys::kSwipe || !wasOn);
     }
     Changed(key);
@@ -230,8 +235,18 @@ std::string SettingsScreen::ValueText(const Row& row) const {
             return settings::Option(store, row.key) ? Tr("ON") : Tr("OFF");
         case Kind::Volume:
             return TrValue("{0} %", std::to_string(settings::Volume(store, row.key)));
-        case Kind::Choice:
-            return TrValue("{0} %", std::to_string(settings::Choice(store, row.key, ChoicesOf(row.key))));
+        case Kind::Choice: {
+            const int value = settings::Choice(store, row.key, ChoicesOf(row.key));
+            if (row.key == keys::kCaptionBackground) {
+                if (value == settings::kCaptionSolid) return Tr("SOLID");
+                if (value == settings::kCaptionNone) return Tr("OFF");
+                // TRANSLATORS: a see-through dark strip behind the captions.
+                return Tr("DIM");
+            }
+            // TRANSLATORS: the captions as big as every other text (the text scale).
+            if (row.key == keys::kCaptionSize && value == 0) return Tr("AS TEXT");
+            return TrValue("{0} %", std::to_string(value));
+        }
         case Kind::KeyBinding:
         case Kind::PadBinding: {
             const bool key = row.kind == Kind::KeyBinding;

@@ -370,6 +370,7 @@ int GlobalController::RemoveCompletedMissions() {
 }
 
 void GlobalController::MissionCheck(MissionType type, int value1, int value2) {
+    if (!missionsCount) return;
     auto it = std::find_if(activeMissions.begin(), activeMissions.end(),
                            [type](const Mission& m) { return m.type == type && !m.completed; });
     if (it == activeMissions.end()) return;

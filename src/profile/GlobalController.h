@@ -54,6 +54,9 @@ public:
     std::vector<ResetImage> resetImages;
     int coins = 0;
     int sapphires = 0;
+    // False through a practice run: nothing it does counts for a mission (set by the run at
+    // its start, for that run).
+    bool missionsCount = true;
     int missionPoints = 0;
     // The advertising game identifier: configuration, authored by content from data/ads.json.
     std::string gameId;

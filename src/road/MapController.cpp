@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/PlayerSettings.h"
 #include "history/DailyRoad.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -48,6 +49,10 @@ void MapController::OnCreate() {
     if (!run::ConeMissionOpen()) coneChance = 0;
     sapphireGemChance = sapphireGemChance * run::UpgradeValue(profile::UpgradeId::GemMagnet);
     coinChance = coinChance * run::UpgradeValue(profile::UpgradeId::CoinMagnet);
+    // The player's traffic level: fewer rolls land on traffic, and the road between stays
+    // empty. Read as the run starts, like everything else its replay starts from.
+    if (world().store)
+        enemyChance = enemyChance * static_cast<float>(settings::Traffic(*world().store)) / 100.0f;
 }
 
 void MapController::OnStart() {

@@ -2,11 +2,14 @@
 
 #include <string_view>
 
+#include "audio/PlayerSettings.h"
 #include "menu/Comfort.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/i18n/Language.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "run/GameManager.h"
 #include "run/Player.h"
@@ -69,6 +72,7 @@ void Captions::OnStart() {
     // Read once now: the store notes a key the first time it is read, and that first time
     // belongs to the scene's start, not to the frame of the first cue.
     (void)menu::CaptionsShown(world());
+    ApplyLook();
     for (platform::SceneObject* line : lines)
         if (line) line->SetActive(false);
     for (Line& l : shown) l.left = 0;
@@ -117,7 +121,41 @@ void Captions::Write(std::size_t line, Cue cue, CueSide side) {
     if (lines[line]) lines[line]->SetActive(true);
 }
 
+void Captions::ApplyLook() {
+    if (!world().store) return;
+    auto& store = *world().store;
+    const int size = settings::CaptionSize(store);
+    const int background = settings::CaptionBackground(store);
+    const int contrast = menu::HighContrast(world()) ? 1 : 0;
+    if (size == appliedSize && background == appliedBackground && contrast == appliedContrast) return;
+    appliedSize = size, appliedBackground = background, appliedContrast = contrast;
+    // Size 0 is the look the captions always had: their words grow with the text size as far
+    // as their strip has room. A size of their own grows the strips with the words, and a
+    // line too long for the screen's width at that size wraps or shrinks, as any label does.
+    const float scale = size > 0 ? static_cast<float>(size) / 100.0f : 1.0f;
+    platform::Color strip = platform::Rgb(0x000000, contrast ? 1.0f : 0.8f);
+    if (background == settings::kCaptionSolid) strip.a = 1.0f;
+    if (background == settings::kCaptionNone) strip.a = 0.0f;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        const float bottom = firstLineBottom + static_cast<float>(i) * (lineHeight + lineGap) * scale;
+        if (lines[i])
+            if (auto* rect = lines[i]->Get<platform::LayoutRect>()) {
+                rect->offsetMin.y = bottom;
+                rect->offsetMax.y = bottom + lineHeight * scale;
+            }
+        if (strips[i]) strips[i]->color = strip;
+        if (platform::TextLabel* text = texts[i]) {
+            // A longer language shrinks as far at every size as at the first one.
+            const float floor = text->fontSize > 0 ? text->minFontSize / text->fontSize : 0.0f;
+            text->ownScale = size > 0;
+            text->fontSize = fontSize * scale;
+            text->minFontSize = floor * text->fontSize;
+        }
+    }
+}
+
 void Captions::OnUpdate() {
+    ApplyLook();
     // The run's own clock: a paused run keeps its captions where they were.
     const float dt = world().time.deltaTime;
     const bool dead = player && player->isDead;

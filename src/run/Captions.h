@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 
 namespace lr::platform {
+class ImageView;
 class SceneObject;
 class TextLabel;
 class Camera;
@@ -36,6 +37,13 @@ public:
     platform::Camera* camera = nullptr;
     std::array<platform::SceneObject*, kLines> lines{};
     std::array<platform::TextLabel*, kLines> texts{};
+    std::array<platform::ImageView*, kLines> strips{};  // behind each line's words
+    // The lines' place at their first size, in canvas units from the bottom edge (each line's
+    // box and gap grow with the caption size), and their words' size.
+    float firstLineBottom = 100;
+    float lineHeight = 76;
+    float lineGap = 12;
+    float fontSize = 42;
     float lineSeconds = 2.0f;
     // A boost is over once its extra speed has fallen to this (the trail stops with it).
     float boostOverSpeed = 10.0f;
@@ -55,6 +63,9 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
+    // The lines' size and backdrop from the settings (the caption size and background, high
+    // contrast); nothing is done while they stay as they were.
+    void ApplyLook();
 
 private:
     struct Line {
@@ -63,6 +74,7 @@ private:
         float left = 0;  // seconds it still shows; 0: free
     };
     std::array<Line, kLines> shown{};
+    int appliedSize = -1, appliedBackground = -1, appliedContrast = -1;
     bool sawWarning = false;
     bool boosting = false;
     void Show(Cue cue, CueSide side);

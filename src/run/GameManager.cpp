@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/PlayerSettings.h"
 #include "audio/ProfileKeys.h"
 #include "missions/MissionProgress.h"
 #include "missions/MissionType.h"
@@ -77,6 +78,9 @@ void GameManager::OnStart() {
     LR_CHECK_LINK(*this, doubleCoinsParticles);
     metersToHeli = world().random.Range(kHeliFrom, kHeliBelow);
     ApplyGameSpeed();
+    practice = settings::Practice(*world().store);
+    traffic = settings::Traffic(*world().store);
+    if (auto* global = Global()) global->missionsCount = !practice;
     PlayRandomGameSong();
     UpdateMissionsProgress();
     UpdateRankBadge();
@@ -201,7 +205,8 @@ void GameManager::StartCarEngine() {
 }
 
 void GameManager::Collected(std::string_view item) {
-    auto* global = Global();
+    // Practice: the HUD counts the coins picked up, the balance stays as it was.
+    auto* global = practice ? nullptr : Global();
     if (item == "coins") {
         if (global) {
             global->coins = profile::AddAmount(global->coins, 1);
@@ -231,6 +236,11 @@ void GameManager::RestartGame() {
     PlayOneShot("Confirm");
     world().time.timeScale = 1;
     world().scenes.LoadScene(world().scenes.activeSceneName());
+}
+
+void GameManager::EndPractice() {
+    // The fade brings the clock back and the next scene loads; the run has nothing to save.
+    if (practice) GoToMenu();
 }
 
 void GameManager::Dead() {

@@ -133,6 +133,16 @@ public:
     // Reads the game speed (at the start, and when the settings panel changes it in the
     // pause: the run goes on at the new speed when resumed).
     void ApplyGameSpeed();
+    // A practice run (the settings' PRACTICE, read at the start): a crash does not end it, and
+    // it earns nothing: no coins or sapphires, no mission, experience, record or history row.
+    // The pause screen's END PRACTICE leaves it for the menu.
+    bool practice = false;
+    // The player's traffic level of this run, percent (read at the start): below 100 it never
+    // ranks.
+    int traffic = 100;
+    // The crashes a practice run let the car drive through.
+    int practiceCrashes = 0;
+    void EndPractice();
     // The settings panel over the pause screen changed `key`: what the run holds of it follows.
     void SettingsChanged(std::string_view key);
     void ToggleMusic();

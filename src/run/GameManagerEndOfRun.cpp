@@ -68,6 +68,8 @@ history::RunResult RunResultOf(const GameManager& m) {
     r.experience = m.newExperience;
     r.crashedAt = m.crashedAt;
     r.speed = m.slowestSpeed;
+    r.assisted = m.playerComponent && m.playerComponent->assist;
+    r.traffic = m.traffic;
     r.helicopter = HeliReachedIn(m.sectionAtCrash, m.attackMet);
     r.endedBy = EndedByHit(true, m.playerComponent ? m.playerComponent->crashedInto : nullptr);
     return r;

@@ -1,7 +1,9 @@
 #include "run/Player.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "audio/PlayerSettings.h"
 #include "missions/MissionType.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
@@ -13,6 +15,7 @@
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
 #include "run/InputManager.h"
+#include "run/Lanes.h"
 #include "run/RunServices.h"
 
 namespace lr::run {
@@ -40,10 +43,20 @@ void Player::OnStart() {
     sidewardSpeed = sidewardSpeed * UpgradeValue(profile::UpgradeId::Steering);
     if (animator) animator->speed = sidewardSpeed;
     accelerationSpeed = accelerationSpeed * UpgradeValue(profile::UpgradeId::Acceleration);
+    assist = settings::AssistedSteering(*world().store);
+    assistScratch.reserve(64);
 }
 
 void Player::OnUpdate() {
     coinSoundCoolDown += world().time.deltaTime;
+    if (spareLeft > 0) {
+        // On the run's clock: a paused run keeps the car where its blink was.
+        spareLeft -= world().time.deltaTime;
+        platform::SceneObject* body = object().Child(0);
+        // Five blinks a second: plainly a blink, far below any flash that could harm.
+        const bool shown = spareLeft <= 0 || std::fmod(spareLeft, 0.2f) < 0.1f;
+        if (body && body->activeSelf() != shown) body->SetActive(shown);
+    }
 }
 
 void Player::OnFixedUpdate() {
@@ -57,7 +70,9 @@ void Player::OnFixedUpdate() {
 
     if (animator && inputManager && !animator->IsInTransition(0)) {
         const bool missiles = gameManager && gameManager->gameSection == GameSection::Missiles;
-        switch (inputManager->TakeMovement()) {
+        MovementDirection move = inputManager->TakeMovement();
+        if (move == MovementDirection::None && assist) move = AssistedMove();
+        switch (move) {
             case MovementDirection::Right:
                 animator->ResetTrigger(missiles ? "Forward" : "Left");
                 animator->SetTrigger(missiles ? "Backward" : "Right");
@@ -72,6 +87,8 @@ void Player::OnFixedUpdate() {
     } else if (animator && inputManager) {
         inputManager->WhileChangingLane();
     }
+
+    if (assistWait > 0) assistWait -= d;
 
     if (forwardSpeed >= maxForwardSpeed)
         forwardSpeed = maxForwardSpeed;
@@ -92,6 +109,44 @@ void Player::OnFixedUpdate() {
         additionalSpeed -= 0.5f * additionalSpeed * d;
     else
         additionalSpeed = 0;
+}
+
+MovementDirection Player::AssistedMove() {
+    // The rockets' lanes are the player's to read: the assist dodges traffic only.
+    if (assistWait > 0 || !gameManager || gameManager->gameSection == GameSection::Missiles)
+        return MovementDirection::None;
+    const glm::vec3 car = transform().position();
+    int lane = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(car.x - kLaneX[i]) < std::fabs(car.x - kLaneX[lane])) lane = i;
+    if (std::fabs(car.x - kLaneX[lane]) > 0.3f) return MovementDirection::None;  // still moving
+    const float speed = std::max(actualSpeed, 1.0f);
+    constexpr float kCarLength = 4.5f;
+    const float danger = speed * assistReactSeconds + kCarLength;
+    // A lane to move into must not be about to hit the car itself, by a car's length to spare;
+    // of two such lanes the one whose traffic is farther off (as far as twice that) is taken.
+    const float clear = danger + kCarLength;
+    float nearest[3] = {1e9f, 1e9f, 1e9f};  // metres to each lane's first car ahead
+    assistScratch.clear();
+    world().FindAllWithTag("Enemy", assistScratch);
+    for (platform::SceneObject* enemy : assistScratch) {
+        if (!enemy->activeInHierarchy()) continue;
+        const glm::vec3 at = enemy->transform.position();
+        const float ahead = at.z - car.z;
+        // One alongside or just behind blocks its lane too.
+        if (ahead < -kCarLength || ahead > 2 * clear) continue;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(at.x - kLaneX[i]) < 2.0f) nearest[i] = std::min(nearest[i], ahead);
+    }
+    if (nearest[lane] > danger) return MovementDirection::None;
+    int to = -1;
+    for (const int side : {lane - 1, lane + 1})
+        if (side >= 0 && side < 3 && nearest[side] > clear && (to < 0 || nearest[side] > nearest[to]))
+            to = side;
+    if (to < 0) return MovementDirection::None;
+    assistWait = assistEvery;
+    ++assistedChanges;
+    return to > lane ? MovementDirection::Right : MovementDirection::Left;
 }
 
 void Player::OnTriggerEnter(platform::BoxCollider& other) {
@@ -146,8 +201,19 @@ void Player::Boost() {
     additionalAcceleration += kBoostAcceleration;
 }
 
+void Player::Spare() {
+    if (spareLeft > 0) return;  // still driving through the last one
+    spareLeft = spareSeconds;
+    if (gameManager) gameManager->practiceCrashes += 1;
+    PlayOneShot("Cone Hit");
+}
+
 void Player::Dead(platform::SceneObject* cause) {
     if (isDead) return;
+    if (gameManager && gameManager->practice) {
+        Spare();
+        return;
+    }
     isDead = true;
     crashedInto = cause;
     if (body) body->SetKinematic(false);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "run/InputManager.h"
 
 namespace lr::platform {
 class SceneObject;
@@ -53,6 +54,19 @@ public:
     static constexpr float kBoostSpeed = 20.0f;
     static constexpr float kBoostAcceleration = 0.05f;
 
+    // Assisted steering (the settings' ASSISTED STEERING): when a traffic car is about to be hit
+    // in the car's lane and a lane beside it is clear, the car takes that lane, at most once
+    // every `assistEvery` seconds. Read once, at the start of the run, so the run's replay,
+    // which starts from the same profile and the same road, steers alike; a change in the pause
+    // counts from the next run.
+    bool assist = false;
+    float assistEvery = 2.0f;
+    // A car nearer than this many seconds of driving (plus a car's length) is about to be hit.
+    float assistReactSeconds = 0.6f;
+    int assistedChanges = 0;  // lane changes the assist made this run
+    // The assist's choice for this physics step, from where the traffic is now (None: none).
+    MovementDirection AssistedMove();
+
     float maxCoinSoundCoolDown = 0.01f;
     float coinSoundCoolDown = 0;
 
@@ -61,7 +75,12 @@ public:
     void OnUpdate() override;
     void OnTriggerEnter(platform::BoxCollider& other) override;
 
+    // The crash; in a practice run the car drives through instead (Spare).
     void Dead(platform::SceneObject* cause = nullptr);
+    // Practice: the car blinks for `spareSeconds` and nothing hits it meanwhile.
+    void Spare();
+    bool spared() const { return spareLeft > 0; }
+    float spareSeconds = 1.5f;
     void Collect(platform::SceneObject& collectable);
     void Boost();
 
@@ -69,6 +88,9 @@ private:
     platform::PhysicsBody* body = nullptr;
     platform::BoxCollider* box = nullptr;
     std::vector<platform::SceneObject*> crashScratch;
+    float spareLeft = 0;
+    float assistWait = 0;
+    std::vector<platform::SceneObject*> assistScratch;
 };
 
 }  // namespace lr::run

@@ -136,13 +136,18 @@ void CheckCaptions(platform::World& world, const std::string& where, bool pseudo
         return;
     }
     platform::TextLabel& line = *captions->texts[0];
-    for (auto cue :
-         {run::Cue::HelicopterApproach, run::Cue::RocketLockOn, run::Cue::RocketLaunch, run::Cue::BoostEnd})
-        for (auto side :
-             {run::CueSide::Left, run::CueSide::Centre, run::CueSide::Right, run::CueSide::Behind}) {
-            run::Captions::WriteLine(line, cue, side);
-            CheckLabel(&line, where + " caption", pseudo, problems);
-        }
+    // At their first size and at the largest of their own.
+    for (const int size : {0, 200}) {
+        world.store->SetInt("caption size", size);
+        captions->ApplyLook();
+        for (auto cue : {run::Cue::HelicopterApproach, run::Cue::RocketLockOn, run::Cue::RocketLaunch,
+                         run::Cue::BoostEnd})
+            for (auto side :
+                 {run::CueSide::Left, run::CueSide::Centre, run::CueSide::Right, run::CueSide::Behind}) {
+                run::Captions::WriteLine(line, cue, side);
+                CheckLabel(&line, where + " caption at " + std::to_string(size), pseudo, problems);
+            }
+    }
 }
 
 // Each scene at the game's own text size and at the largest the settings offer.
@@ -165,6 +170,8 @@ TEST_P(AllScreensText, EveryTextFitsItsBoxWithEveryGlyph) {
             test::TestWorld world;
             world->store->SetInt("tutorial", 1);
             world->store->SetInt("text size", text);
+            // The game as a practice run: its mark and END PRACTICE show too.
+            if (scene == 1) world->store->SetInt("practice", 1);
             world->app.isDebugBuild = true;  // the LANGUAGE screen lists qps too
             world->input.screenWidth = shape.width;
             world->input.screenHeight = shape.height;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "HeliFixture.h"
 #include "audio/ProfileKeys.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
 #include "run/Captions.h"
 
 namespace lr {
@@ -101,6 +105,109 @@ TEST(Captions, TheCrashClearsThemAndNoneFollows) {
     EXPECT_TRUE(CaptionsSeen(f, *captions, 4).empty()) << "the boost wore off after the crash, unannounced";
     captions->Post(run::Cue::RocketLaunch, &left);
     EXPECT_TRUE(CaptionsSeen(f, *captions, 0.5).empty());
+}
+
+bool Within(const platform::SceneObject& o, const platform::SceneObject& root) {
+    for (const platform::SceneObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+// Every caption size, with and without a larger text size, at the phone's and the tablet's
+// shapes: all three lines, each with the longest words of a cue, stay on the screen, clear of
+// the HUD's boxes and drawn over them, their words inside their strips; a size of their own
+// ignores the text size; each background paints the strips as chosen.
+TEST(Captions, EverySizeStaysOnTheScreenAboveTheHudAndEachBackgroundShows) {
+    struct Case {
+        int captionSize, textSize, background, highContrast;
+        float font;   // the words' size asked for, in canvas units
+        float alpha;  // of the strips
+    };
+    const Case cases[] = {
+        {0, 100, 1, 0, 42, 0.8f},    // as they always were
+        {0, 150, 1, 0, 63, 0.8f},    // following the text size, as far as the strip has room
+        {0, 100, 1, 1, 42, 1.0f},    // high contrast makes the strip solid
+        {100, 150, 1, 0, 42, 0.8f},  // a size of their own: the text size is left out
+        {150, 100, 2, 0, 63, 1.0f}, {200, 100, 0, 0, 84, 0.0f},
+        {200, 150, 0, 1, 84, 0.0f},  // none stays none in high contrast: the player's choice
+    };
+    const struct {
+        const char* name;
+        int width, height;
+    } shapes[] = {{"9:16", 1080, 1920}, {"3:4", 1536, 2048}};
+    for (const auto& shape : shapes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(shape.name) + " caption size " + std::to_string(c.captionSize) +
+                         " text " + std::to_string(c.textSize) + " background " +
+                         std::to_string(c.background) + " contrast " + std::to_string(c.highContrast));
+            test::GameFixture::Setup setup;
+            setup.profile = [&](platform::SettingsStore& store) {
+                store.SetInt(keys::kCaptions, 1);
+                store.SetInt(keys::kTextSize, c.textSize);
+                store.SetInt(keys::kHighContrast, c.highContrast);
+                if (c.captionSize) store.SetInt(keys::kCaptionSize, c.captionSize);
+                if (c.background != 1) store.SetInt(keys::kCaptionBackground, c.background);
+            };
+            test::GameFixture f(setup);
+            f->input.screenWidth = shape.width;
+            f->input.screenHeight = shape.height;
+            f.Frames(1);
+            f.ClearRoad();
+            auto* captions = f->FindObjectOfType<run::Captions>();
+            ASSERT_NE(captions, nullptr);
+            const glm::vec3 behind = f.player().transform().position() + glm::vec3(0, 0, -40);
+            const glm::vec3 left = f.player().transform().position() + glm::vec3(-30, 0, 20);
+            captions->Post(run::Cue::HelicopterApproach, &behind);
+            captions->Post(run::Cue::RocketLockOn, &left);
+            captions->Post(run::Cue::BoostEnd, &behind);
+            f.Frames(2);
+            auto& ui = f->GetOrAddSystem<platform::UiSystem>();
+            ui.BuildDrawList(f.world());
+            const platform::SceneObject* hud = f->Find("Run Screens")->Find("HUD");
+            ASSERT_NE(hud, nullptr);
+            std::vector<platform::UiRect> lines, hudBoxes;
+            for (const platform::UiElement& e : ui.drawList()) {
+                for (std::size_t i = 0; i < run::Captions::kLines; ++i)
+                    if (e.object == captions->lines[i]) lines.push_back(e.screenRect);
+                if (Within(*e.object, *hud) && e.object != hud && !e.screenRect.empty() && e.alpha > 0.05f)
+                    hudBoxes.push_back(e.screenRect);
+            }
+            ASSERT_EQ(lines.size(), std::size_t{run::Captions::kLines}) << "every line shows";
+            ASSERT_FALSE(hudBoxes.empty());
+            for (const platform::UiRect& line : lines) {
+                EXPECT_GE(line.min.x, 0);
+                EXPECT_GE(line.min.y, 0);
+                EXPECT_LE(line.max.x, static_cast<float>(shape.width));
+                EXPECT_LE(line.max.y, static_cast<float>(shape.height));
+                for (const platform::UiRect& box : hudBoxes) {
+                    const bool apart = line.max.x <= box.min.x || box.max.x <= line.min.x ||
+                                       line.max.y <= box.min.y || box.max.y <= line.min.y;
+                    EXPECT_TRUE(apart) << "a caption covers the HUD";
+                }
+            }
+            for (std::size_t i = 0; i < run::Captions::kLines; ++i) {
+                const platform::TextLabel& text = *captions->texts[i];
+                const platform::TextLayout& layout = text.Layout();
+                const glm::vec2 room = text.LocalSize();
+                EXPECT_FALSE(layout.wordBroken) << text.text();
+                EXPECT_TRUE(layout.bounds.min.x >= -0.5f && layout.bounds.min.y >= -0.5f &&
+                            layout.bounds.max.x <= room.x + 0.5f && layout.bounds.max.y <= room.y + 0.5f)
+                    << text.text() << " outside its strip";
+                // As large as asked where the width has room (a long line wraps or shrinks), and
+                // in English never below the first size.
+                EXPECT_LE(layout.fontSize, c.font + 0.5f) << text.text();
+                EXPECT_GE(layout.fontSize, 42.0f - 0.5f) << text.text();
+                if (c.font == 42.0f) {
+                    EXPECT_NEAR(layout.fontSize, 42.0f, 0.5f) << text.text();
+                }
+                const float asked = c.captionSize ? 0.42f * static_cast<float>(c.captionSize) : 42.0f;
+                EXPECT_FLOAT_EQ(text.minFontSize, 0.6f * asked) << "a longer language shrinks as far";
+                EXPECT_FLOAT_EQ(captions->strips[i]->color.a, c.alpha);
+            }
+            // Drawn over the HUD and the run's screens.
+            EXPECT_GT(captions->Get<platform::Canvas>()->sortOrder,
+                      f->Find("Run Screens")->Get<platform::Canvas>()->sortOrder);
+        }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(RunHistory, TodaysProfileIsMigratedAndKeepsItsPrefs) {
     int version = -1;
     store->Tables()->Query("PRAGMA user_version", {},
                            [&](const platform::SqlRow& r) { version = int(r.Int(0)); });
-    EXPECT_EQ(version, 3);
+    EXPECT_EQ(version, 4);
     store.reset();
     // Without the schema (an older build) the file is no longer its profile: the check that
     // guards other databases still stands. (Closed first: the game turns away a second copy
@@ -200,12 +200,59 @@ TEST(RunHistory, AFirstHistoryFileGainsTheVideoColumnsAndKeepsItsRuns) {
     EXPECT_EQ(old->coins, 40);
     EXPECT_EQ(old->videoCoins, 0);
     EXPECT_EQ(old->videoExperience, 0);
-    // Every run from before the game speed was played at full speed, and still ranks.
+    // Every run from before the game speed was played at full speed without assisted
+    // steering, and still ranks.
     EXPECT_EQ(old->speed, 100);
+    EXPECT_FALSE(old->assisted);
+    EXPECT_EQ(old->traffic, 100);
     EXPECT_TRUE(history::RunCountsForRanking(*old));
     EXPECT_TRUE(runs.AddVideoReward(1, 80, 160));
     EXPECT_EQ(runs.ById(1, false)->videoCoins, 80);
     EXPECT_EQ(runs.LifetimeTotals().coins, 120);
+}
+
+// The two marks that keep a run off every board, as the row, the replay's summary and the
+// ranking rule read them; a replay from before the assist reads as unassisted.
+TEST(RunHistory, SlowedAndAssistedRunsAreStoredAsSuchAndNeverRank) {
+    struct Case {
+        int speed;
+        bool assisted;
+        int traffic;
+        bool ranks;
+    };
+    const Case cases[] = {{100, false, 100, true}, {70, false, 100, false}, {100, true, 100, false},
+                          {85, true, 100, false},  {100, false, 50, false}, {100, false, 75, false}};
+    const std::string path = test::HistoryScratch("marks.sqlite3");
+    platform::Log log;
+    log.echo = false;
+    auto store = OpenWithHistory(path, log);
+    ASSERT_TRUE(store && store->Tables());
+    history::RunHistory runs(*store->Tables());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + (c.assisted ? " assisted" : ""));
+        history::RunRow row = Row(900, "2026-12-01T10:00:00Z");
+        row.speed = c.speed;
+        row.assisted = c.assisted;
+        row.traffic = c.traffic;
+        const auto id = runs.Insert(row);
+        ASSERT_GT(id, 0);
+        const auto stored = runs.ById(id, false);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->speed, c.speed);
+        EXPECT_EQ(stored->assisted, c.assisted);
+        EXPECT_EQ(stored->traffic, c.traffic);
+        EXPECT_EQ(history::RunCountsForRanking(*stored), c.ranks);
+        platform::Replay replay;
+        history::WriteSummary(row, replay);
+        EXPECT_EQ(history::SummaryOf(replay).assisted, c.assisted);
+        EXPECT_EQ(history::SummaryOf(replay).traffic, c.traffic);
+    }
+    platform::Replay older;
+    history::WriteSummary(Row(900, "2026-12-01T10:00:00Z"), older);
+    older.SetTag("assisted steering", "");
+    older.SetTag("traffic", "");
+    EXPECT_FALSE(history::SummaryOf(older).assisted);
+    EXPECT_EQ(history::SummaryOf(older).traffic, 100);
 }
 
 TEST(RunHistory, AVideoThatTriplesTheCoinsJoinsTheRunsRowButNotItsReplay) {

@@ -43,6 +43,10 @@ struct MenuWithHistory : testing::Test {
                 r.helicopter = i % 4 == 0 ? "survived" : "not reached";
                 // The second best was driven in a slower world.
                 r.speed = i == runs - 2 ? 70 : 100;
+                // And the third best with assisted steering.
+                r.assisted = i == runs - 3;
+                // And the fourth with half the traffic.
+                r.traffic = i == runs - 4 ? 50 : 100;
                 history.Insert(r);
             }
         }
@@ -75,6 +79,10 @@ TEST_F(MenuWithHistory, RecordsShowTheBestTenTheDailyBestAndTheTotals) {
     // Only the slower run carries the mark, with its speed.
     EXPECT_NE(records->rowTexts[1]->text().find("70 % speed, unranked"), std::string::npos)
         << records->rowTexts[1]->text();
+    EXPECT_NE(records->rowTexts[2]->text().find("assisted, unranked"), std::string::npos)
+        << records->rowTexts[2]->text();
+    EXPECT_NE(records->rowTexts[3]->text().find("50 % traffic, unranked"), std::string::npos)
+        << records->rowTexts[3]->text();
     EXPECT_EQ(first.find("unranked"), std::string::npos) << first;
     for (auto* row : records->rows) EXPECT_TRUE(row->activeSelf());
     EXPECT_NE(records->dailyText->text().find("3,050"), std::string::npos) << records->dailyText->text();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/replay/Replay.h"
 #include "profile/GlobalController.h"
 #include "run/GameManager.h"
+#include "run/Player.h"
 #include "support/HistoryFixture.h"
 #include "support/WaveFile.h"
 
@@ -60,6 +62,13 @@ std::vector<Case> Cases() {
     cases[2].profile.gameSpeed = 85;
     cases[12].profile.gameSpeed = 70;
     cases[9].profile.gameSpeed = 70;
+    // Assisted steering: once the autopilot lets go the assist dodges on its own, and its
+    // choices are part of the run (one of them slowed as well).
+    cases[4].profile.assistedSteering = cases[11].profile.assistedSteering = true;
+    cases[9].profile.assistedSteering = true;
+    // Thinner traffic: the level is part of the road the replay lays again.
+    cases[6].profile.traffic = 50;
+    cases[14].profile.traffic = 75;
     return cases;
 }
 
@@ -105,13 +114,25 @@ TEST_P(ReplayExact, ARecordedAutopilotRunReplaysToTheSameSummary) {
     if (GetParam() == 7) options.daily = "2026-03-14";
     // No coin offer to answer once the autopilot has let go.
     options.adsMode = "off";
-    const auto rows = test::PlayRuns(options, 1, {}, [&](platform::World& w) { return LetGoNow(c, w); });
+    int assistedChanges = 0;
+    const auto rows = test::PlayRuns(
+        options, 1, {}, [&](platform::World& w) { return LetGoNow(c, w); },
+        [&](platform::World& w) {
+            if (const auto* m = w.FindObjectOfType<run::GameManager>(); m && m->playerComponent)
+                assistedChanges = std::max(assistedChanges, m->playerComponent->assistedChanges);
+        });
     ASSERT_EQ(rows.size(), 1u);
     const history::RunRow& recorded = rows[0];
     ASSERT_FALSE(recorded.replay.empty());
     EXPECT_EQ(recorded.car, c.profile.car);
     EXPECT_EQ(recorded.speed, c.profile.gameSpeed == 0 ? 100 : c.profile.gameSpeed);
-    EXPECT_EQ(history::RunCountsForRanking(recorded), recorded.speed == 100);
+    EXPECT_EQ(recorded.assisted, c.profile.assistedSteering);
+    EXPECT_EQ(recorded.traffic, c.profile.traffic == 0 ? 100 : c.profile.traffic);
+    EXPECT_EQ(history::RunCountsForRanking(recorded),
+              recorded.speed == 100 && !recorded.assisted && recorded.traffic == 100);
+    if (c.profile.assistedSteering) {
+        EXPECT_GT(assistedChanges, 0) << "the assist never steered: the case proves nothing";
+    }
 
     const history::RunRow replayed = Replayed(recorded.replay);
     EXPECT_TRUE(app::SameRun(recorded, replayed))

@@ -373,6 +373,76 @@ TEST_F(OpenAlFixture, APannedSoundSumsToMonoWithoutCancellingItself) {
     }
 }
 
+TEST_F(OpenAlFixture, MonoSoundHearsEveryPlaceInBothEarsAlikeAndStillSoftensDistance) {
+    const lr::test::TempDir dir;
+    const auto path = dir.path / "out.wav";
+    if (!Open("nonexistent", path.string()))
+        GTEST_SKIP() << "OpenAL was opened with other drivers in this process";
+    if (!mixer->rendersToFile()) GTEST_SKIP() << "no OpenAL loopback device here";
+    // A stereo clip, left loud and right quiet: mono folds its two channels into one.
+    auto stereo = std::make_shared<SoundClip>(*Tone(0.3));
+    stereo->channels = 2;
+    stereo->samples.clear();
+    for (float v : Tone(0.15)->samples) stereo->samples.insert(stereo->samples.end(), {v, 0.2f * v});
+    struct Case {
+        const char* name;
+        SoundPlacement place;
+        std::shared_ptr<const SoundClip> clip;
+        bool mono;
+    };
+    const Case cases[] = {
+        {"left lane, stereo output", SoundPlacement::At({-3, 0, 0}), Tone(0.3), false},
+        {"stereo clip, stereo output", SoundPlacement::AtListener(), stereo, false},
+        {"at the listener, mono", SoundPlacement::AtListener(), Tone(0.3), true},
+        {"left lane, mono", SoundPlacement::At({-3, 0, 0}), Tone(0.3), true},
+        {"hard right, mono", SoundPlacement::At({20, 0, -11}), Tone(0.3), true},
+        {"behind on the left, mono", SoundPlacement::At({-3, 0, -22}), Tone(0.3), true},
+        {"far beyond the maximum distance, mono", SoundPlacement::At({-40, 0, 500}), Tone(0.3), true},
+        {"stereo clip, mono", SoundPlacement::AtListener(), stereo, true},
+    };
+    SceneObject& camera = w->get().CreateObject("Camera");
+    camera.Add<AudioListener>();
+    source->referenceDistance = 24;
+    source->maxDistance = 72;
+    camera.transform.SetPosition({0, 6, -11});
+    camera.transform.SetLocalEulerAngles({17, 0, 0});
+    for (const Case& c : cases) {
+        mixer->SetMono(c.mono);
+        w->Frames(1);
+        source->PlayOneShot(c.clip, c.place);
+        w->Frames(kFramesPerSound - 1 + kGapFrames);
+    }
+    w.reset();
+    int channels = 0, rate = 0;
+    const auto pcm = ReadWav(path, channels, rate);
+    ASSERT_EQ(channels, 2);
+    std::vector<std::pair<double, double>> heard;  // RMS left, right
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::size_t from = (k * (kFramesPerSound + kGapFrames) + 3) * kFrameSamples;
+        const std::size_t to = from + (kFramesPerSound - 6) * kFrameSamples;
+        double ll = 0, rr = 0;
+        for (std::size_t i = from; i < to && (i + 1) * 2 <= pcm.size(); ++i) {
+            const double l = pcm[i * 2] / 32768.0, r = pcm[i * 2 + 1] / 32768.0;
+            ll += l * l, rr += r * r;
+        }
+        heard.emplace_back(std::sqrt(ll / static_cast<double>(to - from)),
+                           std::sqrt(rr / static_cast<double>(to - from)));
+    }
+    ASSERT_GT(heard[2].first, 0.05) << "the tone was heard";
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const double lr = Db(heard[k].first, heard[k].second);
+        if (cases[k].mono) {
+            EXPECT_NEAR(lr, 0.0, 0.1) << "both ears alike";
+        } else {
+            EXPECT_GT(lr, 3.0) << "without mono the left is louder";
+        }
+    }
+    // Inside the reference distance as loud as at the listener; beyond the maximum a third.
+    EXPECT_NEAR(Db(heard[3].first, heard[2].first), 0.0, 1.0);
+    EXPECT_NEAR(Db(heard[6].first, heard[2].first), -9.54, 1.0);
+}
+
 TEST_F(OpenAlFixture, OnAMonoDeviceEveryDirectionIsHeardAlikeAndFarSoundsStayAudible) {
     const lr::test::TempDir dir;
     const auto path = dir.path / "out.wav";

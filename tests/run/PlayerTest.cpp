@@ -212,3 +212,58 @@ TEST(Player, TheWreckFliesOnAtItsCrashSpeedWhileTheCameraHolds) {
     EXPECT_LT(body.velocity().z, speed);
     EXPECT_FLOAT_EQ(camera->transform.position().z, cameraZ);
 }
+
+// Assisted steering takes a clear lane beside the car when traffic is about to hit it in its
+// own, at most once every few seconds; it leaves the car alone when no lane is clear, and in
+// the helicopter's attack, and it is off unless switched on.
+TEST(Player, AssistedSteeringTakesAClearLaneBesideACarAboutToBeHit) {
+    struct Case {
+        const char* name;
+        bool assist;
+        float carX;                   // the car's lane
+        std::vector<glm::vec3> cars;  // traffic, relative to the car
+        bool missiles;
+        float endX;  // where the car is once the traffic has passed (NAN: it crashed)
+    };
+    const float crashed = NAN;
+    const Case cases[] = {
+        {"off: the car drives into it", false, 0, {{0, 0, 30}}, false, crashed},
+        {"both sides clear: the side whose traffic is farther", true, 0, {{0, 0, 30}, {-3, 0, 60}}, false, 3},
+        {"from the left lane, into the middle", true, -3, {{-3, 0, 30}}, false, 0},
+        {"a car alongside blocks that side", true, 0, {{0, 0, 30}, {-3, 0, 1}}, false, 3},
+        {"no clear lane: nothing to do", true, 0, {{0, 0, 30}, {-3, 0, 33}, {3, 0, 33}}, false, crashed},
+        // Both sides clear at first; the car taken to the right meets the next within the wait,
+        // when the lane left behind would have been clear again.
+        {"a second car within the wait is the player's",
+         true,
+         0,
+         {{0, 0, 30}, {3, 0, 75}, {-3, 0, 68}},
+         false,
+         crashed},
+        {"not in the attack", true, 0, {{0, 0, 30}}, true, crashed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Car f([&](platform::SettingsStore& store) {
+            if (c.assist) store.SetInt("assisted steering", 1);
+        });
+        EXPECT_EQ(f.car().assist, c.assist);
+        f.car().forwardSpeed = f.car().maxForwardSpeed;
+        if (c.carX != 0) {
+            f.Swipe(c.carX > 0 ? 120.0f : -120.0f);
+            f.Seconds(1);
+        }
+        ASSERT_NEAR(f.x(), c.carX, 1e-3f);
+        if (c.missiles) f.game().gameSection = run::GameSection::Missiles;
+        const glm::vec3 at = f.car().transform().position();
+        for (const glm::vec3& offset : c.cars) f.Place(f.map().enemiesPool, {offset.x, 0, at.z + offset.z});
+        f.Seconds(3);
+        if (std::isnan(c.endX)) {
+            EXPECT_TRUE(f.car().isDead);
+        } else {
+            EXPECT_FALSE(f.car().isDead);
+            EXPECT_NEAR(f.x(), c.endX, 1e-3f);
+            EXPECT_EQ(f.car().assistedChanges, 1);
+        }
+    }
+}

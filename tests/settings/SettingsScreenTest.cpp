@@ -9,6 +9,7 @@
 #include "audio/AudioManager.h"
 #include "menu/SettingsScreen.h"
 #include "pause/RunOverlayFixture.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/ui/ButtonView.h"
 #include "platform/ui/LayoutRect.h"
@@ -54,9 +55,26 @@ std::string Shown(menu::SettingsScreen& screen, const std::string& caption) {
 // Every value the profile holds, to start another world on (a restart).
 std::vector<std::pair<std::string, platform::SettingsStore::Value>> Profile(platform::World& world) {
     std::vector<std::pair<std::string, platform::SettingsStore::Value>> values;
-    for (const char* key : {"music", "sounds", "vibrate", "swipe", "music volume", "effects volume",
-                            "text size", "reduced motion", "high contrast", "captions", "left handed",
-                            "swipe distance", "input buffer", "game speed"})
+    for (const char* key : {"music",
+                            "sounds",
+                            "vibrate",
+                            "swipe",
+                            "music volume",
+                            "effects volume",
+                            "text size",
+                            "reduced motion",
+                            "high contrast",
+                            "captions",
+                            "left handed",
+                            "swipe distance",
+                            "input buffer",
+                            "game speed",
+                            "mono sound",
+                            "caption size",
+                            "caption background",
+                            "assisted steering",
+                            "practice",
+                            "traffic"})
         if (world.store->HasKey(key)) values.emplace_back(key, world.store->GetInt(key));
     return values;
 }
@@ -141,6 +159,16 @@ TEST(SettingsScreen, EachPressWritesItsKeyAtOnceAndARestartShowsTheSame) {
         {"HIGH CONTRAST", "high contrast", "Controls", {1, 0}, {"ON", "OFF"}},
         {"CAPTIONS", "captions", "Controls", {1, 0}, {"ON", "OFF"}},
         {"GAME SPEED", "game speed", "Controls", {85, 70, 100}, {"85 %", "70 %", "100 %"}},
+        {"MONO SOUND", "mono sound", "Controls", {1, 0}, {"ON", "OFF"}},
+        {"CAPTION SIZE",
+         "caption size",
+         "Controls",
+         {100, 150, 200, 0},
+         {"100 %", "150 %", "200 %", "AS TEXT"}},
+        {"CAPTION BACKGROUND", "caption background", "Controls", {2, 0, 1}, {"SOLID", "OFF", "DIM"}},
+        {"TRAFFIC", "traffic", "Controls", {75, 50, 100}, {"75 %", "50 %", "100 %"}},
+        {"ASSISTED STEERING", "assisted steering", "Controls", {1, 0}, {"ON", "OFF"}},
+        {"PRACTICE", "practice", "Controls", {1, 0}, {"ON", "OFF"}},
     };
     for (const Case& c : cases) {
         for (std::size_t presses = 1; presses <= c.stored.size(); ++presses) {
@@ -228,6 +256,22 @@ TEST(SettingsScreen, VolumesReachTheSourcesAtOnceOnTopOfTheSwitches) {
     f->store->SetInt("effects volume", 250);
     menu::ApplyVolumes(*f);
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
+}
+
+TEST(SettingsScreen, MonoSoundReachesTheMixerAtOnceAndFromTheStart) {
+    for (const bool stored : {false, true}) {
+        FrontEndWorld f(0, [&](platform::World& w) {
+            if (stored) w.store->SetInt("mono sound", 1);
+        });
+        f.world.Frames(1);
+        EXPECT_EQ(platform::MixerOf(*f).mono(), stored) << "read at the start";
+        auto& screen = Screen(*f);
+        screen.Open();
+        Press(screen, "MONO SOUND");
+        EXPECT_EQ(platform::MixerOf(*f).mono(), !stored) << "switched";
+        Press(screen, "MONO SOUND");
+        EXPECT_EQ(platform::MixerOf(*f).mono(), stored) << "switched back";
+    }
 }
 
 TEST(SettingsScreen, TextSizeGrowsEveryLabelAndTheRowsWithIt) {

@@ -36,6 +36,8 @@ struct ProfileSetup {
     int level = 1;
     bool tutorialSeen = true;
     int gameSpeed = 0;  // percent; 0: not stored (the default)
+    bool assistedSteering = false;
+    int traffic = 0;  // percent; 0: not stored (the default)
 };
 
 inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
@@ -53,6 +55,8 @@ inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
     if (!upgrades.empty()) prefs.SetStringArray("upgrades", upgrades);
     store->SetInt("level", p.level);
     if (p.gameSpeed != 0) store->SetInt("game speed", p.gameSpeed);
+    if (p.assistedSteering) store->SetInt("assisted steering", 1);
+    if (p.traffic != 0) store->SetInt("traffic", p.traffic);
     if (p.tutorialSeen) {
         store->SetInt("tutorial", 1);
         store->SetInt("lifes", 3);
@@ -65,7 +69,8 @@ inline void WriteProfile(const std::string& path, const ProfileSetup& p) {
 // screen, as a player who looks away: the car drives on into whatever comes.
 inline std::vector<history::RunRow> PlayRuns(app::Options options, int runs,
                                              const std::function<float()>& frameTime = {},
-                                             const std::function<bool(platform::World&)>& letGo = {}) {
+                                             const std::function<bool(platform::World&)>& letGo = {},
+                                             const std::function<void(platform::World&)>& everyFrame = {}) {
     options.headless = true;
     options.autopilot = true;
     options.quiet = true;
@@ -80,6 +85,7 @@ inline std::vector<history::RunRow> PlayRuns(app::Options options, int runs,
     std::int64_t seen = 0;
     while (static_cast<int>(rows.size()) < runs && world.time.time < 900.0) {
         world.Tick(frameTime ? frameTime() : 1.0f / 60.0f);
+        if (everyFrame) everyFrame(world);
         if (letGo && !world.input.feeders.empty() && letGo(world)) world.input.feeders.clear();
         if (log->lastRun && log->lastRun->finishedAt.size() && log->lastRowId != seen) {
             seen = log->lastRowId;

@@ -22,6 +22,7 @@
 #include "audio/ProfileKeys.h"
 #include "history/RunHistory.h"
 #include "history/RunLog.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/backends/openal/OpenAlMixer.h"
 #include "platform/backends/sdl/GameWindow.h"
 #include "platform/backends/sdl/GlRenderer.h"
@@ -229,6 +230,8 @@ void WatchFrame(WebGame& g) {
             e.kind == platform::InputEvent::Kind::KeyPress || e.kind == platform::InputEvent::Kind::PadPress)
             leave = true;
     g.watchPresses.clear();
+    // Heard through the player's mono switch of today, not the one the run was played with.
+    platform::MixerOf(w).SetMono(platform::MixerOf(*g.world).mono());
     if (leave || !g.watching->Step()) {
         StopWatching(g);
         return;

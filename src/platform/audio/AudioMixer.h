@@ -80,6 +80,12 @@ public:
     void Advance(double seconds);
     void OnRender(World& world) override;
 
+    // Mono: every voice reaches both ears alike, however it is placed; its distance still
+    // softens it. For a player who hears with one ear, or shares one earbud: a rocket panned
+    // hard left would be lost on a right ear. Output only, like the places.
+    void SetMono(bool on) { monoOutput = on; }
+    bool mono() const { return monoOutput; }
+
     // Voices playing now, over all sources (diagnostics, benches).
     int VoicesPlaying() const;
     // The source's voices as they are now (nullptr: it never played nor was placed).
@@ -127,6 +133,7 @@ private:
     }();
     const AudioListener* listener = nullptr;
     ListenerPose pose;
+    bool monoOutput = false;
 };
 
 // The clock without output: what the world uses when no sound device is installed, and what

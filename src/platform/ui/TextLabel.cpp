@@ -411,7 +411,8 @@ const TextLayout& TextLabel::Layout() const {
     const Canvas* c = canvas();
     LayoutKey key;
     const auto* ui = world().GetSystem<UiSystem>();
-    key.fontSize = fontSize * (ui ? ui->textScale : 1.0f);
+    const float scale = ui && !ownScale ? ui->textScale : 1.0f;
+    key.fontSize = fontSize * scale;
     key.size = LocalSize();
     key.h = horizontalAlign;
     key.v = verticalAlign;
@@ -447,7 +448,6 @@ const TextLayout& TextLabel::Layout() const {
     style.rightToLeft = key.rtl;
     const SpriteSet* sprites = c ? c->sprites.get() : nullptr;
     LayoutRichText(parsed, style, key.size, sprites, cached);
-    const float scale = ui ? ui->textScale : 1.0f;
     if (scale > 1.0f && key.size.x > 0 && key.size.y > 0 && !FitsIn(cached, key.size)) {
         // A larger text size grows a label as far as its rectangle has room and never below
         // the size it was made with: text that fitted at 100 % is never cut (layouts that grow

@@ -117,6 +117,9 @@ public:
     // largest size that fits down to this one (a longer language's caption in a button sized
     // for English). 0 keeps fontSize whatever the text.
     float minFontSize = 0.0f;
+    // The world's text scale (UiSystem::textScale) leaves this label alone: its owner sizes it
+    // from a setting of its own (the captions' size).
+    bool ownScale = false;
     // Catches the pointer (a label with links); a plain caption lets taps through.
     bool raycastTarget = false;
 

@@ -160,6 +160,7 @@ OpenAlMixer::~OpenAlMixer() {
     if (context) {
         for (Slot& s : slots) alDeleteSources(1, &s.id);
         for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.id);
+        for (auto& [clip, b] : foldedBuffers) alDeleteBuffers(1, &b.id);
     }
     CloseDevice();
 }
@@ -261,19 +262,27 @@ void OpenAlMixer::Finish() {
 }
 
 unsigned OpenAlMixer::BufferFor(const std::shared_ptr<const SoundClip>& clip) {
-    auto it = buffers.find(clip.get());
-    if (it != buffers.end()) return it->second.id;
-    std::vector<std::int16_t> pcm(clip->samples.size());
+    // A stereo clip plays its own two channels whatever the placing says, so mono output
+    // gets it folded into one.
+    const bool fold = mono() && clip->channels == 2;
+    auto& cache = fold ? foldedBuffers : buffers;
+    auto it = cache.find(clip.get());
+    if (it != cache.end()) return it->second.id;
+    const auto sample = [&](std::size_t i) {
+        const float s = clip->samples[i];
+        return std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    };
+    std::vector<std::int16_t> pcm(fold ? clip->samples.size() / 2 : clip->samples.size());
     for (std::size_t i = 0; i < pcm.size(); ++i) {
-        const float s = std::isfinite(clip->samples[i]) ? std::clamp(clip->samples[i], -1.0f, 1.0f) : 0.0f;
+        const float s = fold ? 0.5f * (sample(2 * i) + sample(2 * i + 1)) : sample(i);
         pcm[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
     }
     ALuint id = 0;
     alGenBuffers(1, &id);
-    alBufferData(id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+    alBufferData(id, clip->channels == 2 && !fold ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                  static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) log->Warning("OpenAL: could not load the sound " + clip->name);
-    buffers.emplace(clip.get(), ClipBuffer{clip, id});
+    cache.emplace(clip.get(), ClipBuffer{clip, id});
     return id;
 }
 
@@ -299,8 +308,15 @@ void OpenAlMixer::Apply(unsigned id, const SoundSource& source, float volumeScal
         std::isfinite(source.maxDistance) ? std::max(source.maxDistance, reference) : reference;
     const float rolloff = std::isfinite(source.rolloff) ? std::max(source.rolloff, 0.0f) : 1.0f;
     ALfloat at[3] = {0, 0, 0};
-    if (inWorld) ToAl(HeardAt(listenerPose(), place.position, farthest), at);
-    alSourcei(id, AL_SOURCE_RELATIVE, inWorld ? AL_FALSE : AL_TRUE);
+    if (inWorld && mono()) {
+        // Straight ahead at the distance it is heard from: panned to the middle, softened as
+        // far as it is away.
+        const glm::vec3 heard = HeardAt(listenerPose(), place.position, farthest);
+        at[2] = -glm::length(heard - listenerPose().position);
+    } else if (inWorld) {
+        ToAl(HeardAt(listenerPose(), place.position, farthest), at);
+    }
+    alSourcei(id, AL_SOURCE_RELATIVE, inWorld && !mono() ? AL_FALSE : AL_TRUE);
     alSourcefv(id, AL_POSITION, at);
     if (inWorld) {
         alSourcef(id, AL_REFERENCE_DISTANCE, reference);

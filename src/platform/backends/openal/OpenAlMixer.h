@@ -120,6 +120,7 @@ private:
     std::vector<Slot> slots;
     std::uint64_t oneShotCounter = 0;
     std::unordered_map<const SoundClip*, ClipBuffer> buffers;
+    std::unordered_map<const SoundClip*, ClipBuffer> foldedBuffers;  // stereo clips for mono output
     std::unordered_map<unsigned, bool> held;  // sources paused because their pitch is 0
 };
 
