@@ -93,6 +93,8 @@ menu::SmallAlert& AddSmallAlert(SceneObject& parent, std::string confirmCaption,
     auto& description = AddLabel(descriptionObject, "",
                                  {46, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                   platform::VerticalAlign::Middle, false});
+    // Its longest texts are written in play: the cars a level unlocks, in every language.
+    description.textRoom = 256;
 
     // 150 high: a finger's 48 dp on a phone's 1080-unit canvas.
     SceneObject& buttons = AddWidget(panel, "Buttons", {0, 0}, {1, 0}, {50, 50}, {-50, 200});

@@ -42,6 +42,8 @@ platform::AnimationController* CarAnimator(Player* car) {
 }  // namespace
 
 void GameManager::Reserve() {
+    tallyText.reserve(64);
+    for (std::string& text : unlockTexts) text.reserve(256);
     ReserveRoutines(1, [this] { return SwitchGameSection(GameSection::Missiles); });
     ReserveRoutines(1, [this] { return CheckExperience(); });
     ReserveRoutines(1, [this] { return CoinsCollected(); });

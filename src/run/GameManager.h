@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/ads/AdResult.h"
@@ -200,6 +201,13 @@ public:
 private:
     void FillLevelDisplay();
     void ShowDistance();
+    // The experience tally's "12,345 / 23,456", rewritten every frame of the tally: formatted
+    // in room taken with the scene, since a player's experience soon outgrows a short
+    // string's own buffer.
+    std::string tallyText;
+    // The level-up's list of the cars it unlocks: the list, a car's entry, and the joined list
+    // or the alert's text.
+    std::string unlockTexts[3];
 };
 
 }  // namespace lr::run

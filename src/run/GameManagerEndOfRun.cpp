@@ -39,7 +39,7 @@ namespace lr::run {
 
 using lr::platform::i18n::TrValue;
 
-using lr::platform::i18n::TrF;
+using lr::platform::i18n::TrFTo;
 
 using lr::platform::i18n::Tr;
 
@@ -249,7 +249,8 @@ platform::StagedRoutine GameManager::CheckExperience() {
         const std::string numbers[2] = {
             platform::GroupedNumber(levels.experience),
             platform::GroupedNumber(levels.experience + levels.experienceToNextLevel)};
-        Show(experienceBarText, TrF("{0} / {1}", numbers[0], numbers[1]));
+        TrFTo(tallyText, "{0} / {1}", numbers[0], numbers[1]);
+        Show(experienceBarText, tallyText);
         const int total = profile::LevelSystem::GetTotalLevelExperience(levels.level);
         const float currentPercentage =
             total > 0 ? static_cast<float>(levels.experience) / static_cast<float>(total) : 0;
@@ -269,20 +270,27 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (tone) tone->pitch = 1;
         Show(level, std::to_string(levels.level));
 
-        std::string newCars;
+        std::string& newCars = unlockTexts[0];
+        newCars.clear();
         for (const auto& car : global->cars) {
             if (car.requiredLevel != levels.level || car.requiredReset != levels.resets || car.acquired)
                 continue;
             // TRANSLATORS: a car's name ({0}) in the list of cars a new level unlocks.
-            std::string named = TrF("the {0}", Tr(car.name));
-            // TRANSLATORS: joins the cars a new level unlocks: {0} the ones so far, {1} the next.
-            newCars = newCars.empty() ? std::move(named) : TrF("{0} and {1}", newCars, named);
+            TrFTo(unlockTexts[1], "the {0}", Tr(car.name));
+            if (newCars.empty()) {
+                newCars.assign(unlockTexts[1]);
+            } else {
+                // TRANSLATORS: joins the cars a new level unlocks: {0} the ones so far, {1} the next.
+                TrFTo(unlockTexts[2], "{0} and {1}", newCars, unlockTexts[1]);
+                newCars.swap(unlockTexts[2]);
+            }
         }
         if (!newCars.empty() && alert) {
             alert->Show();
             alert->SetTitle(Tr("NEW CARS!"));
             // TRANSLATORS: {0} is the list of new cars ("the Thunder and the Arrow").
-            alert->SetDescription(TrF("You can now buy {0}. Head over to the garage!", newCars));
+            TrFTo(unlockTexts[2], "You can now buy {0}. Head over to the garage!", newCars);
+            alert->SetDescription(unlockTexts[2]);
             alert->HideCancelButton();
             alert->ConfirmButtonAction([alert] { alert->Hide(); });
         }
@@ -291,7 +299,8 @@ platform::StagedRoutine GameManager::CheckExperience() {
         if (rankUp) {
             PlayOneShot("Level Up 100");
             Show(level, std::to_string(levels.level));
-            Show(experienceBarText, TrF("{0}/{1}", numbers[0], numbers[1]));
+            TrFTo(tallyText, "{0}/{1}", numbers[0], numbers[1]);
+            Show(experienceBarText, tallyText);
             Show(percentageComplete, percentage);
             co_await platform::WaitSeconds{3};
             if (uiManager) {

@@ -29,7 +29,8 @@
 
 namespace lr::run {
 
-using lr::platform::i18n::TrNF;
+using lr::platform::i18n::TrFTo;
+using lr::platform::i18n::TrNFTo;
 
 using lr::platform::i18n::TrF;
 
@@ -107,9 +108,9 @@ void UIManager::ShowCoinTriplingOffer() {
     if (!smallAlert || !gameManager) return;
     smallAlert->Show();
     const int coins = gameManager->coinsCollected;
-    smallAlert->SetTitle(TrNF("WOW! {0} COINS!", "WOW! {0} COINS!",
-                              static_cast<unsigned long long>(std::max(coins, 0)),
-                              platform::GroupedNumber(coins)));
+    TrNFTo(deadScreenText, "WOW! {0} COINS!", "WOW! {0} COINS!",
+           static_cast<unsigned long long>(std::max(coins, 0)), platform::GroupedNumber(coins));
+    smallAlert->SetTitle(deadScreenText);
     smallAlert->SetDescription(Tr("Watch a video make them triple now!"));
     // One video per offer: a second tap while the first video comes up would otherwise ask
     // for another one and triple the coins twice.
@@ -129,9 +130,11 @@ void UIManager::UpdateHighscore() {
         return;
     }
     if (gameManager->highscore >= gameManager->distanceTraveled) {
-        label->SetText(TrF("BEST: {0}m", platform::GroupedNumber(gameManager->highscore)));
+        TrFTo(deadScreenText, "BEST: {0}m", platform::GroupedNumber(gameManager->highscore));
+        label->SetText(deadScreenText);
     } else {
-        label->SetText(TrF("NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled)));
+        TrFTo(deadScreenText, "NEW HIGHSCORE! {0}m", platform::GroupedNumber(gameManager->distanceTraveled));
+        label->SetText(deadScreenText);
         label->color = {1, 1, 0, 1};
     }
 }
@@ -338,6 +341,8 @@ platform::StagedRoutine UIManager::CloseRankUp() {
 // Mission rows at start, level-up particles, the alert
 
 void UIManager::Reserve() {
+    // Translations run longer than the English texts.
+    deadScreenText.reserve(128);
     ReserveRoutines(1, [this] { return EnableDeadUI(); });
     ReserveRoutines(1, [this] { return ShowCompletedMissions(); });
     // Three rewards of each of the three missions may be counting at once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 #include "missions/Mission.h"
@@ -130,6 +131,10 @@ private:
     };
     std::vector<HudPlace> rightHanded;  // handedHud's places as authored
     bool mirrored = false;
+    // The dead screen's formatted texts (the best distance, the coin offer's title) are made
+    // here, in room taken with the scene: a run that beats the best distance reaches past a
+    // short string's own buffer, and the dead screen comes up in play.
+    std::string deadScreenText;
     // The dead screen's offer to triple the run's coins with a video.
     void ShowCoinTriplingOffer();
     // Counts a reward particle's value into its counter once the particle has arrived.

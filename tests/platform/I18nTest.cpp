@@ -303,10 +303,16 @@ TEST(Language, ABrokenTranslationFormatsTheEnglishText) {
         {"{2} Münzen", "Rookie: 12 coins"},              // a value the text does not have
         {"{0 Münzen", "Rookie: 12 coins"},               // an unclosed brace
         {"{0:d} Münzen", "Rookie: 12 coins"},            // a format the value does not take
+        {"{1} Münzen für {2}", "Rookie: 12 coins"},      // broken after some text was written
     };
     const std::string name = "Rookie";
     const int coins = 12;
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SafeFormat(c.translated, "{0}: {1} coins", fmt::make_format_args(name, coins)), c.shown)
             << c.translated;
+        // Into a text that is shown already: nothing of it, nor of the broken attempt, is left.
+        std::string shown = "NEW HIGHSCORE! 12,345m";
+        SafeFormatTo(shown, c.translated, "{0}: {1} coins", fmt::make_format_args(name, coins));
+        EXPECT_EQ(shown, c.shown) << c.translated;
+    }
 }

@@ -9,19 +9,24 @@
 #include <string>
 
 #include "../../bench/AllocationCounter.h"
+#include "history/RunHistory.h"
 #include "menu/AnimatedNumber.h"
 #include "menu/ParticleTarget.h"
 #include "platform/core/BlockHeap.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/ProfileFile.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextLabel.h"
+#include "profile/Bounded.h"
+#include "profile/LevelSystem.h"
 #include "road/MapController.h"
 #include "road/ObjectPool.h"
 #include "run/Captions.h"
 #include "run/Player.h"
 #include "run/UIManager.h"
 #include "support/EndRunFixture.h"
+#include "support/TempDir.h"
 
 using namespace lr;
 using lr::test::EndRunFixture;
@@ -152,6 +157,63 @@ TEST(WarmFrames, MissionRewardsFlyingToTheirCountersAllocateNothing) {
     ASSERT_TRUE(list.done);
     EXPECT_EQ(list.allocations, 0) << "first in frame " << list.firstFrame << " of " << list.frames;
     EXPECT_EQ(ui.updatedMissionsContainer->ChildCount(), e.global().activeMissions.size());
+}
+
+// The dead screen of a run that beat the best distance, with the offer to triple its coins:
+// both texts run past a short string's own buffer, and both come up in play. The run is saved
+// in the same frame.
+TEST(WarmFrames, ADeadScreenWithANewBestAndTheCoinOfferAllocatesNothing) {
+    lr::test::TempDir dir;
+    EndRunFixture e(Returning());
+    e.InstallAds(platform::LocalAdService::Mode::Finish);
+    // The game's own profile file: the tests' in-memory store copies itself for every change.
+    e.f->store =
+        platform::OpenProfileStore(dir.File("profile.sqlite3"), e.f->log, &history::RunHistory::Schema());
+    e.CollectCoins(1234);
+    e.f.Frames(2);
+    e.Crash(12345);
+    platform::SceneObject* best = nullptr;
+    const Counted shown = StepUntil(
+        e,
+        [&] {
+            if (!best) best = e.f->Find("High Score");
+            return best && best->Get<platform::TextLabel>()->text() == "NEW HIGHSCORE! 12,345m" &&
+                   e.alert().IsVisible();
+        },
+        10);
+    ASSERT_TRUE(shown.done) << "the new best and the coin offer were shown";
+    EXPECT_EQ(shown.allocations, 0) << "first in frame " << shown.firstFrame << " of " << shown.frames;
+}
+
+// The experience tally of a player far along, past a level that unlocks two cars: the notice
+// listing the cars is longer than a short string holds.
+TEST(WarmFrames, ATallyPastALevelWithNewCarsAllocatesNothing) {
+    const int level = profile::kMaxLevel - 1;
+    const int span = profile::LevelSystem::GetTotalLevelExperience(level);
+    lr::test::GameFixture::Setup setup = Returning();
+    setup.beforeGame = [=](profile::GlobalController& g) {
+        g.levelSystem = profile::LevelSystem(level, span - 100, 0);
+        g.levelSystem.resetImages = &g.resetImages;
+    };
+    EndRunFixture e(setup);
+    auto& cars = e.global().cars;
+    ASSERT_GE(cars.size(), 2u);
+    for (auto& car : cars) car.requiredLevel = profile::kMaxLevel + 1;
+    for (auto* car : {&cars[0], &cars[1]}) {
+        car->requiredLevel = level + 1;
+        car->requiredReset = 0;
+        car->acquired = false;
+    }
+    run::GameManager& game = e.game();
+    game.newExperience = 400;
+    game.StartRoutine(game.CheckExperience());
+    const Counted tally = StepUntil(
+        e, [&] { return e.alert().IsVisible(); }, 3);
+    ASSERT_TRUE(tally.done) << "the new cars were announced";
+    EXPECT_EQ(e.global().levelSystem.level, level + 1);
+    EXPECT_NE(e.alert().description->text().find(" and "), std::string::npos)
+        << e.alert().description->text();
+    EXPECT_EQ(tally.allocations, 0) << "first in frame " << tally.firstFrame << " of " << tally.frames;
 }
 
 TEST(WarmFrames, StockedBlockSizesComeWithoutTheSystemAllocator) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -244,6 +245,23 @@ std::string SafeFormat(std::string_view translated, std::string_view english, fm
     } catch (const fmt::format_error&) {
         // The English text is ours and checked by the tests; shown as it is rather than lost.
         return std::string(english);
+    }
+}
+
+void SafeFormatTo(std::string& out, std::string_view translated, std::string_view english,
+                  fmt::format_args args) {
+    // A broken pattern may have written part of its text before it failed: start over each time.
+    try {
+        out.clear();
+        fmt::vformat_to(std::back_inserter(out), translated, args);
+        return;
+    } catch (const fmt::format_error&) {
+    }
+    try {
+        out.clear();
+        fmt::vformat_to(std::back_inserter(out), english, args);
+    } catch (const fmt::format_error&) {
+        out.assign(english);
     }
 }
 

@@ -71,6 +71,10 @@ const std::string& TrN(const std::string& singular, const std::string& plural, u
 // broken ("{2}" where the text has two values, an unclosed brace): then the English text is
 // formatted instead, so a bad catalogue shows English, never stops the game.
 std::string SafeFormat(std::string_view translated, std::string_view english, fmt::format_args args);
+// The same into `out`, replacing what it held: a text rewritten in play (the best distance on
+// the dead screen) reuses the room made for it with its screen instead of a new string.
+void SafeFormatTo(std::string& out, std::string_view translated, std::string_view english,
+                  fmt::format_args args);
 
 template <class... Args>
 std::string TrF(const char* msgid, const Args&... args) {
@@ -79,6 +83,10 @@ std::string TrF(const char* msgid, const Args&... args) {
 template <class... Args>
 std::string TrF(const std::string& msgid, const Args&... args) {
     return SafeFormat(Tr(msgid), msgid, fmt::make_format_args(args...));
+}
+template <class... Args>
+void TrFTo(std::string& out, const char* msgid, const Args&... args) {
+    SafeFormatTo(out, Tr(msgid), msgid, fmt::make_format_args(args...));
 }
 // A plural text for n, formatted; n is usually one of the values too.
 template <class... Args>
@@ -89,6 +97,12 @@ template <class... Args>
 std::string TrNF(const std::string& singular, const std::string& plural, unsigned long long n,
                  const Args&... args) {
     return SafeFormat(TrN(singular, plural, n), n == 1 ? singular : plural, fmt::make_format_args(args...));
+}
+
+template <class... Args>
+void TrNFTo(std::string& out, const char* singular, const char* plural, unsigned long long n,
+            const Args&... args) {
+    SafeFormatTo(out, TrN(singular, plural, n), n == 1 ? singular : plural, fmt::make_format_args(args...));
 }
 
 // The translation of a text with one value, "{0}", filled in ("{0}m", "{0}%"): for counters

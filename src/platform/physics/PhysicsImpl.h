@@ -104,7 +104,17 @@ struct PhysicsWorld::Impl {
         Contact kind;
     };
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's pools start at 4096 manifolds and contact algorithms, about 4.5 MiB written
+    // through when the world is made. A ten-minute run never has more than about 60 manifolds
+    // and 90 touching pairs at once; 512 leaves room for a pile-up, and past it Bullet takes
+    // the memory from the heap rather than failing.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     detail::Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     detail::Solver solver;

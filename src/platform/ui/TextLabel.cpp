@@ -368,12 +368,11 @@ TextExtent TextLabel::Extent() const {
 }
 
 void TextLabel::Reserve() {
-    constexpr std::size_t kLine = 64;
-    content.reserve(std::max(content.size(), kLine));
+    content.reserve(std::max(content.size(), textRoom));
     // And for its layout: a counter gaining a digit lays out one more glyph.
-    cachedKey.text.reserve(kLine);
-    cached.glyphs.reserve(kLine);
-    cached.lines.reserve(4);
+    cachedKey.text.reserve(textRoom);
+    cached.glyphs.reserve(textRoom);
+    cached.lines.reserve(std::max<std::size_t>(4, textRoom / 16));
 }
 
 Color TextLabel::Resolve(bool useLabelColor, const Color& tagColor) const {

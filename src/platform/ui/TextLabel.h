@@ -139,6 +139,9 @@ public:
     // Room for a line of text made with the label, so that the scores, counters and captions
     // rewritten in play fit in it.
     void Reserve() override;
+    // authored: the bytes of text code writes into the label in play (a message box's text
+    // runs to a few lines).
+    std::size_t textRoom = 64;
 
     // The label's colour for a glyph, strike or sprite: a colour tag's rgb keeps the tag's
     // alpha times the label's alpha, so fading a label fades its coloured words too.
