@@ -116,7 +116,8 @@ std::vector<std::string> BoardLines(const Board& b, const std::string& you, std:
     Tr("the server never issued its ticket"), Tr("its ticket was already used"),
         Tr("it is not of the board's day"), Tr("its replay is too large"), Tr("its replay is too long"),
         Tr("its replay is damaged"), Tr("it was not driven in the stock car without upgrades"),
-        Tr("it was driven below full game speed"), Tr("it took too long to check"),
+        Tr("it was driven below full game speed"), Tr("it was driven with assisted steering"),
+        Tr("it was driven with less traffic"), Tr("it took too long to check"),
         Tr("it arrived sooner than it could have been driven"), Tr("its replay ends before the run did"),
         Tr("the server saw another result when it played it"), Tr("the server did not know this player"),
         Tr("too many runs were sent at once");
@@ -136,6 +137,8 @@ std::string ReasonText(const std::string& code) {
         {"bad-replay", "its replay is damaged"},
         {"not-stock", "it was not driven in the stock car without upgrades"},
         {"not-full-speed", "it was driven below full game speed"},
+        {"assisted-steering", "it was driven with assisted steering"},
+        {"less-traffic", "it was driven with less traffic"},
         {"too-much-cpu", "it took too long to check"},
         {"too-fast", "it arrived sooner than it could have been driven"},
         {"no-run", "its replay ends before the run did"},

@@ -69,6 +69,8 @@ Admitted Admit(const Claim& claim, const Limits& limits) {
     if (replay->ProfileInt(std::string(keys::kSelectedCar), limits.stockCar) != limits.stockCar)
         return no("not-stock");
     if (replay->ProfileInt(std::string(keys::kGameSpeed), 100) != 100) return no("not-full-speed");
+    if (replay->ProfileInt(std::string(keys::kAssistedSteering), 0) != 0) return no("assisted-steering");
+    if (replay->ProfileInt(std::string(keys::kTraffic), 100) != 100) return no("less-traffic");
     // Every frame's time is in the replay, paused ones too: a run cannot have taken longer than
     // the time from its ticket to its arrival.
     const double allowed =
@@ -95,7 +97,10 @@ Verdict Verify(const Claim& claim, const Limits& limits) {
     if (row->daily != claim.date) return Reject("wrong-date");
     if (row->car != limits.stockCar || !NoUpgrades(row->upgrades)) return Reject("not-stock");
     // The profile's speed is only where the run started: one slowed in its pause is slow too.
-    if (!history::RunCountsForRanking(*row)) return Reject("not-full-speed");
+    if (!history::RunCountsForRanking(*row))
+        return Reject(row->speed != 100 ? "not-full-speed"
+                      : row->assisted   ? "assisted-steering"
+                                        : "less-traffic");
     if (!app::SameRun(*row, claim.summary)) return Reject("summary-mismatch");
     return {true, "", row->distance};
 }

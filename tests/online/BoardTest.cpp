@@ -62,9 +62,10 @@ TEST(Board, AnythingButABoardIsRefused) {
 }
 
 TEST(Board, EveryReasonReadsInPlainWords) {
-    for (const char* code : {"unknown-ticket", "ticket-used", "wrong-date", "too-large", "too-long",
-                             "bad-replay", "not-stock", "not-full-speed", "too-much-cpu", "too-fast",
-                             "no-run", "summary-mismatch", "bad-token", "rate-limited"})
+    for (const char* code :
+         {"unknown-ticket", "ticket-used", "wrong-date", "too-large", "too-long", "bad-replay", "not-stock",
+          "not-full-speed", "assisted-steering", "less-traffic", "too-much-cpu", "too-fast", "no-run",
+          "summary-mismatch", "bad-token", "rate-limited"})
         EXPECT_EQ(online::ReasonText(code).find(code), std::string::npos) << code;
     EXPECT_EQ(online::ReasonText("brand-new"), "the server refused it (brand-new)");
 }

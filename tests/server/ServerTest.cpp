@@ -229,6 +229,10 @@ TEST(Server, ForgedSubmissionsAreRejectedWithTheirReason) {
         WithProfile(run.replay, [](platform::MemoryStore& s) { s.SetInt("Selected Car", 2); });
     const std::string slowed =
         WithProfile(run.replay, [](platform::MemoryStore& s) { s.SetInt("game speed", 70); });
+    const std::string assisted =
+        WithProfile(run.replay, [](platform::MemoryStore& s) { s.SetInt("assisted steering", 1); });
+    const std::string thinner =
+        WithProfile(run.replay, [](platform::MemoryStore& s) { s.SetInt("traffic", 50); });
 
     struct Case {
         const char* name;
@@ -246,6 +250,8 @@ TEST(Server, ForgedSubmissionsAreRejectedWithTheirReason) {
         {"upgrades in a ranked run", &lenient, upgraded, summary, runs.today, "not-stock"},
         {"another car than the stock one", &lenient, otherCar, summary, runs.today, "not-stock"},
         {"game speed below 100 %", &lenient, slowed, summary, runs.today, "not-full-speed"},
+        {"assisted steering", &lenient, assisted, summary, runs.today, "assisted-steering"},
+        {"less traffic", &lenient, thinner, summary, runs.today, "less-traffic"},
         {"truncated", &lenient, truncated, summary, runs.today, "bad-replay"},
         {"one bit flipped", &lenient, flipped, summary, runs.today, "bad-replay"},
         {"not a replay", &lenient, "hello, server", summary, runs.today, "bad-replay"},
