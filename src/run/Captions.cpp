@@ -123,6 +123,8 @@ void Captions::Write(std::size_t line, Cue cue, CueSide side) {
 
 void Captions::ApplyLook() {
     if (!world().store) return;
+    // A query of the profile file costs more than the rest of this frame's interface.
+    if (!lookWatch.Changed(world().store.get())) return;
     auto& store = *world().store;
     const int size = settings::CaptionSize(store);
     const int background = settings::CaptionBackground(store);

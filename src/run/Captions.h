@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Behaviour.h"
+#include "platform/store/SettingsStore.h"
 
 namespace lr::platform {
 class ImageView;
@@ -75,6 +76,7 @@ private:
     };
     std::array<Line, kLines> shown{};
     int appliedSize = -1, appliedBackground = -1, appliedContrast = -1;
+    platform::SettingsWatch lookWatch;
     bool sawWarning = false;
     bool boosting = false;
     void Show(Cue cue, CueSide side);

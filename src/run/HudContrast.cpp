@@ -12,6 +12,8 @@ void HudContrast::OnStart() {
 }
 
 void HudContrast::OnUpdate() {
+    // A query of the profile file costs more than the rest of this frame's interface.
+    if (!watch.Changed(world().store.get())) return;
     const bool high = menu::HighContrast(world());
     if (static_cast<int>(high) != applied) Apply(high);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
+#include "platform/store/SettingsStore.h"
 
 namespace lr::platform {
 class ImageView;
@@ -27,6 +28,7 @@ public:
 
     // run-time: the colours last applied (-1: none yet)
     int applied = -1;
+    platform::SettingsWatch watch;
 
     void OnStart() override;
     void OnUpdate() override;

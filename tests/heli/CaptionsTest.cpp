@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "HeliFixture.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 #include "run/Captions.h"
+#include "run/HudContrast.h"
 
 namespace lr {
 namespace {
@@ -208,6 +211,71 @@ TEST(Captions, EverySizeStaysOnTheScreenAboveTheHudAndEachBackgroundShows) {
             EXPECT_GT(captions->Get<platform::Canvas>()->sortOrder,
                       f->Find("Run Screens")->Get<platform::Canvas>()->sortOrder);
         }
+}
+
+// The HUD and the captions ask the profile again only when it changed: every way it can
+// change mid-run must still reach them on the next frame, an undone change included.
+TEST(Captions, TheirLookAndTheHudFollowEveryChangeOfTheSettingsMidRun) {
+    test::GameFixture::Setup setup;
+    setup.profile = [](platform::SettingsStore& store) { store.SetInt(keys::kCaptions, 1); };
+    test::GameFixture f(setup);
+    f.Frames(2);
+    auto* captions = f->FindObjectOfType<run::Captions>();
+    auto* hud = f->FindObjectOfType<run::HudContrast>();
+    ASSERT_NE(captions, nullptr);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(captions->strips[0], nullptr);
+    ASSERT_NE(captions->texts[0], nullptr);
+    platform::SettingsStore& store = *f->store;
+    const float font = captions->texts[0]->fontSize;
+    EXPECT_EQ(hud->applied, 0);
+    EXPECT_FLOAT_EQ(captions->strips[0]->color.a, 0.8f);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int contrast;
+        float alpha, fontScale;
+    };
+    const Step steps[] = {
+        {"high contrast on", [&] { store.SetInt(keys::kHighContrast, 1); }, 1, 1.0f, 1.0f},
+        {"a frame with no change", [] {}, 1, 1.0f, 1.0f},
+        {"a caption size and no strip in one change",
+         [&] {
+             store.Transaction([&] {
+                 store.SetInt(keys::kCaptionSize, 200);
+                 store.SetInt(keys::kCaptionBackground, 0);
+             });
+         },
+         1, 0.0f, 2.0f},
+        {"a change undone by a throw",
+         [&] {
+             try {
+                 store.Transaction([&] {
+                     store.SetInt(keys::kHighContrast, 0);
+                     store.SetInt(keys::kCaptionSize, 100);
+                     throw std::runtime_error("undone");
+                 });
+             } catch (const std::runtime_error&) {
+             }
+         },
+         1, 0.0f, 2.0f},
+        {"the settings deleted",
+         [&] {
+             store.DeleteKey(keys::kHighContrast);
+             store.DeleteKey(keys::kCaptionSize);
+             store.DeleteKey(keys::kCaptionBackground);
+         },
+         0, 0.8f, 1.0f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        f.Frames(1);
+        EXPECT_EQ(hud->applied, step.contrast);
+        EXPECT_FLOAT_EQ(captions->strips[0]->color.a, step.alpha);
+        EXPECT_FLOAT_EQ(captions->texts[0]->fontSize, font * step.fontScale);
+    }
 }
 
 }  // namespace

@@ -714,6 +714,52 @@ TEST_P(TransactionTest, ANestedTransactionJoinsTheOuterOne) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// What follows a setting on every frame reads it again only when the watch says so: every
+// write, and every undo, must say so; reads must not.
+TEST_P(TransactionTest, AWatchSeesEveryChangeAndOnlyChanges) {
+    SettingsWatch watch;
+    EXPECT_TRUE(watch.Changed(store.get())) << "the first look";
+    EXPECT_NE(store->changeSerial(), 0u) << "this store counts its changes";
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool changed;
+    } steps[] = {
+        {"reads",
+         [&] { (void)(store->GetInt("coins") + store->HasKey("x") + store->GetString("upgrades").size()); },
+         false},
+        {"SetInt", [&] { store->SetInt("coins", 11); }, true},
+        {"the same value again", [&] { store->SetInt("coins", 11); }, true},
+        {"SetString", [&] { store->SetString("upgrades", "x"); }, true},
+        {"DeleteKey", [&] { store->DeleteKey("coins"); }, true},
+        {"a kept transaction", [&] { store->Transaction([&] { store->SetInt("coins", 12); }); }, true},
+        {"an empty transaction", [&] { store->Transaction([] {}); }, false},
+        {"a thrown transaction",
+         [&] {
+             try {
+                 store->Transaction([&] {
+                     store->SetInt("coins", 13);
+                     throw Thrown{};
+                 });
+             } catch (const Thrown&) {
+             }
+         },
+         true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(watch.Changed(store.get()), s.changed);
+        EXPECT_FALSE(watch.Changed(store.get())) << "nothing since the last look";
+    }
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    // Another store, or none, is a change whatever its count.
+    MemoryStore other;
+    EXPECT_TRUE(watch.Changed(&other));
+    EXPECT_TRUE(watch.Changed(nullptr));
+    EXPECT_TRUE(watch.Changed(nullptr)) << "no store: read every time";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, TransactionTest, ::testing::Values("memory", "file"),
                          [](const auto& info) { return std::string(info.param); });
 

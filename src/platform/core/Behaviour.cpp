@@ -21,9 +21,6 @@ Transform& Behaviour::transform() const {
 World& Behaviour::world() const {
     return owner->world();
 }
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled && owner->activeInHierarchy();
-}
 
 void Behaviour::ReserveRoutineSlots(std::size_t count) {
     routines.reserve(routines.capacity() + count);

@@ -28,6 +28,7 @@ public:
     SceneObject& object() const { return *owner; }
     Transform& transform() const;
     World& world() const;
+    // Defined with SceneObject, inline: content asks it of many behaviours on every frame.
     bool isActiveAndEnabled() const;
 
     template <class T>

@@ -121,6 +121,10 @@ private:
     std::vector<std::unique_ptr<Behaviour>> behaviours;
 };
 
+inline bool Behaviour::isActiveAndEnabled() const {
+    return enabled && owner->activeInHierarchy();
+}
+
 template <class T>
 T* Behaviour::Get() const {
     return owner->Get<T>();

@@ -11,6 +11,7 @@ int MemoryStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 void MemoryStore::SetInt(std::string_view key, int value) {
+    NoteChange();
     values.insert_or_assign(std::string(key), value);
 }
 
@@ -23,6 +24,7 @@ std::string MemoryStore::GetString(std::string_view key, std::string_view defaul
 }
 
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
+    NoteChange();
     values.insert_or_assign(std::string(key), std::string(value));
 }
 
@@ -32,6 +34,7 @@ bool MemoryStore::HasKey(std::string_view key) {
 }
 
 void MemoryStore::DeleteKey(std::string_view key) {
+    NoteChange();
     auto it = values.find(key);
     if (it != values.end()) values.erase(it);
 }
@@ -50,6 +53,7 @@ bool MemoryStore::KeepLevel(int) {
 }
 
 void MemoryStore::UndoLevel(int) {
+    NoteChange();
     values = std::move(before.back());
     before.pop_back();
 }

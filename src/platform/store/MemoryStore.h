@@ -31,6 +31,7 @@ public:
     unsigned problemSerial() const override { return serial; }
 
 protected:
+    bool CountsChanges() const override { return true; }
     void BeginLevel(int level) override;
     bool KeepLevel(int level) override;
     void UndoLevel(int level) override;

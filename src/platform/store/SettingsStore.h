@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,16 @@ public:
     // stays out of it.
     const std::vector<std::string>& KeysRead() const { return keysRead; }
 
+    // Counts the changes of the values held (writes, and writes a Transaction undid), so that
+    // what follows a setting on every frame asks the file again only after one. 0: this store
+    // does not count them, and such a reader asks every time.
+    std::uint64_t changeSerial() const { return CountsChanges() ? changes + 1 : 0; }
+
 protected:
+    // Stores whose every write and undo calls NoteChange say so.
+    virtual bool CountsChanges() const { return false; }
+    void NoteChange() { ++changes; }
+
     // Each store's reads call it. The keys are few and short: a lookup, and no allocation once
     // the game has read each of them.
     void NoteRead(std::string_view key);
@@ -71,6 +81,23 @@ protected:
 private:
     int depth = 0;
     std::vector<std::string> keysRead;
+    std::uint64_t changes = 0;
+};
+
+// What a per-frame reader of settings keeps: the store and its change count when it last read
+// them. Changed is true the first time, after the store was replaced, after any change of its
+// values, and always for a store that does not count its changes.
+struct SettingsWatch {
+    const SettingsStore* store = nullptr;
+    std::uint64_t serial = 0;
+
+    bool Changed(const SettingsStore* now) {
+        const std::uint64_t serialNow = now ? now->changeSerial() : 0;
+        if (now == store && serialNow != 0 && serialNow == serial) return false;
+        store = now;
+        serial = serialNow;
+        return true;
+    }
 };
 
 // A stored on/off switch (the sound, music, vibration and control switches): on while it was

@@ -540,6 +540,7 @@ const SqliteStore::Write* SqliteStore::Unsaved(std::string_view key) const {
 }
 
 void SqliteStore::SetValue(std::string_view key, Write::Kind kind, int number, std::string_view text) {
+    NoteChange();
     if (ReadOnlyWrite(key)) {
         // Kept for the session, so that what the game reads back is what it wrote.
         AddWaiting(key, kind, number, text);
@@ -652,6 +653,7 @@ bool SqliteStore::KeepLevel(int level) {
 }
 
 void SqliteStore::UndoLevel(int level) {
+    NoteChange();
     if (level == 1) {
         if (!readOnlyFile) RollBackAll();
         journalSize = 0;

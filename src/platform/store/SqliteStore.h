@@ -96,6 +96,7 @@ public:
     static void Reset(sqlite3_stmt* stmt);
 
 protected:
+    bool CountsChanges() const override { return true; }
     void BeginLevel(int level) override;
     bool KeepLevel(int level) override;
     void UndoLevel(int level) override;
