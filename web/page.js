@@ -415,6 +415,11 @@
     holdRenderScale: (scale) => {
       if (runtimeReady) window.Module.ccall("lr_web_hold_scale", null, ["number"], [Number(scale) || 0]);
     },
+    // How late, in milliseconds, a frame may come before the road gets fewer pixels (0 gives
+    // back the game's own 60 Hz budget).
+    frameBudget: (ms) => {
+      if (runtimeReady) window.Module.ccall("lr_web_frame_budget", null, ["number"], [Number(ms) || 0]);
+    },
     // Whether the page holds the screen awake (a run is being driven).
     screenHeld: () => wakeLock !== null,
   };

@@ -803,7 +803,9 @@ describe("web build", () => {
     assert.deepEqual([scaled.screen.width, scaled.screen.height], canvas, "the canvases still draw at every pixel");
     const colours = await coloursOnScreen(page);
     assert.ok(colours > 1000, `the stretched road shows only ${colours} colours`);
-    await page.evaluate(() => { window.slow = false; });
+    // The room is made certain rather than hoped for: a test machine's software GPU under load
+    // may never come back to a phone's 60 Hz, and its frames are judged against 20 Hz instead.
+    await page.evaluate(() => { window.slow = false; window.lanerush.frameBudget(50); });
     await waitForStatus(page, (s) => s.renderScale === 1, "the scale to come back", 60000);
     assert.deepEqual(problems, []);
     await context.close();

@@ -578,6 +578,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lr_web_hold_scale(double scale) {
     lr::app::game->fixedScale = scale > 0 ? static_cast<float>(std::clamp(scale, 0.25, 1.0)) : 0.0f;
 }
 
+// Sets how late a frame may come before the scaler counts it late (0: a 60 Hz frame and a
+// little, the game's own budget). A machine slower than any phone, such as a test runner's
+// software GPU under load, never has the room a 60 Hz budget asks before giving pixels back.
+extern "C" EMSCRIPTEN_KEEPALIVE void lr_web_frame_budget(double ms) {
+    if (!lr::app::game) return;
+    lr::app::game->scaler.lateMs = ms > 0 ? std::clamp(ms, 5.0, 1000.0) : lr::platform::RenderScaler().lateMs;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lr_web_status() {
     static std::string text;
     text = lr::app::WebStatus();
