@@ -196,7 +196,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 auto& records = *menu->FindObjectOfType<history::RecordsScreen>(true);
                 records.Open();
                 menu.world.Frames(2);
-                Check(*menu, "records " + at, problems);
+                Check(*menu, "records " + at, problems, {"Menu Canvas/Records"});
                 records.Close();
                 menu->FindObjectOfType<menu::MenuManager>()->OpenPrivacyPolicy();
                 menu.world.Seconds(1);
