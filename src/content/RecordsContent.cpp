@@ -35,7 +35,7 @@ void AddBoardView(platform::SceneObject& panel, platform::SceneObject& list, pla
     header.horizontalAlign = platform::HorizontalAlign::Left;
     auto* v = &view;
     auto& toggleObject = AddWidget(panel, "Board Toggle", {1, 1}, {1, 1}, {-290, -335}, {-30, -270});
-    reflow.Add(toggleObject, {{1, 1}, {1, 1}, {-360, -600}, {-30, -510}});
+    reflow.Add(toggleObject, {{1, 1}, {1, 1}, {-360, -670}, {-30, -580}});
     auto& toggle = AddButton(toggleObject, Tr("BEST RUNS"), kButtonColor, 30, [v, &header] {
         v->Toggle();
         header.SetText(v->showingBoard ? Tr("TODAY'S BOARD") : Tr("BEST RUNS"));
@@ -68,10 +68,10 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     screen.dailyText = &AddLabel(daily, "", {38, platform::Color{1.0f}});
     auto* s = &screen;
     auto& totals = AddWidget(panel, "Totals", {0, 1}, {1, 1}, {40, -250}, {-40, -150});
-    reflow.Add(totals, {{0, 1}, {1, 1}, {40, -510}, {-40, -300}});
+    reflow.Add(totals, {{0, 1}, {1, 1}, {40, -580}, {-40, -300}});
     screen.totalsText = &AddLabel(totals, "", {36, kMutedText});
     auto& header = AddWidget(panel, "Best Header", {0, 1}, {1, 1}, {40, -305}, {-40, -250});
-    reflow.Add(header, {{0, 1}, {1, 1}, {40, -600}, {-40, -510}});
+    reflow.Add(header, {{0, 1}, {1, 1}, {40, -670}, {-40, -580}});
     auto& headerText = AddLabel(header, Tr("BEST RUNS"),
                                 {48, platform::Color{1.0f}, platform::HorizontalAlign::Center,
                                  platform::VerticalAlign::Middle, true});
@@ -79,7 +79,7 @@ history::RecordsScreen& AddRecordsPanel(platform::SceneObject& canvas, std::func
     // reference height that is a finger's 48 dp (144 units) for every row's WATCH, and for
     // RACE THE BEST and CLOSE below them too.
     constexpr float kRowsTop = -305, kRowsBottom = 175;
-    constexpr float kLargeRowsTop = -610, kLargeRowsBottom = 205, kLargeRowHeight = 216;
+    constexpr float kLargeRowsTop = -680, kLargeRowsBottom = 205, kLargeRowHeight = 216;
     auto& list = AddWidget(panel, "Rows", {0, 0}, {1, 1}, {30, kRowsBottom}, {-30, kRowsTop});
     reflow.Add(list, {{0, 0}, {1, 1}, {30, kLargeRowsBottom}, {-30, kLargeRowsTop}});
     // At 100 % the runs fill the view exactly and nothing scrolls; at large text they stand
