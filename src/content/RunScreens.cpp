@@ -64,6 +64,7 @@ constexpr float kLargeMissionsTitleTop = 190;
 constexpr float kLargeMissionsTitleBottom = 320;
 constexpr float kLargeMissionsListTop = 330;
 constexpr float kLargeMissionsListBottom = 860;
+constexpr float kLargeResultsListBottom = 1110;  // above the reward counters
 
 const Color kWhite{1.0f};
 const Color kFadedLabel{1, 1, 1, 0.35f};
@@ -325,17 +326,23 @@ Results BuildResults(SceneObject& root) {
     resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), kScreenBackdrop);
     SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
                                   {0, -kMissionsListTop});
-    auto& updatedStack = updated.Add<RowStack>();
-    updatedStack.fitHeight = false;
+    SceneObject& updatedRows = MissionsScrollContent(updated, "Rows");
     SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1},
                                              {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
+    // At large text the new missions start where the pause screen's list does and scroll down
+    // to the reward counters.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(newMissionsCaption,
+                {{0, 1}, {1, 1}, {0, -kLargeMissionsTitleBottom}, {0, -kLargeMissionsTitleTop}});
+    reflow->Add(updated, {{0, 1}, {1, 1}, {0, -kLargeResultsListBottom}, {0, -kLargeMissionsListTop}});
     Text(newMissionsCaption, Tr("NEW MISSIONS"), 64, kAccentColor, true);
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
     Text(hint, Tr("TAP TO CONTINUE"), 48, kMutedText, true);
     results.SetActive(false);
 
     Results built;
-    built.updatedMissions = &updated;
+    built.updatedMissions = &updatedRows;
     return built;
 }
 
@@ -347,6 +354,17 @@ void BuildRewardCounters(SceneObject& root, Results& results) {
     results.points = &Counter(rewards, "Points Reward", 0.17f, Tr("MISSION POINTS"), platform::Rgb(0xB388FF));
     results.coins = &Counter(rewards, "Coins Reward", 0.5f, Tr("COINS"), kAccentColor);
     results.experience = &Counter(rewards, "Exp Reward", 0.83f, Tr("EXPERIENCE"), platform::Rgb(0x69F0AE));
+    // At large text the counters grow upwards, their captions two lines high under the digits.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(rewards, {{0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 800}});
+    for (const char* name : {"Points Reward", "Coins Reward", "Exp Reward"}) {
+        SceneObject* box = rewards.Find(name);
+        if (!box) continue;
+        if (SceneObject* value = box->Find("Value")) reflow->Add(*value, {{0, 0}, {1, 1}, {0, 150}, {0, 0}});
+        if (SceneObject* caption = box->Find("Caption"))
+            reflow->Add(*caption, {{0, 0}, {1, 0}, {8, 6}, {-8, 150}});
+    }
     rewards.SetActive(false);
 }
 

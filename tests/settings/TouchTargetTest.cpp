@@ -276,7 +276,11 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 end.Crash(2000);
                 ASSERT_TRUE(end.RunUntil([&] { return end.ScreenIs("Quests Completed"); }));
                 end.f.Seconds(1);
-                Check(end.f.world(), "mission results " + at, problems);
+                Check(end.f.world(), "mission results " + at, problems, {"Run Screens/Missions Panel"});
+                // The new missions that follow, listed in the results' own list.
+                ASSERT_TRUE(end.RunUntil([&] { return end.ScreenIs("Updated Quests"); }, 20));
+                end.f.Seconds(1);
+                Check(end.f.world(), "new missions " + at, problems, {"Run Screens/Results"});
             }
             {
                 // A rank-up: the small alert it brings first, then the rank-up screen.
