@@ -58,9 +58,14 @@ std::shared_ptr<const platform::ControllerDefinition> BannerAnimation() {
         .Build();
 }
 
-void BuildMissionRow(platform::SceneObject& row) {
+// Extra height a row takes at large text: the rarity line and a description wrapped to two
+// lines drawn at the full larger size.
+constexpr float kMissionRowLargeExtra = 110;
+
+void BuildMissionRow(platform::SceneObject& row, glm::vec2 anchor = {0.5f, 0.5f},
+                     glm::vec2 position = {0, 0}) {
     auto& rect = row.Add<platform::LayoutRect>();
-    rect.Place({0.5f, 0.5f}, {0, 0}, {1000, 190});
+    rect.Place(anchor, position, {1000, 190});
     auto& panel = row.Add<platform::ImageView>(platform::Sprite("Panel"), platform::Rgb(0x5C6B7A, 0.8f));
     panel.cornerRadius = 28;
 
@@ -87,13 +92,20 @@ void BuildMissionRow(platform::SceneObject& row) {
     text.fontSize = 44;
     text.verticalAlign = platform::VerticalAlign::Middle;
 
+    // Taller upwards, so the banner keeps its bottom edge; a list re-stacks its rows by size.
+    auto& reflow = row.Add<TextReflow>();
+    reflow.Add(row, {rect.anchorMin, rect.anchorMax, rect.offsetMin,
+                     rect.offsetMax + glm::vec2(0, kMissionRowLargeExtra)});
+    reflow.Add(captionObj, {{0, 1}, {1, 1}, {200, -88}, {-30, -18}});
+    reflow.Add(textObj, {{0, 0}, {1, 1}, {200, 18}, {-30, -92}});
+
     row.Add<missions::MissionUI>(&icon, &text, &panel, &caption);
 }
 
 }  // namespace
 
 platform::ObjectTemplate MissionRowTemplate() {
-    return {"Mission Row", BuildMissionRow};
+    return {"Mission Row", [](platform::SceneObject& row) { BuildMissionRow(row); }};
 }
 
 platform::ObjectTemplate GlobalControllerTemplate(const GameData& data) {
@@ -123,9 +135,7 @@ platform::ObjectTemplate GlobalControllerTemplate(std::shared_ptr<const GameData
                 bannerCanvas.sortOrder = kBannerSortOrder;
                 bannerCanvas.sprites = UntintedSprites();
                 auto& row = banner.CreateChild("Row");
-                BuildMissionRow(row);
-                auto& rowRect = *row.Get<platform::LayoutRect>();
-                rowRect.Place({0.5f, 0}, {0, 150}, {1000, 190});
+                BuildMissionRow(row, {0.5f, 0}, {0, 150});
                 row.transform.localPosition = {0, kBannerHiddenY, 0};
                 // It only shows: taps go through to the run screen's buttons beneath it.
                 std::vector<platform::ImageView*> images;

@@ -157,6 +157,12 @@ void TextReflow::Add(platform::SceneObject& box, const Place& large, float from)
     if (!rect) return;
     boxes.push_back(
         {rect, {rect->anchorMin, rect->anchorMax, rect->offsetMin, rect->offsetMax}, large, from});
+    // A box added once the screen is up (the pause screen is filled in after the run screens
+    // start) takes its place at once rather than at the next change of text size.
+    if (applied > 0 && applied >= from) {
+        rect->SetAnchors(large.anchorMin, large.anchorMax);
+        rect->SetOffsets(large.offsetMin, large.offsetMax);
+    }
 }
 
 void TextReflow::OnLateUpdate() {

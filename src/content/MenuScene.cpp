@@ -112,51 +112,72 @@ void BuildMenuScene(platform::World& world) {
     manager.fader = &fader;
     manager.missionRowTemplate = MissionRowTemplate();
 
+    // From 125 % text the menu takes roomier places: the title grows down from under the corner
+    // buttons, the four small buttons stack two by two, and the missions list scrolls in what is
+    // left between them.
+    auto& reflow = canvas.Add<TextReflow>();
+
     // Title.
     auto& title = AddElement(canvas, "Title", {0, 1}, {1, 1}, {40, -480}, {-40, -140});
+    // The name wraps to two lines at large text, over a subtitle of its own fixed height.
+    reflow.Add(title, {{0, 1}, {1, 1}, {40, -810}, {-40, -175}});
     auto& titleText = AddWidget(title, "Text", {0, 0.35f}, {1, 1}, {0, 0}, {0, 0});
+    reflow.Add(titleText, {{0, 0}, {1, 1}, {0, 110}, {0, 0}});
     // TRANSLATORS: the game's name on the title screen; keep it, or write it in your script.
     AddLabel(titleText, Tr("LANE RUSH"),
              {150, kAccentColor, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle, true});
     auto& subtitle = AddWidget(title, "Subtitle", {0, 0}, {1, 0.35f}, {0, 0}, {0, 0});
+    reflow.Add(subtitle, {{0, 0}, {1, 0}, {0, 0}, {0, 110}});
     AddLabel(subtitle, Tr("Dodge. Collect. Survive."), {52, kMutedText});
 
-    // The three missions.
+    // The three missions, in a scroll view: at 100 % they fit it and it stands still.
     auto& missions = AddElement(canvas, "Missions", {0.5f, 1}, {0.5f, 1}, {-520, -1280}, {520, -540});
+    reflow.Add(missions, {{0.5f, 1}, {0.5f, 1}, {-520, -1130}, {520, -815}});
     auto& header = AddWidget(missions, "Header", {0, 1}, {1, 1}, {0, -80}, {0, 0});
+    reflow.Add(header, {{0, 1}, {1, 1}, {0, -110}, {0, 0}});
     AddLabel(header, Tr("MISSIONS"),
              {56, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
-    auto& container = AddWidget(missions, "Missions Container", {0, 1}, {1, 1}, {0, -740}, {0, -100});
+    auto& missionsScroll = AddWidget(missions, "Missions Scroll", {0, 0}, {1, 1}, {0, 0}, {0, -100});
+    reflow.Add(missionsScroll, {{0, 0}, {1, 1}, {0, 0}, {0, -120}});
+    auto& missionsView = missionsScroll.Add<platform::ScrollView>();
+    auto& container = AddWidget(missionsScroll, "Missions Container", {0, 1}, {1, 1}, {0, -640}, {0, 0});
     container.Add<RowStack>().spacing = 30;
+    missionsView.content = container.Get<platform::LayoutRect>();
     manager.missionsContainer = &container;
 
     // Start, garage, privacy. The row under START is wider than START: four buttons share it.
     auto& buttons = AddElement(canvas, "Buttons", {0.5f, 0}, {0.5f, 0}, {-500, 245}, {500, 635});
+    reflow.Add(buttons, {{0.5f, 0}, {0.5f, 0}, {-500, 245}, {500, 790}});
     auto* m = &manager;
-    AddButton(AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0}), Tr("START"),
-              platform::Rgb(0x00843D), 84, [m] { m->StartGame(); });
-    AddButton(AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-12, 150}), Tr("GARAGE"),
-              kButtonColor, 40, [m] { m->GoToGarage(); });
+    auto& start = AddWidget(buttons, "Start Button", {0, 1}, {1, 1}, {100, -190}, {-100, 0});
+    AddButton(start, Tr("START"), platform::Rgb(0x00843D), 84, [m] { m->StartGame(); });
+    auto& garage = AddWidget(buttons, "Garage Button", {0, 0}, {0.25f, 0}, {0, 0}, {-12, 150});
+    reflow.Add(garage, {{0, 0}, {0.5f, 0}, {0, 174}, {-12, 324}});
+    AddButton(garage, Tr("GARAGE"), kButtonColor, 40, [m] { m->GoToGarage(); });
     // The day's road with its best so far on the button, the same road ranked (the stock car),
     // and the records panel (built over everything else below).
     auto* c = &canvas;
-    auto& daily = AddButton(AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {12, 0}, {-12, 150}),
-                            Tr("DAILY"), platform::Rgb(0x9A4E00), 34, [m, c] {
-                                if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
-                                m->StartGame();
-                            });
-    AddButton(AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {12, 0}, {-12, 150}), Tr("RANKED"),
-              platform::Rgb(0xC62828), 36, [m, c] {
-                  if (auto* records = c->Get<history::RecordsScreen>()) records->ArmRanked();
-                  m->StartGame();
-              });
-    AddButton(AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {12, 0}, {0, 150}), Tr("RECORDS"),
-              kButtonColor, 36, [c] {
-                  if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
-              });
+    auto& dailyObject = AddWidget(buttons, "Daily Button", {0.25f, 0}, {0.5f, 0}, {12, 0}, {-12, 150});
+    reflow.Add(dailyObject, {{0.5f, 0}, {1, 0}, {12, 174}, {0, 324}});
+    auto& daily = AddButton(dailyObject, Tr("DAILY"), platform::Rgb(0x9A4E00), 34, [m, c] {
+        if (auto* records = c->Get<history::RecordsScreen>()) records->ArmDaily();
+        m->StartGame();
+    });
+    auto& ranked = AddWidget(buttons, "Ranked Button", {0.5f, 0}, {0.75f, 0}, {12, 0}, {-12, 150});
+    reflow.Add(ranked, {{0, 0}, {0.5f, 0}, {0, 0}, {-12, 150}});
+    AddButton(ranked, Tr("RANKED"), platform::Rgb(0xC62828), 36, [m, c] {
+        if (auto* records = c->Get<history::RecordsScreen>()) records->ArmRanked();
+        m->StartGame();
+    });
+    auto& recordsButton = AddWidget(buttons, "Records Button", {0.75f, 0}, {1, 0}, {12, 0}, {0, 150});
+    reflow.Add(recordsButton, {{0.5f, 0}, {1, 0}, {12, 0}, {0, 150}});
+    AddButton(recordsButton, Tr("RECORDS"), kButtonColor, 36, [c] {
+        if (auto* records = c->Get<history::RecordsScreen>()) records->Open();
+    });
 
     auto& privacyButton = AddPlaced(canvas, "Privacy Button", {0, 0}, {210, 140}, {340, 150});
+    reflow.Add(privacyButton, {{0, 0}, {0, 0}, {40, 65}, {560, 215}});
     AddButton(privacyButton, Tr("Privacy Policy"), platform::Rgb(0x455A64), 36,
               [m] { m->OpenPrivacyPolicy(); });
 
@@ -164,8 +185,10 @@ void BuildMenuScene(platform::World& world) {
     // it where every phone game keeps its globe. A finger's 48 dp high (144 units).
     platform::SceneObject& languageScreen = AddLanguageScreen(canvas, true);
     platform::SceneObject* languages = &languageScreen;
-    AddButton(AddPlaced(canvas, "Language Button", {1, 1}, {-200, -95}, {360, 150}), Tr("LANGUAGE"),
-              platform::Rgb(0x455A64), 40, [languages] { OpenLanguageScreen(*languages); });
+    auto& languageButton = AddPlaced(canvas, "Language Button", {1, 1}, {-200, -95}, {360, 150});
+    reflow.Add(languageButton, {{1, 1}, {1, 1}, {-540, -170}, {-20, -20}});
+    AddButton(languageButton, Tr("LANGUAGE"), platform::Rgb(0x455A64), 40,
+              [languages] { OpenLanguageScreen(*languages); });
 
     auto& versionObject = AddPlaced(canvas, "Version", {1, 0}, {-160, 135}, {260, 70});
     manager.version = &AddLabel(versionObject, "", {38, kMutedText, platform::HorizontalAlign::Right});
@@ -175,6 +198,7 @@ void BuildMenuScene(platform::World& world) {
         notice.Add<online::ClientNotice>().text = &AddLabel(notice, "", {32, platform::Rgb(0xFFB74D)});
     }
     auto& creditObject = AddPlaced(canvas, "Credit", {0.5f, 0}, {0, 40}, {1000, 60});
+    reflow.Add(creditObject, {{0.5f, 0}, {0.5f, 0}, {-500, 0}, {500, 80}});
     manager.dev = &AddLabel(creditObject, "", {34, kMutedText});
 
     manager.menuElements = {&title, &missions, &buttons};

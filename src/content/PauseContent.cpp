@@ -47,8 +47,8 @@ std::shared_ptr<const platform::ControllerDefinition> PauseEntrance() {
 }
 
 // A switch: a square button with the setting's icon over its caption.
-platform::ImageView& AddSwitch(SceneObject& row, std::string name, float from, float to, const char* icon,
-                               std::string caption, platform::TextLabel** captionOut,
+platform::ImageView& AddSwitch(TextReflow& reflow, SceneObject& row, std::string name, float from, float to,
+                               const char* icon, std::string caption, platform::TextLabel** captionOut,
                                std::function<void()> action) {
     SceneObject& object = AddWidget(row, std::move(name), {from, 0}, {to, 1}, {12, 0}, {-12, 0});
     AddButton(object, std::move(caption), kSwitchColor, 34, std::move(action));
@@ -60,6 +60,14 @@ platform::ImageView& AddSwitch(SceneObject& row, std::string name, float from, f
     if (captionOut) *captionOut = label;
 
     SceneObject& iconObject = AddWidget(object, "Icon", {0.5f, 0.64f}, {0.5f, 0.64f}, {-60, -60}, {60, 60});
+    // At large text the four switches stand two by two, each twice as wide and a little lower,
+    // the caption a line of the larger size high and the icon over it.
+    const int index = static_cast<int>(from * 4 + 0.5f);
+    const float column = (index % 2) * 0.5f;
+    const float bottom = index < 2 ? 0.5f : 0.0f;
+    reflow.Add(object, {{column, bottom}, {column + 0.5f, bottom + 0.5f}, {12, 12}, {-12, -12}});
+    reflow.Add(*text, {{0, 0}, {1, 0}, {12, 6}, {-12, 78}});
+    reflow.Add(iconObject, {{0.5f, 1}, {0.5f, 1}, {-50, -112}, {50, -12}});
     auto& image = iconObject.Add<platform::ImageView>(platform::Sprite(icon), kSettingOn);
     image.preserveAspect = true;
     image.raycastTarget = false;
@@ -74,20 +82,29 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     backdrop.Add<platform::ImageView>(platform::Sprite(), platform::Rgb(0x0B1016, 0.75f));
     // Below the run screens' missions panel, which takes the middle of the screen.
     SceneObject& controls = AddWidget(pauseScreen, "Controls", {0.5f, 0}, {0.5f, 0}, {-480, 90}, {480, 720});
+    // From 125 % text the panel grows up to where the missions list then ends (it scrolls):
+    // the switches stand two by two and RESUME takes a row of its own.
+    SceneObject* screens = pauseScreen.parent();
+    auto* reflowOwner = screens ? screens : &pauseScreen;
+    auto* found = reflowOwner->Get<TextReflow>();
+    TextReflow& reflow = found ? *found : reflowOwner->Add<TextReflow>();
+    reflow.Add(controls, {{0.5f, 0}, {0.5f, 0}, {-480, 40}, {480, 1050}});
     AddPanel(controls, kPanelColor, 40);
     SceneObject& title = AddWidget(controls, "Title", {0, 1}, {1, 1}, {30, -120}, {-30, -20});
+    reflow.Add(title, {{0, 1}, {1, 1}, {30, -170}, {-30, -20}});
     AddLabel(title, Tr("PAUSED"),
              {84, platform::Color{1.0f}, platform::HorizontalAlign::Center, platform::VerticalAlign::Middle,
               true});
     SceneObject& row = AddWidget(controls, "Settings", {0, 1}, {1, 1}, {24, -380}, {-24, -130});
+    reflow.Add(row, {{0, 1}, {1, 1}, {24, -634}, {-24, -180}});
     run::GameManager* g = &game;
     game.musicUIImage =
-        &AddSwitch(row, "Music", 0, 0.25f, "Music", Tr("MUSIC"), nullptr, [g] { g->ToggleMusic(); });
-    game.soundsUIImage =
-        &AddSwitch(row, "Sounds", 0.25f, 0.5f, "Sound", Tr("SOUND"), nullptr, [g] { g->ToggleSounds(); });
-    game.vibrateUIImage = &AddSwitch(row, "Vibration", 0.5f, 0.75f, "Vibrate", Tr("VIBRATE"), nullptr,
+        &AddSwitch(reflow, row, "Music", 0, 0.25f, "Music", Tr("MUSIC"), nullptr, [g] { g->ToggleMusic(); });
+    game.soundsUIImage = &AddSwitch(reflow, row, "Sounds", 0.25f, 0.5f, "Sound", Tr("SOUND"), nullptr,
+                                    [g] { g->ToggleSounds(); });
+    game.vibrateUIImage = &AddSwitch(reflow, row, "Vibration", 0.5f, 0.75f, "Vibrate", Tr("VIBRATE"), nullptr,
                                      [g] { g->ToggleVibration(); });
-    AddSwitch(row, "Controls", 0.75f, 1, "Swipe", Tr("SWIPE"), &game.movementUIText,
+    AddSwitch(reflow, row, "Controls", 0.75f, 1, "Swipe", Tr("SWIPE"), &game.movementUIText,
               [g] { g->ToggleMovement(); });
     game.enabledTextColor = kSettingOn;
     game.disabledTextColor = kSettingOff;
@@ -102,22 +119,24 @@ void FillPauseScreen(SceneObject& pauseScreen, run::GameManager& game) {
     // out takes LANGUAGE's place (the language stays one press away, at the top of SETTINGS).
     const bool practice = pauseScreen.world().store && settings::Practice(*pauseScreen.world().store);
     SceneObject& resume = AddWidget(controls, "Resume", {0.5f, 0}, {0.5f, 0}, {-440, 40}, {-60, 190});
+    reflow.Add(resume, {{0, 0}, {1, 0}, {40, 214}, {-40, 364}});
     // B leaves the pause screen the way it came.
     AddButton(resume, Tr("RESUME"), overlay::kConfirm, 64, [g] { g->Pause(); }).goesBack = true;
     // Every other setting, in the panel the menu opens too (added over the run screens by
     // AddRunOverlays).
     SceneObject& settings =
         AddWidget(controls, "Settings Button", {0.5f, 0}, {0.5f, 0}, {-36, 40}, {194, 190});
-    SceneObject* screens = pauseScreen.parent();
+    reflow.Add(settings, {{0, 0}, {0.5f, 0}, {40, 40}, {-12, 190}});
     AddButton(settings, Tr("SETTINGS"), kButtonColor, 34, [screens] {
         if (auto* panel = screens ? screens->Get<menu::SettingsScreen>() : nullptr) panel->Open();
     });
+    SceneObject& last = AddWidget(controls, practice ? "End Practice" : "Language", {0.5f, 0}, {0.5f, 0},
+                                  {218, 40}, {440, 190});
+    reflow.Add(last, {{0.5f, 0}, {1, 0}, {12, 40}, {-40, 190}});
     if (practice)
-        AddButton(AddWidget(controls, "End Practice", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}),
-                  Tr("END PRACTICE"), overlay::kCancel, 32, [g] { g->EndPractice(); });
+        AddButton(last, Tr("END PRACTICE"), overlay::kCancel, 32, [g] { g->EndPractice(); });
     else
-        AddButton(AddWidget(controls, "Language", {0.5f, 0}, {0.5f, 0}, {218, 40}, {440, 190}),
-                  Tr("LANGUAGE"), platform::Rgb(0x455A64), 32,
+        AddButton(last, Tr("LANGUAGE"), platform::Rgb(0x455A64), 32,
                   [languages] { OpenLanguageScreen(*languages); });
 
     auto& entrance = pauseScreen.Add<platform::AnimationController>(PauseEntrance());

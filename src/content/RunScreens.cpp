@@ -27,6 +27,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SliderView.h"
 #include "platform/ui/TextLabel.h"
 #include "profile/GlobalController.h"
@@ -58,6 +59,12 @@ constexpr float kMissionsTitleTop = 390;
 constexpr float kMissionsTitleBottom = 480;
 constexpr float kMissionsListTop = 500;
 constexpr float kMissionsListBottom = 1160;
+// From 125 % text: higher up, over the dimmed HUD, and down to the pause screen's taller panel.
+constexpr float kLargeMissionsTitleTop = 190;
+constexpr float kLargeMissionsTitleBottom = 320;
+constexpr float kLargeMissionsListTop = 330;
+constexpr float kLargeMissionsListBottom = 860;
+constexpr float kLargeResultsListBottom = 1110;  // above the reward counters
 
 const Color kWhite{1.0f};
 const Color kFadedLabel{1, 1, 1, 0.35f};
@@ -290,6 +297,19 @@ Hud BuildHud(SceneObject& root) {
     return {&distanceText, &newCoinText, &oldCoinText, &pause};
 }
 
+// A missions list inside its scroll view `view`: the rows stack from the top, and a list
+// taller than the view (large text) scrolls rather than running over the screens below.
+SceneObject& MissionsScrollContent(SceneObject& view, std::string name) {
+    // Its mask made with the screen, so opening the list on a run's end allocates nothing.
+    view.Add<platform::RectMask>();
+    auto& scroll = view.Add<platform::ScrollView>();
+    SceneObject& rows =
+        Widget(view, std::move(name), {0, 1}, {1, 1}, {0, -(kMissionsListBottom - kMissionsListTop)}, {0, 0});
+    rows.Add<RowStack>();
+    scroll.content = rows.Get<platform::LayoutRect>();
+    return rows;
+}
+
 // The mission results: the three reward counters and the list of the new missions. The
 // backdrop is opaque, so nothing of the dead screen shows through.
 struct Results {
@@ -306,17 +326,23 @@ Results BuildResults(SceneObject& root) {
     resultsBackdrop.Add<platform::ImageView>(platform::Sprite(), kScreenBackdrop);
     SceneObject& updated = Widget(results, "Updated Missions", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
                                   {0, -kMissionsListTop});
-    auto& updatedStack = updated.Add<RowStack>();
-    updatedStack.fitHeight = false;
+    SceneObject& updatedRows = MissionsScrollContent(updated, "Rows");
     SceneObject& newMissionsCaption = Widget(results, "New Missions Caption", {0, 1}, {1, 1},
                                              {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
+    // At large text the new missions start where the pause screen's list does and scroll down
+    // to the reward counters.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(newMissionsCaption,
+                {{0, 1}, {1, 1}, {0, -kLargeMissionsTitleBottom}, {0, -kLargeMissionsTitleTop}});
+    reflow->Add(updated, {{0, 1}, {1, 1}, {0, -kLargeResultsListBottom}, {0, -kLargeMissionsListTop}});
     Text(newMissionsCaption, Tr("NEW MISSIONS"), 64, kAccentColor, true);
     SceneObject& hint = Widget(results, "Tap Hint", {0, 0}, {1, 0}, {0, 200}, {0, 300});
     Text(hint, Tr("TAP TO CONTINUE"), 48, kMutedText, true);
     results.SetActive(false);
 
     Results built;
-    built.updatedMissions = &updated;
+    built.updatedMissions = &updatedRows;
     return built;
 }
 
@@ -328,6 +354,17 @@ void BuildRewardCounters(SceneObject& root, Results& results) {
     results.points = &Counter(rewards, "Points Reward", 0.17f, Tr("MISSION POINTS"), platform::Rgb(0xB388FF));
     results.coins = &Counter(rewards, "Coins Reward", 0.5f, Tr("COINS"), kAccentColor);
     results.experience = &Counter(rewards, "Exp Reward", 0.83f, Tr("EXPERIENCE"), platform::Rgb(0x69F0AE));
+    // At large text the counters grow upwards, their captions two lines high under the digits.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(rewards, {{0.05f, 0}, {0.95f, 0}, {0, 480}, {0, 800}});
+    for (const char* name : {"Points Reward", "Coins Reward", "Exp Reward"}) {
+        SceneObject* box = rewards.Find(name);
+        if (!box) continue;
+        if (SceneObject* value = box->Find("Value")) reflow->Add(*value, {{0, 0}, {1, 1}, {0, 150}, {0, 0}});
+        if (SceneObject* caption = box->Find("Caption"))
+            reflow->Add(*caption, {{0, 0}, {1, 0}, {8, 6}, {-8, 150}});
+    }
     rewards.SetActive(false);
 }
 
@@ -338,10 +375,16 @@ SceneObject& BuildMissionsPanel(SceneObject& root) {
     SceneObject& missionsTitle =
         Widget(missionsPanel, "Title", {0, 1}, {1, 1}, {0, -kMissionsTitleBottom}, {0, -kMissionsTitleTop});
     Text(missionsTitle, Tr("MISSIONS"), 64, kAccentColor, true);
-    SceneObject& missionsList = Widget(missionsPanel, "Missions List", {0, 1}, {1, 1},
-                                       {0, -kMissionsListBottom}, {0, -kMissionsListTop});
-    auto& missionsStack = missionsList.Add<RowStack>();
-    missionsStack.fitHeight = false;
+    SceneObject& view = Widget(missionsPanel, "Missions Scroll", {0, 1}, {1, 1}, {0, -kMissionsListBottom},
+                               {0, -kMissionsListTop});
+    SceneObject& missionsList = MissionsScrollContent(view, "Missions List");
+    // The pause screen's panel grows at large text: the list starts higher and scrolls in what
+    // the panel leaves.
+    auto* reflow = root.Get<TextReflow>();
+    if (!reflow) reflow = &root.Add<TextReflow>();
+    reflow->Add(missionsTitle,
+                {{0, 1}, {1, 1}, {0, -kLargeMissionsTitleBottom}, {0, -kLargeMissionsTitleTop}});
+    reflow->Add(view, {{0, 1}, {1, 1}, {0, -kLargeMissionsListBottom}, {0, -kLargeMissionsListTop}});
     missionsPanel.SetActive(false);
 
     return missionsList;

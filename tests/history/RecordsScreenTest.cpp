@@ -8,6 +8,8 @@
 #include "history/RunLog.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ButtonView.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLabel.h"
 #include "support/HistoryFixture.h"
 
@@ -20,7 +22,7 @@ struct MenuWithHistory : testing::Test {
     std::unique_ptr<platform::World> world;
     history::RecordsScreen* records = nullptr;
 
-    void Prepare(int runs) {
+    void Prepare(int runs, int textSize = 100) {
         options.profilePath = test::HistoryScratch("records_screen.sqlite3");
         test::WriteProfile(options.profilePath, {});
         {
@@ -30,6 +32,7 @@ struct MenuWithHistory : testing::Test {
             auto store =
                 platform::SqliteStore::Open(options.profilePath, log, whyNot, &history::RunHistory::Schema());
             ASSERT_TRUE(store) << whyNot;
+            store->SetInt("text size", textSize);
             history::RunHistory history(*store->Tables());
             const std::string today = history::TodayUtc();
             for (int i = 0; i < runs; ++i) {
@@ -123,3 +126,35 @@ TEST_F(MenuWithHistory, TheDailyButtonStartsTodaysRoad) {
 }
 
 }  // namespace
+
+// At the largest text the ten rows and the totals keep the full larger size: the rows grow and
+// scroll rather than the words shrinking into the ten tenths of the screen they share at 100 %.
+TEST_F(MenuWithHistory, AtLargeTextTheRowsGrowAndTheListScrolls) {
+    float rowSize[2] = {}, totalsSize[2] = {};
+    float overflow[2] = {};
+    const int sizes[2] = {100, 150};
+    for (int k = 0; k < 2; ++k) {
+        Prepare(12, sizes[k]);
+        records->Open();
+        for (int i = 0; i < 2; ++i) world->Tick(1.0f / 60.0f);
+        rowSize[k] = records->rowTexts[0]->Layout().fontSize;
+        totalsSize[k] = records->totalsText->Layout().fontSize;
+        auto* list = records->rows[0]->parent()->parent()->Get<platform::ScrollView>();
+        ASSERT_TRUE(list) << "the rows lie in a scroll view";
+        overflow[k] = list->Overflow().y;
+        if (k == 1) {
+            // Scrolled to its end, the tenth row's WATCH is inside the list's window.
+            list->SetVerticalNormalizedPosition(0);
+            world->Tick(1.0f / 60.0f);
+            const auto watch =
+                records->rows[9]->Find("Watch Button")->Get<platform::LayoutRect>()->screenRect();
+            const auto window = list->ViewportScreenRect();
+            EXPECT_GE(watch.min.y + 0.5f, window.min.y);
+            EXPECT_LE(watch.max.y, window.max.y + 0.5f);
+        }
+    }
+    EXPECT_NEAR(rowSize[1], rowSize[0] * 1.5f, rowSize[0] * 0.01f);
+    EXPECT_NEAR(totalsSize[1], totalsSize[0] * 1.5f, totalsSize[0] * 0.01f);
+    EXPECT_FLOAT_EQ(overflow[0], 0.0f) << "at 100 % the ten rows fit as they always did";
+    EXPECT_GT(overflow[1], 0.0f);
+}

@@ -247,7 +247,12 @@ TEST(ServerSetting, TheCommandLinesServerStaysTheSessions) {
 // what the layer reads: the row's caption and the field's text.
 TEST(ServerSetting, TheReaderLayerListsTheFieldWithItsTextForThePagesBox) {
     ServerRowWorld w("http://127.0.0.1:9");
-    w.world().FindObjectOfType<platform::ScrollView>()->SetVerticalNormalizedPosition(0);
+    // The settings panel's own list: the menu's missions list scrolls too.
+    platform::ScrollView* list = nullptr;
+    for (platform::SceneObject* o = w.field->object().parent(); o && !list; o = o->parent())
+        list = o->Get<platform::ScrollView>();
+    ASSERT_TRUE(list) << "the SERVER row lies in the settings panel's list";
+    list->SetVerticalNormalizedPosition(0);
     w.f.world.Frames(2);
     const auto items = platform::DescribeScreen(w.world());
     const platform::AccessibleItem* found = nullptr;

@@ -291,11 +291,11 @@ TEST(SettingsScreen, TextSizeGrowsEveryLabelAndTheRowsWithIt) {
     f.world.Frames(1);
     EXPECT_FLOAT_EQ(f->GetSystem<platform::UiSystem>()->textScale, 1.5f);
     EXPECT_FLOAT_EQ(caption->Layout().fontSize, before * 1.5f) << "the row grew, so its caption has the room";
-    // The title has no room for all of it on one line: it grows as far as its box allows and
-    // stays whole.
+    // The title has no room for all of it on one line: the menu gives it a taller place, where
+    // it wraps to two lines at the full size and stays whole.
     const platform::TextLayout& big = title->Layout();
-    EXPECT_GT(big.fontSize, titleBefore);
-    EXPECT_LT(big.fontSize, titleBefore * 1.5f);
+    EXPECT_FLOAT_EQ(big.fontSize, titleBefore * 1.5f);
+    EXPECT_EQ(big.lines.size(), 2u);
     EXPECT_FALSE(big.wordBroken);
     EXPECT_LE(big.bounds.height(), title->LocalSize().y + 0.5f);
     EXPECT_FLOAT_EQ(Row(screen, "CAPTIONS").Get<platform::LayoutRect>()->rect().height(), rowBefore * 1.5f);

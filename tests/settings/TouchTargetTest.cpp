@@ -135,7 +135,9 @@ void CheckGrowth(platform::World& world, const std::string& screen, const std::v
                                 "\" drawn at " + std::to_string(int(100 * drawn / made)) + " % of its size");
         }
     }
-    // Grown boxes must not grow into each other: no two texts' drawn lines share a place.
+    // Grown boxes must not grow into each other: no two texts' drawn lines share a place. A
+    // list that scrolls shows its rows only inside its window, so only what shows counts.
+    ui.BuildDrawList(world);
     std::vector<std::pair<platform::UiRect, const platform::TextLabel*>> drawn;
     for (const platform::TextLabel* label : shown) {
         if (!label->enabled || label->text().empty() || !label->object().activeInHierarchy()) continue;
@@ -145,7 +147,11 @@ void CheckGrowth(platform::World& world, const std::string& screen, const std::v
         if (layout.lines.empty()) continue;
         const platform::UiRect box = rect->screenRect();
         const float k = label->ScreenScale();
-        drawn.push_back({{box.min + layout.bounds.min * k, box.min + layout.bounds.max * k}, label});
+        platform::UiRect lines{box.min + layout.bounds.min * k, box.min + layout.bounds.max * k};
+        for (const platform::UiElement& e : ui.drawList())
+            if (e.object == &label->object() && e.clipped) lines = lines.Intersect(e.clip);
+        if (lines.empty()) continue;
+        drawn.push_back({lines, label});
     }
     for (std::size_t i = 0; i < drawn.size(); ++i)
         for (std::size_t j = i + 1; j < drawn.size(); ++j) {
@@ -179,7 +185,9 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
             {
                 test::FrontEndWorld menu(0, prepare);
                 menu.world.Seconds(1.5);
-                Check(*menu, "menu " + at, problems);
+                Check(*menu, "menu " + at, problems,
+                      {"Menu Canvas/Title", "Menu Canvas/Missions", "Menu Canvas/Buttons",
+                       "Menu Canvas/Privacy Button", "Menu Canvas/Language Button", "Menu Canvas/Credit"});
                 auto& settings = *menu->FindObjectOfType<menu::SettingsScreen>(true);
                 settings.Open();
                 menu.world.Frames(2);
@@ -188,7 +196,7 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 auto& records = *menu->FindObjectOfType<history::RecordsScreen>(true);
                 records.Open();
                 menu.world.Frames(2);
-                Check(*menu, "records " + at, problems);
+                Check(*menu, "records " + at, problems, {"Menu Canvas/Records"});
                 records.Close();
                 menu->FindObjectOfType<menu::MenuManager>()->OpenPrivacyPolicy();
                 menu.world.Seconds(1);
@@ -227,7 +235,8 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 Check(run.world(), "run " + at, problems, {"Run Screens/HUD"});
                 run.manager().Pause();
                 run.game.Seconds(1);
-                Check(run.world(), "pause " + at, problems);
+                Check(run.world(), "pause " + at, problems,
+                      {"Run Screens/Pause Screen/Controls", "Run Screens/Missions Panel"});
             }
             {
                 test::GameFixture::Setup setup;
@@ -267,7 +276,11 @@ TEST(TouchTargets, EveryButtonOfEveryScreenIsAFingerWideAndNoTextIsCut) {
                 end.Crash(2000);
                 ASSERT_TRUE(end.RunUntil([&] { return end.ScreenIs("Quests Completed"); }));
                 end.f.Seconds(1);
-                Check(end.f.world(), "mission results " + at, problems);
+                Check(end.f.world(), "mission results " + at, problems, {"Run Screens/Missions Panel"});
+                // The new missions that follow, listed in the results' own list.
+                ASSERT_TRUE(end.RunUntil([&] { return end.ScreenIs("Updated Quests"); }, 20));
+                end.f.Seconds(1);
+                Check(end.f.world(), "new missions " + at, problems, {"Run Screens/Results"});
             }
             {
                 // A rank-up: the small alert it brings first, then the rank-up screen.

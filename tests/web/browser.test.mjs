@@ -547,7 +547,7 @@ describe("web build", () => {
       const records = await waitForWidget(page, "Records Button");
       await page.waitForTimeout(300);
       await touchTap(page, { x: records.x + records.width / 2, y: records.y + records.height / 2 });
-      const watch = await waitForWidget(page, "Records/Panel/Rows/Run 1/Watch Button");
+      const watch = await waitForWidget(page, "Records/Panel/Rows/Runs/Run 1/Watch Button");
       assert.ok(watch.width >= 48 && watch.height >= 48,
         `at ${viewport.width}x${viewport.height} WATCH is ${watch.width.toFixed(1)} x ${watch.height.toFixed(1)} CSS px`);
       const soundBefore = (await page.evaluate(() => window.lanerush.sound())).length;
