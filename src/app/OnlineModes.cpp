@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <thread>
 
+#ifndef LR_HEADLESS_PROGRAM
 #include "app/HttpWorker.h"
+#endif
 #ifdef __EMSCRIPTEN__
 #include "app/web/FetchTransport.h"
 #endif
@@ -20,6 +22,12 @@
 
 namespace lr::app {
 
+#ifdef LR_HEADLESS_PROGRAM
+namespace {
+constexpr const char* kNoNetwork = "lanerush-headless has no network (only lanerush links cpp-httplib)";
+}
+#endif
+
 std::string ServerOf(const Options& options, platform::World& world, std::string& why) {
     const std::string server =
         !options.server.empty() ? options.server : (world.store ? world.store->GetString(keys::kServer) : "");
@@ -32,6 +40,14 @@ void InstallLeaderboardClient(platform::World& world, const Options& options) {
     // Every world of the game may go online later, from SETTINGS: it keeps how.
     auto& setup = world.GetOrAddSystem<online::OnlineSetup>();
     setup.commandLineServer = options.server;
+#ifdef LR_HEADLESS_PROGRAM
+    // The simulator links no network: a server it is given is said out loud, not silently
+    // dropped, and no way to one is left for SETTINGS to find.
+    std::string problem;
+    if (!ServerOf(options, world, problem).empty() || !problem.empty())
+        world.log.Warning("Leaderboard: " + std::string(kNoNetwork) + "; the game plays offline");
+    return;
+#else
     setup.makeTransport = [](const std::string& server) -> std::unique_ptr<online::HttpTransport> {
 #ifdef __EMSCRIPTEN__
         return std::make_unique<FetchTransport>(server);
@@ -44,6 +60,7 @@ void InstallLeaderboardClient(platform::World& world, const Options& options) {
     if (!why.empty()) world.log.Warning("Leaderboard: " + why + "; the game plays offline");
     if (server.empty()) return;
     world.AddSystem(std::make_unique<online::LeaderboardClient>(server, setup.makeTransport(server)));
+#endif
 }
 
 bool IsOnlineMode(const Options& o) {
@@ -52,6 +69,12 @@ bool IsOnlineMode(const Options& o) {
 
 #ifdef __EMSCRIPTEN__
 int RunOnlineMode(const Options&) {
+    return 2;
+}
+#elif defined(LR_HEADLESS_PROGRAM)
+int RunOnlineMode(const Options&) {
+    std::fprintf(stderr, "lanerush: --submit and --leaderboard talk to the server, but %s; use lanerush\n",
+                 kNoNetwork);
     return 2;
 }
 #else
