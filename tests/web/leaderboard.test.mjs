@@ -243,7 +243,7 @@ describe("leaderboard from the web build", () => {
     // The SERVER row is the list's last: a finger pushes the list up until its box is there.
     const box = page.locator("#reader input");
     const cdp = await page.context().newCDPSession(page);
-    for (let i = 0; i < 12 && (await box.count()) === 0; ++i) {
+    const push = async () => {
       await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 180, y: 520, id: 1 }] });
       for (let y = 500; y >= 140; y -= 40) {
         await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 180, y, id: 1 }] });
@@ -251,7 +251,12 @@ describe("leaderboard from the web build", () => {
       }
       await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
       await page.waitForTimeout(300);
-    }
+    };
+    for (let i = 0; i < 12 && (await box.count()) === 0; ++i) await push();
+    // On to the list's end: the box may first show at the window's lower edge, with the line
+    // under it, where the field answers, still outside the window and so not read out.
+    await push();
+    await push();
     await cdp.detach();
     await box.waitFor({ state: "attached", timeout: 10000 });
     assert.equal(await box.getAttribute("aria-label"), "SERVER");
